@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds with (only those missing) and
+# configures the build tree for the given preset. Safe to run again and again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+preset="${1:-default}"
+packages=(
+  cmake ninja-build g++ clang pkgconf
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libplist-dev libicu-dev libpng-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  fonts-inter libcli11-dev nlohmann-json3-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q >&2
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+
+if [[ ! -f "build/$preset/build.ninja" ]]; then
+  cmake --preset "$preset" >&2
+fi
