@@ -46,10 +46,20 @@ struct MethodThunk<F> {
     }
 };
 
-// A free function that wants the receiver and selector: `id f(Foo* self, SEL cmd, id arg)`.
-template <class S, class R, class... A, R (*F)(S*, SEL, A...)>
+// Free functions come in two forms: one that wants the receiver and selector,
+// `id f(Foo* self, SEL cmd, id arg)`, and one that needs neither, as most
+// class methods: `UIColor* redColor()`.
+template <class... P>
+struct WantsReceiver : std::false_type {};
+template <class S, class... A>
     requires std::is_base_of_v<Object, S>
-struct MethodThunk<F> {
+struct WantsReceiver<S*, SEL, A...> : std::true_type {};
+
+template <auto F, bool receiver, class Fn>
+struct FreeThunk;
+
+template <auto F, class R, class S, class... A>
+struct FreeThunk<F, true, R(S*, SEL, A...)> {
     using Sig = R(A...);
     static Erase<R> call(id self, SEL cmd, Erase<A>... args) {
         if constexpr (std::is_void_v<R>) F(static_cast<S*>(self), cmd, unerase<A>(args)...);
@@ -57,15 +67,17 @@ struct MethodThunk<F> {
     }
 };
 
-// A free function that needs no receiver, as most class methods: `UIColor* redColor()`.
-template <class R, class... A, R (*F)(A...)>
-struct MethodThunk<F> {
+template <auto F, class R, class... A>
+struct FreeThunk<F, false, R(A...)> {
     using Sig = R(A...);
     static Erase<R> call(id, SEL, Erase<A>... args) {
         if constexpr (std::is_void_v<R>) F(unerase<A>(args)...);
         else return erase<R>(F(unerase<A>(args)...));
     }
 };
+
+template <class R, class... P, R (*F)(P...)>
+struct MethodThunk<F> : FreeThunk<F, WantsReceiver<P...>::value, R(P...)> {};
 
 template <class T>
 struct IvarTraits { static constexpr bool isObject = false; };

@@ -112,6 +112,11 @@ id allocInstance(Class cls) {
     return o;
 }
 
+id adoptInstance(Object* fresh) {
+    link(fresh);
+    return fresh;
+}
+
 // The end of -[NSObject dealloc]: whatever subclasses did first, the memory goes here.
 void destroyInstance(id object) {
     removeAssociations(object);

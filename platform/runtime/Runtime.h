@@ -240,5 +240,6 @@ std::vector<id> liveInstances(Class cls);
 // Makes sure NSObject and its metaclass exist in this process.
 Class rootClass();
 id allocInstance(Class cls);  // a fresh instance, owned by the caller (+1)
+id adoptInstance(Object* fresh);  // enters an object made in C++ (isa set) among the live ones (+1)
 
 }  // namespace rt

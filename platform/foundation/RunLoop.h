@@ -1,0 +1,30 @@
+// The main run loop on the device clock. Nothing in a simulated process
+// waits on wall time: timers, delayed work and animations fall due when the
+// clock is moved on, which tests and the simulator do explicitly.
+//
+//   ns::advanceClock(1.0);   // moves the device clock and runs what fell due
+#pragma once
+
+#include <functional>
+
+#include "Values.h"
+
+namespace ns {
+
+// Work scheduled on the main run loop. Entries fire in order of due time,
+// then of scheduling; a repeating entry is rescheduled by its interval.
+// Returns a handle that cancel() accepts.
+using RunLoopWork = std::function<void()>;
+unsigned long scheduleAfter(double seconds, RunLoopWork work, double repeatInterval = 0);
+void cancelScheduled(unsigned long handle);
+
+// Moves the device clock on by seconds, running every entry that falls due
+// on the way, each with the clock set to its due time. Pools drain after each.
+void advanceClock(double seconds);
+
+// Runs what is due now without moving the clock (one turn of the loop).
+void runLoopOnce();
+
+double deviceNow();  // seconds since 1970 on the device clock
+
+}  // namespace ns

@@ -1,0 +1,83 @@
+// The simulated device under a process: its root folder, the identity of the
+// process running on it, and the facts its hardware would report (screen,
+// clock, locale, battery, weather, power requests).
+//
+// Every absolute device path ("/var/mobile/Library/...") names a file below
+// the device root, and resolution can never leave it: ".." stops at the root
+// and symbolic links are followed as if the root were "/".
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace device {
+
+namespace fs = std::filesystem;
+
+// ---- the device root -------------------------------------------------------
+
+void setRoot(const fs::path& hostFolder);
+const fs::path& root();
+
+// The host file a device path names, or nothing when the path is refused
+// (relative, empty, holding a NUL, a name longer than the file system allows,
+// or a link chain too long to be real).
+std::optional<fs::path> hostPath(std::string_view devicePath);
+
+// ---- the process -----------------------------------------------------------
+
+struct ProcessIdentity {
+    bool present = true;  // false: the process has no process-information object
+    std::string name;
+    std::vector<std::string> arguments;  // the first is the executable's device path
+};
+
+void setProcess(ProcessIdentity identity);
+const ProcessIdentity& process();
+
+// ---- hardware facts ---------------------------------------------------------
+
+struct Screen {
+    std::string model;  // "iPhone" or "iPad"
+    double width;       // points
+    double height;
+    double scale;
+};
+
+// The device profiles: "iphone" (390x844 at 3x, the default), "iphone-se"
+// (320x568 at 2x) and "ipad" (820x1180 at 2x).
+std::optional<Screen> screenForProfile(std::string_view profile);
+
+struct PowerRequest {
+    std::string action;  // "respring", "reboot", "safemode", "uicache"
+    double time;         // device clock when asked
+};
+
+struct State {
+    std::string profile = "iphone";
+    std::string locale = "en_US";
+    std::string timeZone = "UTC";
+    std::optional<double> fixedTime;  // the clock at boot; host time when unset
+    double bootTime = 0;              // seconds since 1970, device clock
+    double batteryLevel = 80;         // 0 to 100
+    std::string batteryState = "Unplugged";  // "Charging", "Fully Charged", "Unplugged"
+    std::optional<std::string> weather;      // "21°C", or none known
+    std::string udid;
+    std::vector<PowerRequest> powerRequests;
+    bool safeMode = false;  // the next home-screen start injects nothing
+};
+
+// The device's state, read from the root on first use.
+State& state();
+void saveState();
+Screen screen();
+
+// ---- the clock ---------------------------------------------------------------
+
+double now();  // seconds since 1970 on the device clock
+void setNow(double secondsSince1970);
+
+}  // namespace device
