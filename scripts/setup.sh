@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ clang pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libcairo2-dev libfreetype-dev libfontconfig-dev
-  fonts-inter libcli11-dev nlohmann-json3-dev
+  fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
 )
 
 missing=()
