@@ -1,0 +1,13 @@
+// Foundation's classes, registered once per process (see Registration.h).
+#include "Registration.h"
+
+#include "FoundationParts.h"
+
+namespace ns {
+
+void registerFoundation() {
+    registerFoundationValues();
+    registerRunLoopClasses();
+}
+
+}  // namespace ns

@@ -1,0 +1,122 @@
+// The main run loop's queue of scheduled work on the device clock (see
+// RunLoop.h). Entries are kept in order of due time, then of scheduling; the
+// clock only moves when advanceClock() is called.
+#include "RunLoop.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "Device.h"
+
+namespace ns {
+
+namespace {
+
+// The shortest repeat the loop accepts, so a zero interval cannot spin it.
+constexpr double kMinimumRepeat = 0.0001;
+
+struct Entry {
+    unsigned long handle = 0;
+    double due = 0;
+    uint64_t order = 0;
+    double repeat = 0;
+    RunLoopWork work;
+    bool cancelled = false;
+};
+
+using Key = std::pair<double, uint64_t>;
+
+struct Queue {
+    std::map<Key, std::shared_ptr<Entry>> pending;
+    std::unordered_map<unsigned long, std::shared_ptr<Entry>> byHandle;  // pending and running
+    uint64_t nextOrder = 0;
+    unsigned long nextHandle = 0;
+};
+
+Queue& queue() {
+    static auto* q = new Queue;
+    return *q;
+}
+
+void enqueue(const std::shared_ptr<Entry>& entry) {
+    Queue& q = queue();
+    entry->order = ++q.nextOrder;
+    q.pending.emplace(Key{entry->due, entry->order}, entry);
+}
+
+// Forgets a handle. The entry is destroyed outside the table, because the
+// objects its work holds may schedule or cancel work as they go.
+void forget(unsigned long handle) {
+    Queue& q = queue();
+    auto it = q.byHandle.find(handle);
+    if (it == q.byHandle.end()) return;
+    std::shared_ptr<Entry> gone = std::move(it->second);
+    q.byHandle.erase(it);
+}
+
+// Takes the first entry due by `until` off the queue; nothing when none is.
+std::shared_ptr<Entry> takeDue(double until) {
+    Queue& q = queue();
+    if (q.pending.empty() || q.pending.begin()->first.first > until) return nullptr;
+    std::shared_ptr<Entry> entry = std::move(q.pending.begin()->second);
+    q.pending.erase(q.pending.begin());
+    return entry;
+}
+
+// Runs an entry taken off the queue, then puts a repeating one back unless
+// its work cancelled it.
+void run(const std::shared_ptr<Entry>& entry) {
+    {
+        rt::AutoreleasePool pool;
+        entry->work();
+    }
+    if (entry->cancelled || entry->repeat <= 0) {
+        forget(entry->handle);
+        return;
+    }
+    entry->due += entry->repeat;
+    enqueue(entry);
+}
+
+}  // namespace
+
+unsigned long scheduleAfter(double seconds, RunLoopWork work, double repeatInterval) {
+    Queue& q = queue();
+    auto entry = std::make_shared<Entry>();
+    entry->due = device::now() + std::max(seconds, 0.0);
+    entry->repeat = repeatInterval > 0 ? std::max(repeatInterval, kMinimumRepeat) : 0;
+    entry->work = std::move(work);
+    entry->handle = ++q.nextHandle;
+    q.byHandle.emplace(entry->handle, entry);
+    enqueue(entry);
+    return entry->handle;
+}
+
+void cancelScheduled(unsigned long handle) {
+    Queue& q = queue();
+    auto it = q.byHandle.find(handle);
+    if (it == q.byHandle.end()) return;
+    Entry& entry = *it->second;
+    entry.cancelled = true;
+    q.pending.erase(Key{entry.due, entry.order});
+    forget(handle);
+}
+
+void advanceClock(double seconds) {
+    const double end = device::now() + std::max(seconds, 0.0);
+    // Work scheduled by an entry joins the queue and runs too if it falls due by the end.
+    while (std::shared_ptr<Entry> entry = takeDue(end)) {
+        device::setNow(std::max(device::now(), entry->due));
+        run(entry);  // `entry` keeps it alive even if its work cancels it
+    }
+    device::setNow(std::max(device::now(), end));
+}
+
+void runLoopOnce() { advanceClock(0); }
+
+double deviceNow() { return device::now(); }
+
+}  // namespace ns

@@ -1,0 +1,244 @@
+// The main run loop on the device clock, timers and delayed performs.
+#include <string>
+#include <vector>
+
+#include "FoundationTest.h"
+#include "RunLoop.h"
+
+using namespace rt;
+using namespace foundation_tests;
+
+namespace {
+
+// A timer target that records each message it receives where the test can
+// still read it after the target is gone.
+struct Counter : Object {
+    static inline int deallocs = 0;
+    static inline std::vector<double> times;
+    static inline std::vector<std::string> arguments;  // descriptions
+    ~Counter() override { ++deallocs; }
+
+    void tick(id argument) {
+        times.push_back(device::now());
+        arguments.push_back(ns::describe(argument));
+    }
+    void tickBare() { times.push_back(device::now()); }
+};
+
+Counter* makeCounter() {
+    if (!lookUpClass("Counter"))
+        ClassDef<Counter>("Counter", "NSObject").method<&Counter::tick>("tick:").method<&Counter::tickBare>("tick");
+    return static_cast<Counter*>(send<id>(lookUpClass("Counter"), "new"_sel));
+}
+
+id scheduledTimer(double seconds, id target, const char* action, bool repeats) {
+    return send<id>(lookUpClass("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:"_sel,
+                    seconds, target, selector(action), static_cast<id>(nullptr), repeats);
+}
+
+class RunLoopTest : public FoundationTest {};
+
+// ---- the queue -------------------------------------------------------------
+
+// Due time decides first, scheduling order breaks ties, and each entry sees
+// the clock at its own due time.
+TEST_F(RunLoopTest, EntriesRunInDueOrderThenSchedulingOrderAtTheirDueTime) {
+    std::vector<std::pair<std::string, double>> ran;
+    auto record = [&](std::string name) { return [&ran, name] { ran.emplace_back(name, device::now()); }; };
+    ns::scheduleAfter(2, record("a"));
+    ns::scheduleAfter(1, record("b"));
+    ns::scheduleAfter(1, record("c"));
+    ns::scheduleAfter(2, record("d"));
+    ns::scheduleAfter(3.5, record("late"));
+
+    ns::advanceClock(3);
+
+    std::vector<std::pair<std::string, double>> want = {
+        {"b", kStart + 1}, {"c", kStart + 1}, {"a", kStart + 2}, {"d", kStart + 2}};
+    EXPECT_EQ(ran, want);
+    EXPECT_EQ(device::now(), kStart + 3);
+}
+
+TEST_F(RunLoopTest, RepeatingEntriesComeBackAfterTheirInterval) {
+    std::vector<double> times;
+    ns::scheduleAfter(0.5, [&] { times.push_back(device::now()); }, 1.0);
+    ns::advanceClock(3);
+    EXPECT_EQ(times, (std::vector<double>{kStart + 0.5, kStart + 1.5, kStart + 2.5}));
+    ns::advanceClock(1);
+    EXPECT_EQ(times.size(), 4u);
+}
+
+// Work an entry schedules joins the same advance when it falls due inside it.
+TEST_F(RunLoopTest, WorkScheduledDuringAnAdvanceRunsWhenItFallsDueInTheWindow) {
+    std::vector<double> times;
+    ns::scheduleAfter(1, [&] {
+        ns::scheduleAfter(0.5, [&] { times.push_back(device::now()); });
+        ns::scheduleAfter(5, [&] { times.push_back(device::now()); });
+    });
+    ns::advanceClock(2);
+    EXPECT_EQ(times, std::vector<double>{kStart + 1.5});
+    ns::advanceClock(4);
+    EXPECT_EQ(times, (std::vector<double>{kStart + 1.5, kStart + 6}));
+}
+
+TEST_F(RunLoopTest, CancelWorksFromInsideARunningEntry) {
+    int repeats = 0, other = 0;
+    unsigned long otherHandle = ns::scheduleAfter(10, [&] { ++other; });
+    unsigned long self = 0;
+    self = ns::scheduleAfter(1, [&] {
+        if (++repeats == 2) {
+            ns::cancelScheduled(self);
+            ns::cancelScheduled(otherHandle);
+        }
+    }, 1);
+    ns::advanceClock(20);
+    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(RunLoopTest, CancelledEntriesNeverRun) {
+    int ran = 0;
+    unsigned long handle = ns::scheduleAfter(1, [&] { ++ran; }, 1);
+    ns::cancelScheduled(handle);
+    ns::cancelScheduled(handle);  // a second cancel, or one of a spent handle, does nothing
+    ns::advanceClock(5);
+    EXPECT_EQ(ran, 0);
+}
+
+// What an entry autoreleases is gone before the next entry runs.
+TEST_F(RunLoopTest, PoolsDrainAfterEachEntry) {
+    makeCounter();
+    pool.drain();
+    Counter::deallocs = 0;
+    int seenByNext = -1;
+    ns::scheduleAfter(1, [] { send<id>(lookUpClass("Counter"), "new"_sel); });
+    ns::scheduleAfter(1, [&] { seenByNext = Counter::deallocs; });
+    ns::advanceClock(1);
+    EXPECT_EQ(seenByNext, 1);
+}
+
+TEST_F(RunLoopTest, OneTurnRunsWhatIsDueWithoutMovingTheClock) {
+    int now = 0, later = 0;
+    ns::scheduleAfter(0, [&] { ++now; });
+    ns::scheduleAfter(0.1, [&] { ++later; });
+    ns::runLoopOnce();
+    EXPECT_EQ(now, 1);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(ns::deviceNow(), kStart);
+}
+
+// ---- timers ----------------------------------------------------------------
+
+// A timer that does not repeat sends its message once, with itself as the
+// argument, and then lets its target go.
+TEST_F(RunLoopTest, TimerFiresOnceWithItselfAsArgumentThenIsSpent) {
+    Counter* counter = makeCounter();
+    Ref<> timer = scheduledTimer(2, counter, "tick:", false);
+    pool.drain();  // from here on only the timer keeps the counter
+    Counter::deallocs = 0;
+
+    ns::advanceClock(1);
+    EXPECT_TRUE(Counter::times.empty());
+    EXPECT_TRUE(send<bool>(timer, "isValid"_sel));
+    EXPECT_EQ(send<double>(timer, "timeInterval"_sel), 0);  // it does not repeat
+    EXPECT_EQ(Counter::deallocs, 0);
+
+    ns::advanceClock(1.5);
+    EXPECT_EQ(Counter::times, std::vector<double>{kStart + 2});
+    EXPECT_EQ(Counter::arguments, std::vector<std::string>{ns::describe(timer)});
+    EXPECT_FALSE(send<bool>(timer, "isValid"_sel));
+    EXPECT_EQ(Counter::deallocs, 1);
+}
+
+// The device lets a target's method leave out the timer argument.
+TEST_F(RunLoopTest, TargetMethodWithoutArgumentIsSentNone) {
+    scheduledTimer(1, makeCounter(), "tick", true);
+    ns::advanceClock(3);
+    EXPECT_EQ(Counter::times, (std::vector<double>{kStart + 1, kStart + 2, kStart + 3}));
+}
+
+TEST_F(RunLoopTest, RepeatingBlockTimerFiresUntilItInvalidatesItself) {
+    std::vector<double> times;
+    std::vector<double> fireDates;
+    id block = makeBlock<void(id)>([&](id timer) {
+        times.push_back(device::now());
+        fireDates.push_back(send<double>(send<id>(timer, "fireDate"_sel), "timeIntervalSince1970"_sel));
+        if (times.size() == 3) send(timer, "invalidate"_sel);
+    });
+    Ref<> timer = send<id>(lookUpClass("NSTimer"), "scheduledTimerWithTimeInterval:repeats:block:"_sel, 1.5, true,
+                           static_cast<BlockObject*>(block));
+    EXPECT_EQ(send<double>(timer, "timeInterval"_sel), 1.5);
+    EXPECT_EQ(send<double>(send<id>(timer, "fireDate"_sel), "timeIntervalSince1970"_sel), kStart + 1.5);
+
+    ns::advanceClock(10);
+    EXPECT_EQ(times, (std::vector<double>{kStart + 1.5, kStart + 3, kStart + 4.5}));
+    EXPECT_EQ(fireDates, (std::vector<double>{kStart + 3, kStart + 4.5, kStart + 6}));  // the next one, seen while firing
+    EXPECT_FALSE(send<bool>(timer, "isValid"_sel));
+}
+
+// Nobody but the run loop holds a scheduled timer, yet it lives until it has
+// fired for the last time.
+TEST_F(RunLoopTest, TheRunLoopHoldsAScheduledTimerUntilItsLastFire) {
+    int fired = 0;
+    send<id>(lookUpClass("NSTimer"), "scheduledTimerWithTimeInterval:repeats:block:"_sel, 1.0, false,
+             static_cast<BlockObject*>(makeBlock<void(id)>([&](id) { ++fired; })));
+    pool.drain();
+    EXPECT_EQ(liveInstances(lookUpClass("NSTimer")).size(), 1u);
+    ns::advanceClock(1);
+    pool.drain();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(liveInstances(lookUpClass("NSTimer")).empty());
+}
+
+TEST_F(RunLoopTest, InvalidatingStopsATimerAndReleasesItsTarget) {
+    Counter* counter = makeCounter();
+    id timer = scheduledTimer(1, counter, "tick:", true);
+    Ref<> keep(timer);
+    pool.drain();
+    Counter::deallocs = 0;
+    send(timer, "invalidate"_sel);
+    EXPECT_EQ(Counter::deallocs, 1);
+    ns::advanceClock(5);  // nothing left to fire at a target that is gone
+    EXPECT_FALSE(send<bool>(timer, "isValid"_sel));
+}
+
+// A timer made but not scheduled waits for addTimer:forMode:, then fires at
+// its fire date, or at once if that has passed.
+TEST_F(RunLoopTest, UnscheduledTimerWaitsUntilAddedToTheRunLoop) {
+    Ref<Counter> counter = makeCounter();
+    id timer = send<id>(lookUpClass("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:"_sel, 1.0,
+                        static_cast<id>(counter), "tick:"_sel, ns::str("info"), false);
+    EXPECT_EQ(ns::text(send<id>(timer, "userInfo"_sel)), "info");
+    ns::advanceClock(5);
+    EXPECT_TRUE(Counter::times.empty());
+
+    id loop = send<id>(lookUpClass("NSRunLoop"), "mainRunLoop"_sel);
+    EXPECT_EQ(loop, send<id>(lookUpClass("NSRunLoop"), "currentRunLoop"_sel));
+    send(loop, "addTimer:forMode:"_sel, timer, ns::str("kCFRunLoopDefaultMode"));
+    send(loop, "runUntilDate:"_sel, static_cast<id>(ns::makeDate(kStart + 7)));
+    EXPECT_EQ(Counter::times, std::vector<double>{kStart + 5});
+    EXPECT_EQ(device::now(), kStart + 7);
+}
+
+TEST_F(RunLoopTest, ZeroIntervalBecomesTheShortestTheDeviceAllows) {
+    Ref<> timer = send<id>(lookUpClass("NSTimer"), "timerWithTimeInterval:repeats:block:"_sel, 0.0, true,
+                           static_cast<BlockObject*>(makeBlock<void(id)>([](id) {})));
+    EXPECT_EQ(send<double>(timer, "timeInterval"_sel), 0.0001);
+}
+
+// ---- delayed performs --------------------------------------------------------
+
+TEST_F(RunLoopTest, DelayedPerformHoldsReceiverAndArgumentUntilSent) {
+    send(makeCounter(), "performSelector:withObject:afterDelay:"_sel, "tick:"_sel, ns::str("payload"), 2.0);
+    pool.drain();  // from here on only the pending perform holds them
+    Counter::deallocs = 0;
+
+    ns::advanceClock(1);
+    EXPECT_TRUE(Counter::times.empty());
+    ns::advanceClock(2);
+    EXPECT_EQ(Counter::times, std::vector<double>{kStart + 2});
+    EXPECT_EQ(Counter::arguments, std::vector<std::string>{"payload"});
+    EXPECT_EQ(Counter::deallocs, 1);
+}
+
+}  // namespace
