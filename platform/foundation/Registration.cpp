@@ -8,6 +8,7 @@ namespace ns {
 void registerFoundation() {
     registerFoundationValues();
     registerRunLoopClasses();
+    registerNotificationClasses();
 }
 
 }  // namespace ns
