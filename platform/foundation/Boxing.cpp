@@ -114,7 +114,7 @@ bool callSetterUnboxed(id object, SEL setter, const char* types, id value) {
 }
 
 id ivarBoxed(id object, const Ivar& ivar) {
-    if (ivar.readObject) return ivar.readObject(object);
+    if (ivar.readObject) return ivar.readObject(object, ivar);
     const void* p = ivar.address(object);
     if (id boxed = boxScalar(ivar.types, p)) return boxed;
     if (const StructBoxing* b = structBoxing(ivar.types)) return makeValue(ivar.types, p, b->size);
@@ -123,7 +123,7 @@ id ivarBoxed(id object, const Ivar& ivar) {
 
 bool setIvarUnboxed(id object, const Ivar& ivar, id value) {
     if (ivar.writeObject) {
-        ivar.writeObject(object, value);
+        ivar.writeObject(object, ivar, value);
         return true;
     }
     return false;  // scalar variables are written through their setters only

@@ -148,8 +148,8 @@ Ivar ClassDef<C>::makeIvar(const char* name) {
     ivar.address = [](Object* o) -> void* { return &(static_cast<Owner*>(o)->*M); };
     if constexpr (IvarTraits<T>::isObject) {
         ivar.types = internTypes(Encode<typename IvarTraits<T>::Pointee*>::get());
-        ivar.readObject = [](Object* o) -> id { return (static_cast<Owner*>(o)->*M).get(); };
-        ivar.writeObject = [](Object* o, id v) {
+        ivar.readObject = [](Object* o, const Ivar&) -> id { return (static_cast<Owner*>(o)->*M).get(); };
+        ivar.writeObject = [](Object* o, const Ivar&, id v) {
             (static_cast<Owner*>(o)->*M) = static_cast<typename IvarTraits<T>::Pointee*>(v);
         };
     } else {

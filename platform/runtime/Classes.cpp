@@ -129,13 +129,27 @@ const Ivar* ivarNamed(Class cls, std::string_view name) {
 
 id ivarObject(id object, std::string_view name) {
     const Ivar* ivar = object ? ivarNamed(object->isa, name) : nullptr;
-    return ivar && ivar->readObject ? ivar->readObject(object) : nullptr;
+    return ivar && ivar->readObject ? ivar->readObject(object, *ivar) : nullptr;
 }
 
 bool setIvarObject(id object, std::string_view name, id value) {
     const Ivar* ivar = object ? ivarNamed(object->isa, name) : nullptr;
     if (!ivar || !ivar->writeObject) return false;
-    ivar->writeObject(object, value);
+    ivar->writeObject(object, *ivar, value);
+    return true;
+}
+
+bool addIvar(Class cls, std::string_view name, std::string_view types) {
+    if (!cls || cls->registered || types != "@" || ivarNamed(cls, name)) return false;
+    Ivar ivar;
+    ivar.name = std::string(name);
+    ivar.types = internTypes(types);
+    ivar.storageKey = selector(std::string("ivar ") + cls->name + "." + std::string(name));  // stable, unique
+    ivar.readObject = [](Object* o, const Ivar& v) { return associatedObject(o, v.storageKey); };
+    ivar.writeObject = [](Object* o, const Ivar& v, id value) {
+        setAssociatedObject(o, v.storageKey, value, Association::retainNonatomic);
+    };
+    cls->ivars.push_back(std::move(ivar));
     return true;
 }
 

@@ -82,7 +82,7 @@ struct MethodEncoding<R(A...)> {
 const char* internTypes(std::string_view types);
 
 template <class Sig>
-const char* methodTypes() {
+[[gnu::always_inline]] inline const char* methodTypes() {
     static const char* const interned = internTypes(MethodEncoding<Sig>::get());
     return interned;
 }

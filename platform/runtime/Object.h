@@ -75,12 +75,15 @@ struct Method {
 
 // An instance variable reached by name. Object-typed variables are read and
 // written as objects (the setter retains); others are reached by address.
+// A variable added to a class made at run time keeps its value in the
+// object's side storage under storageKey.
 struct Ivar {
     std::string name;
     const char* types;  // interned
-    id (*readObject)(Object*) = nullptr;
-    void (*writeObject)(Object*, id) = nullptr;
+    id (*readObject)(Object*, const Ivar&) = nullptr;
+    void (*writeObject)(Object*, const Ivar&, id) = nullptr;
     void* (*address)(Object*) = nullptr;
+    const void* storageKey = nullptr;
 };
 
 struct PropertyAttribute {

@@ -68,7 +68,7 @@ extern uint64_t g_methodGeneration;
 // Nothing when no class in the chain answers.
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel);
 
-inline const CacheEntry* lookUpMethod(Class cls, SEL sel) {
+[[gnu::always_inline]] inline const CacheEntry* lookUpMethod(Class cls, SEL sel) {
     MethodCache& cache = cls->cache;
     if (cache.generation == g_methodGeneration && cache.buckets) {
         for (uint32_t i = sel->hash & cache.mask;; i = (i + 1) & cache.mask) {
@@ -115,7 +115,7 @@ inline T unerase(Erase<T> value) {
 // argument and result types must be exactly the method's: a mismatch is an
 // exception naming both encodings, never a silent reinterpretation.
 template <class R = void, class... A>
-R send(id receiver, SEL sel, A... args) {
+[[gnu::always_inline]] inline R send(id receiver, SEL sel, A... args) {
     if (!receiver) return nothing<R>();
     const CacheEntry* m = lookUpMethod(receiver->isa, sel);
     if (!m) [[unlikely]] unrecognizedSelector(receiver, sel);
@@ -133,6 +133,22 @@ R send(id receiver, const char* sel, A... args) {
     return send<R, A...>(receiver, selector(sel), args...);
 }
 
+// A message to the superclass's implementation, as [super sel] in a method
+// of cls: the search starts above cls, whatever the receiver's class is.
+template <class R = void, class... A>
+R sendSuper(Class cls, id receiver, SEL sel, A... args) {
+    if (!receiver) return nothing<R>();
+    const CacheEntry* m = cls && cls->superclass ? lookUpMethod(cls->superclass, sel) : nullptr;
+    if (!m) [[unlikely]] unrecognizedSelector(receiver, sel);
+    const char* types = methodTypes<R(A...)>();
+    if (m->types != types) [[unlikely]] wrongArgumentTypes(receiver, sel, m->types, types);
+    using Call = Erase<R> (*)(id, SEL, Erase<A>...);
+    if constexpr (std::is_void_v<R>)
+        reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...);
+    else
+        return unerase<R>(reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...));
+}
+
 // The implementation a message to an instance of cls would reach.
 IMP methodImplementation(Class cls, SEL sel);
 const char* methodTypeEncoding(Class cls, SEL sel);  // nothing when cls does not answer
@@ -142,6 +158,10 @@ const char* methodTypeEncoding(Class cls, SEL sel);  // nothing when cls does no
 const Ivar* ivarNamed(Class cls, std::string_view name);  // searches superclasses
 id ivarObject(id object, std::string_view name);          // nothing when absent or not an object
 bool setIvarObject(id object, std::string_view name, id value);
+
+// Adds an object variable ("@") to a class made at run time, before it is
+// registered, as class_addIvar allows.
+bool addIvar(Class cls, std::string_view name, std::string_view types);
 
 // ---- associated storage --------------------------------------------------
 

@@ -161,6 +161,11 @@ void saveState() {
     fs::rename(temporary, statePath());
 }
 
+void saveStateIfNew() {
+    std::error_code ec;
+    if (!fs::exists(statePath(), ec)) saveState();
+}
+
 double now() { return clock(); }
 void setNow(double secondsSince1970) { clock() = secondsSince1970; }
 

@@ -73,6 +73,7 @@ struct State {
 // The device's state, read from the root on first use.
 State& state();
 void saveState();
+void saveStateIfNew();  // keeps a fresh device's identity (its UDID) from then on
 Screen screen();
 
 // ---- the clock ---------------------------------------------------------------

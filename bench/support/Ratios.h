@@ -1,0 +1,54 @@
+// Speed goals as ratios between benchmarks of one run: the benchmarks run as
+// usual, then each goal prints its ratio, the bound it must keep and whether
+// it did. A missed goal makes the run's exit status 1.
+//
+//   int main(int argc, char** argv) {
+//       return runWithGoals(argc, argv, {{"BM_Send", "BM_Virtual", 2.5, "unhooked send / virtual call"}});
+//   }
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+struct RatioGoal {
+    std::string measured;
+    std::string baseline;
+    double atMost;
+    std::string what;
+    std::string less = {};  // when given: (measured - less) / baseline, the cost one step adds
+};
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    int status = 0;
+    std::printf("\n");
+    for (const RatioGoal& goal : goals) {
+        auto m = reporter.times.find(goal.measured);
+        auto b = reporter.times.find(goal.baseline);
+        auto l = goal.less.empty() ? reporter.times.end() : reporter.times.find(goal.less);
+        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
+        if (!goal.less.empty() && l == reporter.times.end()) continue;
+        double ratio = (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
+        bool kept = ratio <= goal.atMost;
+        if (!kept) status = 1;
+        std::printf("%-58s %8.2fx  (goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, goal.atMost, kept ? "kept" : "MISSED");
+    }
+    benchmark::Shutdown();
+    return status;
+}

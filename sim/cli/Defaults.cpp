@@ -1,0 +1,163 @@
+// `ardsim defaults` (see Defaults.h).
+#include "Defaults.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "Device.h"
+#include "Foundation.h"
+#include "Values.h"
+
+namespace sim {
+
+using namespace ns;
+
+namespace {
+
+struct BadInput {
+    std::string message;
+};
+
+bool isPlainName(const std::string& domain) {
+    return !domain.empty() && domain.front() != '.' && domain.find('/') == std::string::npos &&
+           domain.find('\0') == std::string::npos;
+}
+
+std::string domainPath(const std::string& domain) { return "/var/mobile/Library/Preferences/" + domain + ".plist"; }
+
+id suite(const std::string& domain) {
+    return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(domain));
+}
+
+bool domainExists(const std::string& domain) {
+    return send<bool>(send<id>(lookUpClass("NSFileManager"), "defaultManager"_sel), "fileExistsAtPath:"_sel,
+                      str(domainPath(domain)));
+}
+
+std::string lowercased(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+id parseBool(const std::string& text) {
+    std::string word = lowercased(text);
+    if (word == "yes" || word == "true" || word == "1") return boolNumber(true);
+    if (word == "no" || word == "false" || word == "0") return boolNumber(false);
+    throw BadInput{"-bool takes YES or NO, not '" + text + "'"};
+}
+
+id parseInteger(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno == ERANGE) throw BadInput{"-int takes a whole number, not '" + text + "'"};
+    return integerNumber(value);
+}
+
+id parseReal(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno == ERANGE) throw BadInput{"-float takes a number, not '" + text + "'"};
+    return doubleNumber(value);
+}
+
+// The value of a write: "-type value", "-array values...", or a bare string.
+id parseValue(const std::vector<std::string>& words) {
+    if (words.empty()) throw BadInput{"defaults write needs a value"};
+    const std::string& flag = words[0];
+    if (flag == "-array") {
+        id list = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
+        for (size_t i = 1; i < words.size(); ++i) send(list, "addObject:"_sel, str(words[i]));
+        return list;
+    }
+    if (flag.size() > 1 && flag[0] == '-' && !std::isdigit(static_cast<unsigned char>(flag[1])) && flag[1] != '.') {
+        if (words.size() != 2) throw BadInput{flag + " takes exactly one value"};
+        if (flag == "-bool" || flag == "-boolean") return parseBool(words[1]);
+        if (flag == "-int" || flag == "-integer") return parseInteger(words[1]);
+        if (flag == "-float") return parseReal(words[1]);
+        if (flag == "-string") return str(words[1]);
+        throw BadInput{"unknown value type " + flag};
+    }
+    if (words.size() != 1) throw BadInput{"a plain value is one word; quote it or give a type"};
+    return str(flag);
+}
+
+int read(const std::string& domain, const std::optional<std::string>& key) {
+    if (!domainExists(domain)) {
+        std::fprintf(stderr, "ardsim: domain %s does not exist\n", domain.c_str());
+        return 1;
+    }
+    id all = send<id>(suite(domain), "dictionaryRepresentation"_sel);
+    id value = key ? send<id>(all, "objectForKey:"_sel, str(*key)) : all;
+    if (!value) {
+        std::fprintf(stderr, "ardsim: the pair (%s, %s) does not exist\n", domain.c_str(), key->c_str());
+        return 1;
+    }
+    std::printf("%s\n", describe(value).c_str());
+    return 0;
+}
+
+int write(const std::string& domain, const std::string& key, const std::vector<std::string>& words) {
+    id value = parseValue(words);
+    send(suite(domain), "setObject:forKey:"_sel, value, str(key));
+    return 0;
+}
+
+int remove(const std::string& domain, const std::optional<std::string>& key) {
+    if (!domainExists(domain)) {
+        std::fprintf(stderr, "ardsim: domain %s does not exist\n", domain.c_str());
+        return 1;
+    }
+    if (key) {
+        id defaults = suite(domain);
+        if (!send<id>(defaults, "objectForKey:"_sel, str(*key))) {
+            std::fprintf(stderr, "ardsim: the pair (%s, %s) does not exist\n", domain.c_str(), key->c_str());
+            return 1;
+        }
+        send(defaults, "removeObjectForKey:"_sel, str(*key));
+        return 0;
+    }
+    send<bool>(send<id>(lookUpClass("NSFileManager"), "defaultManager"_sel), "removeItemAtPath:error:"_sel,
+               str(domainPath(domain)), static_cast<id*>(nullptr));
+    return 0;
+}
+
+int dispatch(const std::vector<std::string>& args) {
+    if (args.size() < 2) throw BadInput{"usage: defaults read|write|delete DOMAIN [KEY] [VALUE]"};
+    const std::string& verb = args[0];
+    const std::string& domain = args[1];
+    if (!isPlainName(domain)) throw BadInput{"'" + domain + "' is not a domain name"};
+    std::optional<std::string> key;
+    if (args.size() > 2) key = args[2];
+    if (verb == "read") {
+        if (args.size() > 3) throw BadInput{"defaults read takes a domain and at most one key"};
+        return read(domain, key);
+    }
+    if (verb == "write") {
+        if (!key) throw BadInput{"defaults write needs a key and a value"};
+        return write(domain, *key, std::vector<std::string>(args.begin() + 3, args.end()));
+    }
+    if (verb == "delete") {
+        if (args.size() > 3) throw BadInput{"defaults delete takes a domain and at most one key"};
+        return remove(domain, key);
+    }
+    throw BadInput{"unknown defaults command '" + verb + "' (read, write or delete)"};
+}
+
+}  // namespace
+
+int runDefaults(const std::vector<std::string>& arguments) {
+    rt::AutoreleasePool pool;
+    try {
+        return dispatch(arguments);
+    } catch (const BadInput& bad) {
+        std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());
+        return 2;
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,144 @@
+// ardsim: boots simulated processes on a device root, injects the tweak,
+// and lets a user see and inspect what it did.
+//
+//   ardsim [--root DIR] [--time 2026-12-18T15:45:00] [--locale de_DE] [--profile ipad] COMMAND ...
+#include <unicode/ucal.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "Defaults.h"
+#include "Device.h"
+#include "Install.h"
+#include "Registration.h"
+#include "Request.h"
+
+namespace sim {
+
+namespace {
+
+struct UsageError {
+    std::string message;
+};
+
+// The device-local time the user typed, in the device's time zone.
+double parseDeviceTime(const std::string& text, const std::string& zone) {
+    int year, month, day, hour, minute, second = 0;
+    char tail = 0;
+    int fields = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%c", &year, &month, &day, &hour, &minute, &second, &tail);
+    if (fields < 5 || fields > 6 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 60)
+        throw UsageError{"--time takes a time like 2026-12-18T15:45:00, not '" + text + "'"};
+    std::u16string zoneName(zone.begin(), zone.end());
+    UErrorCode status = U_ZERO_ERROR;
+    UCalendar* calendar = ucal_open(zoneName.c_str(), int32_t(zoneName.size()), "en_US", UCAL_GREGORIAN, &status);
+    ucal_setDateTime(calendar, year, month - 1, day, hour, minute, second, &status);
+    ucal_set(calendar, UCAL_MILLISECOND, 0);
+    double millis = ucal_getMillis(calendar, &status);
+    ucal_close(calendar);
+    if (U_FAILURE(status)) throw UsageError{"--time '" + text + "' is not a time the device can show"};
+    return millis / 1000.0;
+}
+
+ProcessSpec processNamed(const std::string& preset, const std::string& name, const std::string& path, bool noArgs) {
+    ProcessSpec spec;
+    if (!name.empty() || !path.empty()) {
+        if (name.empty() || path.empty()) throw UsageError{"--name and --path go together"};
+        if (!preset.empty()) throw UsageError{"give a process name or --name and --path, not both"};
+        if (path.front() != '/') throw UsageError{"--path takes the executable's device path, starting with /"};
+        spec = customProcess(name, path);
+    } else {
+        auto found = presetProcess(preset);
+        if (!found)
+            throw UsageError{preset.empty() ? "which process? SpringBoard, Preferences, MobileSMS, MobilePhone, MobileSafari, or --name and --path"
+                                            : "unknown process '" + preset + "' (SpringBoard, Preferences, MobileSMS, MobilePhone, MobileSafari, or --name and --path)"};
+        spec = *found;
+    }
+    if (noArgs) spec.arguments.clear();
+    return spec;
+}
+
+struct ProcessOptions {
+    std::string preset, name, path;
+    bool noArgs = false;
+    bool json = false;
+};
+
+void addProcessOptions(CLI::App* command, ProcessOptions& o) {
+    command->add_option("process", o.preset, "SpringBoard, Preferences, MobileSMS, MobilePhone or MobileSafari");
+    command->add_option("--name", o.name, "the name of any other process");
+    command->add_option("--path", o.path, "its executable's device path");
+    command->add_flag("--no-args", o.noArgs, "start it with an empty argument list");
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{"ardsim: the simulated device Ardent is built and tested on"};
+    app.require_subcommand(1);
+    std::string root, time, locale, profile;
+    app.add_option("--root", root, "the device root folder (made from the template when missing or empty)");
+    app.add_option("--time", time, "the device clock at boot, as 2026-12-18T15:45:00 in the device's time zone");
+    app.add_option("--locale", locale, "the device locale for this run, such as de_DE");
+    app.add_option("--profile", profile, "the device: iphone (default), iphone-se or ipad");
+
+    ProcessOptions bootOptions;
+    CLI::App* boot = app.add_subcommand("boot", "boot a process and print its load report");
+    addProcessOptions(boot, bootOptions);
+    boot->add_flag("--json", bootOptions.json, "print the report as JSON");
+
+    CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
+    defaults->prefix_command();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        throw UsageError{e.what()};
+    }
+
+    if (!profile.empty() && !device::screenForProfile(profile))
+        throw UsageError{"unknown --profile '" + profile + "' (iphone, iphone-se or ipad)"};
+    if (!locale.empty() && locale.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
+        throw UsageError{"--locale takes a name like de_DE, not '" + locale + "'"};
+
+    Request request;
+    request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
+    prepareDeviceRoot(request.root);
+    useDevice(request.root, {});
+    if (!locale.empty()) request.device.locale = locale;
+    if (!profile.empty()) request.device.profile = profile;
+    if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+    device::saveStateIfNew();
+
+    if (*defaults) {
+        ns::registerFoundation();
+        return runDefaults(defaults->remaining());
+    }
+    request.command = "boot";
+    request.process = processNamed(bootOptions.preset, bootOptions.name, bootOptions.path, bootOptions.noArgs);
+    request.json = bootOptions.json;
+    return runInProcess(request);
+}
+
+}  // namespace
+
+}  // namespace sim
+
+int main(int argc, char** argv) {
+    if (const char* request = std::getenv("ARDSIM_REQUEST")) {
+        auto decoded = nlohmann::json::parse(request, nullptr, false);
+        unsetenv("ARDSIM_REQUEST");
+        if (decoded.is_discarded()) return 2;
+        return sim::carryOut(sim::requestFromJson(decoded));
+    }
+    try {
+        return sim::run(argc, argv);
+    } catch (const sim::UsageError& e) {
+        std::string line = e.message.substr(0, e.message.find('\n'));
+        std::fprintf(stderr, "ardsim: %s\n", line.c_str());
+        return 2;
+    }
+}

@@ -1,0 +1,96 @@
+// Handing a request to a child process and carrying it out there.
+#include "Request.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "Device.h"
+#include "LoadReport.h"
+
+namespace sim {
+
+using nlohmann::json;
+
+json toJson(const Request& r) {
+    json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"expressions", r.expressions}, {"out", r.out},
+           {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
+                        {"hasProcessInfo", r.process.hasProcessInfo}}}};
+    if (r.device.time) j["time"] = *r.device.time;
+    if (r.device.locale) j["locale"] = *r.device.locale;
+    if (r.device.profile) j["profile"] = *r.device.profile;
+    return j;
+}
+
+Request requestFromJson(const json& j) {
+    Request r;
+    r.command = j.at("command");
+    r.root = j.at("root");
+    r.json = j.at("json");
+    r.expressions = j.at("expressions").get<std::vector<std::string>>();
+    r.out = j.at("out");
+    const json& p = j.at("process");
+    r.process = {p.at("name"), p.at("path"), p.at("arguments").get<std::vector<std::string>>(), p.at("hasProcessInfo")};
+    if (j.contains("time")) r.device.time = j["time"].get<double>();
+    if (j.contains("locale")) r.device.locale = j["locale"].get<std::string>();
+    if (j.contains("profile")) r.device.profile = j["profile"].get<std::string>();
+    return r;
+}
+
+int runInProcess(const Request& request) {
+    std::string encoded = toJson(request).dump();
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        std::perror("ardsim: fork");
+        return 1;
+    }
+    if (child == 0) {
+        setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
+        // The device's argument list, or just the name when the process is given none.
+        std::vector<std::string> words = request.process.arguments;
+        if (words.empty()) words.push_back(request.process.name);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+        std::perror("ardsim: exec");
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "ardsim: process %s ended by signal %d (%s)\n", request.process.name.c_str(),
+                     WTERMSIG(status), strsignal(WTERMSIG(status)));
+        return 1;
+    }
+    return WEXITSTATUS(status);
+}
+
+void useDevice(const std::string& root, const DeviceOverrides& overrides) {
+    device::setRoot(root);
+    device::State& state = device::state();
+    if (overrides.locale) state.locale = *overrides.locale;
+    if (overrides.profile) state.profile = *overrides.profile;
+    if (overrides.time) device::setNow(*overrides.time);
+}
+
+int carryOut(const Request& request) {
+    useDevice(request.root, request.device);
+    bool safeMode = device::state().safeMode && request.process.name == "SpringBoard";
+    bootProcess(request.process, {.inject = !safeMode});
+    if (request.command == "boot") {
+        json report = loadReport();
+        std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));
+        return 0;
+    }
+    std::fprintf(stderr, "ardsim: unknown request %s\n", request.command.c_str());
+    return 2;
+}
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// What the command line asks a simulated process to do. The parent ardsim
+// hands it to the child it starts, which boots the process and carries it out.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Boot.h"
+
+namespace sim {
+
+struct DeviceOverrides {
+    std::optional<double> time;          // the device clock at boot, seconds since 1970
+    std::optional<std::string> locale;
+    std::optional<std::string> profile;
+};
+
+struct Request {
+    std::string command;  // "boot"
+    std::string root;
+    DeviceOverrides device;
+    ProcessSpec process;
+    bool json = false;
+    std::vector<std::string> expressions;
+    std::string out;
+};
+
+nlohmann::json toJson(const Request& request);
+Request requestFromJson(const nlohmann::json& j);
+
+// Starts the simulated process as a child OS process with the identity the
+// device gives it and waits for it; returns its exit status.
+int runInProcess(const Request& request);
+
+// The child's side: boots the process the request names and carries it out.
+int carryOut(const Request& request);
+
+// Sets up this process's view of the device: its root and the overrides.
+void useDevice(const std::string& root, const DeviceOverrides& overrides);
+
+}  // namespace sim

@@ -1,0 +1,134 @@
+// Booting a simulated process (see Boot.h). The injector reads the filter
+// plists beside the tweak libraries: a library loads when any of its filter's
+// tests matches (a bundle the process has loaded, its executable's name, a
+// class it has); a library without a filter plist is never loaded.
+#include "Boot.h"
+
+#include <dlfcn.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Device.h"
+#include "Journal.h"
+#include "PropertyList.h"
+#include "Preferences.h"
+#include "Registration.h"
+#include "Values.h"
+
+namespace sim {
+
+namespace fs = std::filesystem;
+using namespace rt;
+
+namespace {
+
+constexpr const char* kLibraryFolder = "/var/jb/Library/MobileSubstrate/DynamicLibraries";
+
+std::vector<InjectionRecord>& records() {
+    static auto* list = new std::vector<InjectionRecord>;
+    return *list;
+}
+
+std::string lastComponent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void registerClassesOf(const ProcessSpec&) {
+    ns::registerFoundation();
+    lum::registerPreferences();
+}
+
+std::vector<std::string> stringsIn(id list) {
+    std::vector<std::string> out;
+    if (!ns::isArray(list)) return out;
+    for (const Ref<>& item : static_cast<ns::NSArray*>(list)->items)
+        if (ns::isString(item)) out.push_back(ns::stringValue(item));
+    return out;
+}
+
+// The identifiers of every bundle the process has loaded, frameworks included.
+std::vector<std::string> loadedBundleIdentifiers() {
+    std::vector<std::string> identifiers;
+    Class bundle = lookUpClass("NSBundle");
+    for (const char* which : {"allBundles", "allFrameworks"}) {
+        id list = send<id>(bundle, selector(which));
+        for (unsigned long i = 0, n = send<unsigned long>(list, "count"_sel); i < n; ++i)
+            identifiers.push_back(ns::stringValue(send<id>(send<id>(list, "objectAtIndex:"_sel, i), "bundleIdentifier"_sel)));
+    }
+    return identifiers;
+}
+
+// The first test of the filter that matches this process, or "" for none.
+std::string matchingTest(id filter, const ProcessSpec& spec) {
+    auto* f = static_cast<ns::NSDictionary*>(filter);
+    std::vector<std::string> loaded = loadedBundleIdentifiers();
+    for (const std::string& bundle : stringsIn(f->find(ns::makeString("Bundles"))))
+        if (std::find(loaded.begin(), loaded.end(), bundle) != loaded.end()) return "bundle " + bundle;
+    for (const std::string& exe : stringsIn(f->find(ns::makeString("Executables"))))
+        if (exe == lastComponent(spec.path)) return "executable " + exe;
+    for (const std::string& cls : stringsIn(f->find(ns::makeString("Classes"))))
+        if (lookUpClass(cls)) return "class " + cls;
+    return "";
+}
+
+InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& spec, bool inject) {
+    InjectionRecord record{library, false, ""};
+    std::string plist = library.substr(0, library.size() - std::string(".dylib").size()) + ".plist";
+    id filterFile = ns::readPropertyListFile(plist);
+    id filter = ns::isDictionary(filterFile) ? static_cast<ns::NSDictionary*>(filterFile)->find(ns::makeString("Filter")) : nullptr;
+    if (!ns::isDictionary(filter)) return record.why = "no filter", record;
+    std::string match = matchingTest(filter, spec);
+    if (match.empty()) return record.why = "filter does not match", record;
+    if (!inject) return record.why = "injection off", record;
+    auto host = device::hostPath(library);
+    if (!host || !dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        const char* error = dlerror();
+        return record.why = std::string("cannot load: ") + (error ? error : "refused path"), record;
+    }
+    JournalEntry loaded(JournalEntry::Kind::imageLoaded);
+    loaded.name = library;
+    journal(std::move(loaded));
+    record.loaded = true;
+    record.why = "filter matched " + match;
+    return record;
+}
+
+std::vector<std::string> librariesOnDevice() {
+    std::vector<std::string> libraries;
+    auto folder = device::hostPath(kLibraryFolder);
+    std::error_code ec;
+    if (!folder || !fs::is_directory(*folder, ec)) return libraries;
+    for (const auto& entry : fs::directory_iterator(*folder, ec))
+        if (entry.path().extension() == ".dylib")
+            libraries.push_back(std::string(kLibraryFolder) + "/" + entry.path().filename().string());
+    std::sort(libraries.begin(), libraries.end());
+    return libraries;
+}
+
+}  // namespace
+
+std::optional<ProcessSpec> presetProcess(const std::string& name) {
+    if (name == "SpringBoard") return customProcess(name, "/System/Library/CoreServices/SpringBoard.app/SpringBoard");
+    for (const char* app : {"Preferences", "MobileSMS", "MobilePhone", "MobileSafari"})
+        if (name == app) return customProcess(name, "/Applications/" + name + ".app/" + name);
+    return std::nullopt;
+}
+
+ProcessSpec customProcess(const std::string& name, const std::string& path) { return {name, path, {path}, true}; }
+
+std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOptions& options) {
+    prctl(PR_SET_NAME, spec.name.c_str(), 0, 0, 0);
+    device::setProcess({spec.hasProcessInfo, spec.name, spec.arguments});
+    registerClassesOf(spec);
+    AutoreleasePool pool;
+    for (const std::string& library : librariesOnDevice())
+        records().push_back(considerLibrary(library, spec, options.inject));
+    return records();
+}
+
+const std::vector<InjectionRecord>& injectionRecords() { return records(); }
+
+}  // namespace sim

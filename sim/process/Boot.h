@@ -1,0 +1,41 @@
+// Booting a simulated process: the identity the device gives it, the classes
+// of its kind, and the injection of tweak libraries whose filters match.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct ProcessSpec {
+    std::string name;
+    std::string path;                    // the executable's device path
+    std::vector<std::string> arguments;  // as the process sees them; the first is normally path
+    bool hasProcessInfo = true;
+};
+
+// SpringBoard, Preferences, MobileSMS, MobilePhone or MobileSafari.
+std::optional<ProcessSpec> presetProcess(const std::string& name);
+// Any other process: a daemon, an extension, an app of one's own.
+ProcessSpec customProcess(const std::string& name, const std::string& path);
+
+struct BootOptions {
+    bool inject = true;  // false: safe mode or a stock run, no tweak loaded
+};
+
+// What the injector did with each library it found.
+struct InjectionRecord {
+    std::string library;  // device path
+    bool loaded = false;
+    std::string why;      // which filter test matched, or why it did not load
+};
+
+// Boots the process in this OS process: sets its identity, registers the
+// classes of its kind, then loads the matching tweak libraries.
+std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOptions& options = {});
+
+// The libraries boot found, as it left them.
+const std::vector<InjectionRecord>& injectionRecords();
+
+}  // namespace sim

@@ -1,0 +1,119 @@
+// The test device (see TestDevice.h).
+#include "TestDevice.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "Device.h"
+#include "Foundation.h"
+#include "Install.h"
+#include "LoadReport.h"
+#include "PropertyList.h"
+#include "Registration.h"
+#include "Values.h"
+
+namespace testing_device {
+
+namespace fs = std::filesystem;
+
+TestDevice::TestDevice() {
+    std::string pattern = (fs::temp_directory_path() / "ardent-device-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a device root");
+    root_ = pattern;
+    sim::prepareDeviceRoot(root_);
+}
+
+TestDevice::~TestDevice() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+fs::path TestDevice::hostPath(const std::string& devicePath) const {
+    device::setRoot(root_);
+    return device::hostPath(devicePath).value();
+}
+
+void TestDevice::writeSettings(std::initializer_list<std::pair<const char*, Value>> values) const {
+    std::vector<std::pair<std::string, Value>> copied(values.begin(), values.end());
+    std::string bytes = inChild([&] {
+        ns::registerFoundation();
+        rt::AutoreleasePool pool;
+        ns::NSDictionary* settings = ns::makeMutableDictionary();
+        for (auto& [key, make] : copied) settings->set(ns::makeString(key), make());
+        auto plist = ns::writePropertyList(settings, ns::PlistFormat::binary);
+        return std::string(plist.begin(), plist.end());
+    });
+    writeSettingsBytes(bytes);
+}
+
+void TestDevice::writeSettingsBytes(const std::string& bytes) const {
+    fs::path file = root_ / "var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string TestDevice::inChild(const std::function<std::string()>& work) const {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        device::setRoot(root_);
+        std::string result;
+        int status = 0;
+        try {
+            result = work();
+        } catch (const std::exception& e) {
+            result = std::string("exception: ") + e.what();
+            status = 3;
+        }
+        for (size_t done = 0; done < result.size();) {
+            ssize_t n = write(pipeEnds[1], result.data() + done, result.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        close(pipeEnds[1]);
+        _exit(status);
+    }
+    close(pipeEnds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the simulated process failed: " + out);
+    return out;
+}
+
+nlohmann::json TestDevice::bootAndReport(const sim::ProcessSpec& spec) const {
+    return nlohmann::json::parse(inChild([&] {
+        sim::bootProcess(spec);
+        return sim::loadReport().dump();
+    }));
+}
+
+TestDevice::Value boolean(bool v) { return [v] { return ns::boolNumber(v); }; }
+TestDevice::Value integer(long v) { return [v] { return ns::integerNumber(v); }; }
+TestDevice::Value real(double v) { return [v] { return ns::doubleNumber(v); }; }
+TestDevice::Value text(const char* v) { return [v] { return ns::str(v); }; }
+TestDevice::Value strings(std::initializer_list<const char*> v) {
+    std::vector<const char*> items(v);
+    return [items] {
+        rt::id list = rt::send<rt::id>(rt::lookUpClass("NSMutableArray"), "array");
+        for (const char* s : items) rt::send(list, "addObject:", ns::str(s));
+        return list;
+    };
+}
+
+sim::ProcessSpec springBoard() { return *sim::presetProcess("SpringBoard"); }
+sim::ProcessSpec app(const std::string& name, const std::string& path) { return sim::customProcess(name, path); }
+
+}  // namespace testing_device
