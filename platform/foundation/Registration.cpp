@@ -9,6 +9,7 @@ void registerFoundation() {
     registerFoundationValues();
     registerRunLoopClasses();
     registerNotificationClasses();
+    registerPropertyListMethods();
 }
 
 }  // namespace ns

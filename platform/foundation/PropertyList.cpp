@@ -1,0 +1,273 @@
+// Property lists in and out of the value classes (see PropertyList.h). XML
+// and binary go through libplist; the old-style form has its own reader.
+#include "PropertyList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <plist/plist.h>
+
+#include "Device.h"
+#include "OldStylePlist.h"
+
+namespace ns {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plist dates count from 2001-01-01; NSDate here counts from 1970.
+constexpr double kSecondsFrom1970To2001 = 978307200;
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, PlistFree>;
+
+// ---- plist nodes to values -------------------------------------------------
+
+id fromNode(plist_t node);
+
+id arrayFromNode(plist_t node) {
+    std::vector<Ref<>> items;
+    uint32_t size = plist_array_get_size(node);
+    for (uint32_t i = 0; i < size; ++i) {
+        id item = fromNode(plist_array_get_item(node, i));
+        if (!item) return nullptr;
+        items.emplace_back(item);
+    }
+    return makeArray(std::move(items));
+}
+
+id dictionaryFromNode(plist_t node) {
+    NSDictionary* out = makeDictionary();
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(node, &iter);
+    std::unique_ptr<void, decltype(&std::free)> ownIter(iter, &std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iter, &key, &item);
+        std::unique_ptr<char, decltype(&std::free)> ownKey(key, &std::free);
+        if (!key) return out;
+        id value = fromNode(item);
+        if (!value) return nullptr;
+        out->set(makeString(key), value);
+    }
+}
+
+id fromNode(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return makeBool(b != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t v = 0;
+            plist_get_uint_val(node, &v);
+            return makeInteger(static_cast<long long>(v));  // negative integers are stored two's complement
+        }
+        case PLIST_REAL: {
+            double v = 0;
+            plist_get_real_val(node, &v);
+            return makeDouble(v);
+        }
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return makeString(std::string_view(text ? text : "", text ? length : 0));
+        }
+        case PLIST_DATE: {
+            int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return makeDate(kSecondsFrom1970To2001 + sec + usec / 1e6);
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            auto* bytes = reinterpret_cast<const uint8_t*>(plist_get_data_ptr(node, &length));
+            return makeData(bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>{});
+        }
+        case PLIST_ARRAY: return arrayFromNode(node);
+        case PLIST_DICT: return dictionaryFromNode(node);
+        default: return nullptr;
+    }
+}
+
+// ---- values to plist nodes -------------------------------------------------
+
+plist_t toNode(id value);
+
+plist_t numberNode(const NSNumber* n) {
+    switch (n->kind) {
+        case NSNumber::Kind::boolean: return plist_new_bool(n->integer != 0);
+        case NSNumber::Kind::integer: return plist_new_uint(static_cast<uint64_t>(n->integer));
+        case NSNumber::Kind::floating:
+        case NSNumber::Kind::doubleFloat: return plist_new_real(n->real);
+    }
+    return nullptr;
+}
+
+plist_t dateNode(const NSDate* d) {
+    double since2001 = d->secondsSince1970 - kSecondsFrom1970To2001;
+    double whole = std::floor(since2001);
+    auto usec = static_cast<int32_t>(std::lround((since2001 - whole) * 1e6));
+    if (usec >= 1000000) {
+        whole += 1;
+        usec = 0;
+    }
+    return plist_new_date(static_cast<int32_t>(whole), usec);
+}
+
+plist_t arrayNode(const NSArray* a) {
+    Node out(plist_new_array());
+    for (const Ref<>& item : a->items) {
+        plist_t child = toNode(item);
+        if (!child) return nullptr;
+        plist_array_append_item(out.get(), child);
+    }
+    return out.release();
+}
+
+plist_t dictionaryNode(const NSDictionary* d) {
+    Node out(plist_new_dict());
+    for (const auto& [key, item] : d->entries) {
+        if (!isString(key)) return nullptr;
+        plist_t child = toNode(item);
+        if (!child) return nullptr;
+        plist_dict_set_item(out.get(), stringValue(key).c_str(), child);
+    }
+    return out.release();
+}
+
+// Nothing for an object a property list cannot hold.
+plist_t toNode(id value) {
+    if (isString(value)) return plist_new_string(stringValue(value).c_str());
+    if (isNumber(value)) return numberNode(static_cast<NSNumber*>(value));
+    if (isArray(value)) return arrayNode(static_cast<NSArray*>(value));
+    if (isDictionary(value)) return dictionaryNode(static_cast<NSDictionary*>(value));
+    if (isDate(value)) return dateNode(static_cast<NSDate*>(value));
+    if (isData(value)) {
+        auto& bytes = static_cast<NSData*>(value)->bytes;
+        return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    return nullptr;
+}
+
+// ---- telling the forms apart -----------------------------------------------
+
+bool looksBinary(const std::vector<uint8_t>& bytes) {
+    static constexpr std::string_view magic = "bplist";
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// XML opens with a declaration, a doctype, a comment or the plist element;
+// an old-style file may open with '<' only for data, followed by a hex digit.
+bool looksXml(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '<' || first + 1 >= text.size()) return false;
+    char next = text[first + 1];
+    return next == '?' || next == '!' || next == 'p';
+}
+
+id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
+    plist_t root = nullptr;
+    auto data = reinterpret_cast<const char*>(bytes.data());
+    auto size = static_cast<uint32_t>(bytes.size());
+    if (binary) plist_from_bin(data, size, &root);
+    else plist_from_xml(data, size, &root);
+    Node owned(root);
+    return root ? fromNode(root) : nullptr;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+id readPropertyList(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
+    if (looksBinary(bytes)) return readWithLibplist(bytes, true);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (looksXml(text)) return readWithLibplist(bytes, false);
+    return readOldStylePropertyList(text);
+}
+
+id readPropertyListFile(std::string_view devicePath) {
+    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(devicePath);
+    return bytes ? readPropertyList(*bytes) : nullptr;
+}
+
+std::vector<uint8_t> writePropertyList(id value, PlistFormat format) {
+    Node root(toNode(value));
+    if (!root) return {};
+    char* out = nullptr;
+    uint32_t length = 0;
+    if (format == PlistFormat::binary) plist_to_bin(root.get(), &out, &length);
+    else plist_to_xml(root.get(), &out, &length);
+    std::vector<uint8_t> bytes(out, out + (out ? length : 0));
+    if (format == PlistFormat::binary) plist_to_bin_free(out);
+    else plist_to_xml_free(out);
+    return bytes;
+}
+
+bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>& bytes) {
+    std::optional<fs::path> target = device::hostPath(devicePath);
+    if (!target || !target->has_filename()) return false;
+    std::error_code ec;
+    fs::create_directories(target->parent_path(), ec);
+    if (ec || fs::is_directory(*target, ec)) return false;
+
+    std::string temporary = (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {
+    std::optional<fs::path> host = device::hostPath(devicePath);
+    if (!host) return std::nullopt;
+    // The path is resolved already; refusing a link here closes the gap in
+    // which one could be put in its place.
+    int fd = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    uint8_t chunk[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace ns

@@ -1,0 +1,322 @@
+// Property lists: real files in all three forms, the old-style reader's
+// grammar and its refusals, writing XML and binary, atomic file writes, and
+// the value classes' contents-of-file methods.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FoundationTest.h"
+#include "PropertyList.h"
+
+using namespace rt;
+using namespace foundation_tests;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+fs::path corpus() { return fs::path(std::getenv("ARD_SOURCE_DIR")) / "tests/foundation/corpus"; }
+
+std::vector<fs::path> corpusFiles() {
+    std::vector<fs::path> files;
+    for (const char* folder : {"filter-plists", "preferenceloader-entries", "specifier-plists"})
+        for (const auto& entry : fs::directory_iterator(corpus() / folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+id readCorpus(const std::string& relative) { return ns::readPropertyList(fileBytes(corpus() / relative)); }
+
+// Values to compare against, built the way the reader builds them.
+id S(std::string_view text) { return ns::makeString(text); }
+id A(std::vector<Ref<>> items) { return ns::makeArray(std::move(items)); }
+id D(std::vector<std::pair<std::string, Ref<>>> entries) {
+    ns::NSDictionary* d = ns::makeDictionary();
+    for (auto& [k, v] : entries) d->set(ns::makeString(k), v);
+    return d;
+}
+id data(std::vector<uint8_t> bytes) { return ns::makeData(std::move(bytes)); }
+
+using ns::objectAt;
+using ns::objectForKey;
+
+class PropertyListTest : public FoundationTest {};
+
+// ---- the corpus --------------------------------------------------------------
+
+// Every real file reads as a dictionary, whichever form it is in.
+TEST_F(PropertyListTest, EveryCorpusFileReadsAsADictionary) {
+    int binary = 0, xml = 0, oldStyle = 0;
+    for (const fs::path& file : corpusFiles()) {
+        std::vector<uint8_t> bytes = fileBytes(file);
+        std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 6));
+        (head == "bplist" ? binary : head.starts_with("<?xml") ? xml : oldStyle)++;
+        EXPECT_TRUE(ns::isDictionary(ns::readPropertyList(bytes))) << file;
+    }
+    EXPECT_GT(binary, 0);  // the walk met all three forms
+    EXPECT_GT(xml, 0);
+    EXPECT_GT(oldStyle, 0);
+}
+
+TEST_F(PropertyListTest, CorpusFilesReadWithTheirValues) {
+    // Old-style, trailing commas in arrays, bare executable names.
+    id imhack = objectForKey(readCorpus("filter-plists/andrewwiik-Tweaks-IMHack.plist"), "Filter");
+    EXPECT_TRUE(ns::equal(objectForKey(imhack, "Executables"), A({S("callservicesd"), S("imagent"), S("identityservicesd")})));
+    EXPECT_EQ(ns::count(objectForKey(imhack, "Bundles")), 6u);
+    EXPECT_EQ(ns::text(objectForKey(imhack, "Mode")), "Any");
+
+    // Binary.
+    id siri = objectForKey(readCorpus("filter-plists/andrewwiik-Tweaks-MoreSiri.plist"), "Filter");
+    EXPECT_TRUE(ns::equal(objectForKey(siri, "Bundles"), A({S("com.apple.AssistantServices"), S("com.apple.springboard")})));
+    EXPECT_EQ(ns::text(objectAt(objectForKey(siri, "Executables"), 3)), "com.apple.voicetrigger.voicetriggerservice");
+
+    // XML with a <real> in an array.
+    id typeStatus = objectForKey(readCorpus("filter-plists/hbang-TypeStatus-TypeStatusMessages.plist"), "Filter");
+    id version = objectAt(objectForKey(typeStatus, "CoreFoundationVersion"), 0);
+    ASSERT_TRUE(ns::isNumber(version));
+    EXPECT_EQ(static_cast<ns::NSNumber*>(version)->kind, ns::NSNumber::Kind::doubleFloat);
+    EXPECT_EQ(send<double>(version, "doubleValue"_sel), 1240);
+
+    // Old-style without outer braces, with UTF-8 text; bare numbers stay strings.
+    id fullForce = objectForKey(readCorpus("preferenceloader-entries/rpetrich-FullForce-FullForce.plist"), "entry");
+    EXPECT_EQ(ns::text(objectForKey(fullForce, "bundle")), "AppList");
+    EXPECT_TRUE(ns::equal(objectForKey(fullForce, "isController"), S("1")));
+    id sections = objectForKey(fullForce, "ALSectionDescriptors");
+    EXPECT_EQ(ns::text(objectForKey(objectAt(sections, 1), "footer-title")), "\u00A9 2010-2014 Ryan Petrich");
+    EXPECT_TRUE(ns::contains(objectForKey(objectAt(sections, 0), "footer-title"), "2\u00D7 mode"));
+
+    // XML integers, an entity, and binary entries.
+    id alerts = objectForKey(readCorpus("specifier-plists/hbang-TypeStatus-Alerts.plist"), "items");
+    EXPECT_TRUE(ns::equal(objectForKey(objectAt(alerts, 1), "validValues"),
+                          A({ns::makeInteger(0), ns::makeInteger(1), ns::makeInteger(2)})));
+    id dateItems = objectForKey(readCorpus("specifier-plists/LacertosusRepo-Open-Source-Tweaks-SPCDateSettings.plist"), "items");
+    EXPECT_EQ(ns::text(objectForKey(objectAt(dateItems, 4), "label")), "Date Font Size & Weight");
+    id tabs = objectForKey(readCorpus("preferenceloader-entries/LacertosusRepo-Open-Source-Tweaks-PhoneTabsCustomizerPrefs.plist"), "entry");
+    EXPECT_EQ(ns::text(objectForKey(tabs, "icon")), "icon.png");
+    EXPECT_EQ(ns::text(objectForKey(tabs, "detail")), "PTCRootListController");
+}
+
+// A file cut anywhere inside its top-level dictionary never reads as a
+// (smaller) dictionary; damaged bytes never crash the reader, and whatever it
+// does make of them is a property list again.
+TEST_F(PropertyListTest, CutOrDamagedCorpusFilesAreNeverMistakenForSettings) {
+    std::mt19937 random(20240611);
+    for (const fs::path& file : corpusFiles()) {
+        std::vector<uint8_t> bytes = fileBytes(file);
+        std::string text(bytes.begin(), bytes.end());
+        size_t closes = text.starts_with("bplist")           ? bytes.size()
+                        : text.rfind("</dict>") != std::string::npos ? text.rfind("</dict>")
+                                                                      : text.rfind('}');
+        size_t stride = std::max<size_t>(1, closes / 400);  // every cut of a small file, a spread over a big one
+        for (size_t cut = 0; cut < closes; cut += stride) {
+            AutoreleasePool turn;
+            EXPECT_FALSE(ns::isDictionary(ns::readPropertyList({bytes.begin(), bytes.begin() + long(cut)})))
+                << file << " cut at " << cut;
+        }
+        for (int round = 0; round < 100; ++round) {
+            AutoreleasePool turn;
+            std::vector<uint8_t> damaged = bytes;
+            for (int n = 1 + int(random() % 4); n > 0; --n) damaged[random() % damaged.size()] = uint8_t(random());
+            if (id read = ns::readPropertyList(damaged)) {
+                EXPECT_FALSE(ns::writePropertyList(read, ns::PlistFormat::binary).empty()) << file;
+            }
+        }
+    }
+}
+
+// ---- the old-style form ------------------------------------------------------
+
+TEST_F(PropertyListTest, OldStyleGrammar) {
+    struct Case {
+        const char* text;
+        id want;
+    };
+    const Case cases[] = {
+        {"{ a = b; }", D({{"a", S("b")}})},
+        {"{}", D({})},
+        {"()", A({})},
+        {"( a, \"b c\", ( d ), )", A({S("a"), S("b c"), A({S("d")})})},
+        {"{ \"key with space\" = { inner = ( x ); }; k2 = 'single'; }",
+         D({{"key with space", D({{"inner", A({S("x")})}})}, {"k2", S("single")}})},
+        {"bare$+/:.-_09", S("bare$+/:.-_09")},
+        {"\"\\n\\t\\\\\\\"\\'\\a\\r\"", S("\n\t\\\"'\a\r")},
+        {"\"\\101\\60\\0101\"", S("A0\b1")},                     // octal, at most three digits
+        {"\"\\U00e9\\U2603\\UD83D\\UDE00\"", S("\u00E9\u2603\U0001F600")},  // UTF-16 units, a pair joined
+        {"\"\\UD83D alone\"", S("\uFFFD alone")},
+        {"\"caf\xC3\xA9\"", S("caf\u00E9")},
+        {"<0fbd 77\n a1>", data({0x0F, 0xBD, 0x77, 0xA1})},
+        {"<>", data({})},
+        {"// a comment\n{ /* inside */ a = b; // trailing\n }", D({{"a", S("b")}})},
+        {"a = b; c = ( d );", D({{"a", S("b")}, {"c", A({S("d")})}})},  // a top-level dictionary without braces
+        {"\xEF\xBB\xBF{ a = b; }", D({{"a", S("b")}})},
+        {"{ a = 1; a = 2; }", D({{"a", S("2")}})},  // the last of a repeated key stands
+    };
+    for (const Case& c : cases) {
+        id got = ns::readPropertyList(bytesOf(c.text));
+        EXPECT_TRUE(ns::equal(got, c.want)) << c.text << " read as " << ns::describe(got);
+    }
+}
+
+TEST_F(PropertyListTest, NastyInputGivesNothing) {
+    std::string deep(100000, '(');
+    std::string deepDictionary;
+    for (int i = 0; i < 5000; ++i) deepDictionary += "{a=";
+    const std::string cases[] = {
+        "", "   \n\t", "// only a comment", "/* never closed", "/* closed */",
+        "{", "{ a = b", "{ a = b; ", "{ a = ; }", "{ = b; }", "{ a b; }", "{ a = b }", "{ (a) = b; }",
+        "(", "( a, ", "( a b )", "( , )", "\"never closed", "\"ends in escape\\", "'mixed\"",
+        "<0f", "<0g>", "<abc>", "a = b", "a = b; garbage", "{} extra", "a b", "{ a = b; };",
+        deep, deepDictionary, std::string("{ a = \0; }", 10), "\xFF\xFE\x00\x01",
+        "bplist00", "bplist00\x01\x02garbage that is not a trailer",
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key>", "<plist><array><string>x</array></plist>", "<?xml",
+    };
+    for (const std::string& c : cases) EXPECT_EQ(ns::readPropertyList(bytesOf(c)), nullptr) << c.substr(0, 60);
+}
+
+// ---- writing -----------------------------------------------------------------
+
+id everyKind() {
+    return D({{"string", S("text \u00E9")},
+              {"integer", ns::makeInteger(-5)},
+              {"large", ns::makeInteger(1ll << 40)},
+              {"double", ns::makeDouble(0.7)},
+              {"float", ns::makeFloat(2.5f)},
+              {"yes", ns::makeBool(true)},
+              {"no", ns::makeBool(false)},
+              {"date", ns::makeDate(kStart)},
+              {"data", data({0, 1, 255})},
+              {"list", A({S("a"), A({}), D({})})},
+              {"nested", D({{"z", S("last")}, {"a", S("first")}})}});
+}
+
+TEST_F(PropertyListTest, BothFormsRoundTripEveryKindInOrder) {
+    for (ns::PlistFormat format : {ns::PlistFormat::xml, ns::PlistFormat::binary}) {
+        id original = everyKind();
+        id back = ns::readPropertyList(ns::writePropertyList(original, format));
+        EXPECT_TRUE(ns::equal(back, original)) << ns::describe(back);
+        EXPECT_EQ(ns::describe(back), ns::describe(original));  // key order included
+        auto* yes = static_cast<ns::NSNumber*>(objectForKey(back, "yes"));
+        EXPECT_EQ(yes->kind, ns::NSNumber::Kind::boolean);
+        EXPECT_EQ(static_cast<ns::NSNumber*>(objectForKey(back, "integer"))->kind, ns::NSNumber::Kind::integer);
+    }
+}
+
+TEST_F(PropertyListTest, XmlUsesThePlistElementsForEachKind) {
+    std::vector<uint8_t> bytes = ns::writePropertyList(everyKind(), ns::PlistFormat::xml);
+    std::string xml(bytes.begin(), bytes.end());
+    for (const char* element : {"<true/>", "<false/>", "<integer>-5</integer>", "<real>2.5</real>", "<date>2023-11-14T22:13:20Z</date>",
+                                "<data>", "<array/>", "<dict/>"})
+        EXPECT_NE(xml.find(element), std::string::npos) << element << " in\n" << xml;
+}
+
+TEST_F(PropertyListTest, BinaryKeepsFractionsOfASecondInDates) {
+    id back = ns::readPropertyList(ns::writePropertyList(ns::makeDate(kStart + 0.25), ns::PlistFormat::binary));
+    ASSERT_TRUE(ns::isDate(back));
+    EXPECT_DOUBLE_EQ(static_cast<ns::NSDate*>(back)->secondsSince1970, kStart + 0.25);
+}
+
+TEST_F(PropertyListTest, ValuesAPropertyListCannotHoldWriteNothing) {
+    ns::NSDictionary* numberKey = ns::makeDictionary();
+    numberKey->set(ns::makeInteger(1), S("v"));
+    const id cases[] = {
+        send<id>(lookUpClass("NSNull"), "null"_sel),
+        A({S("fine"), send<id>(lookUpClass("NSObject"), "new"_sel)}),
+        D({{"deep", D({{"value", ns::box(3.0)}})}}),
+        numberKey,
+        nullptr,
+    };
+    for (id c : cases) {
+        EXPECT_TRUE(ns::writePropertyList(c, ns::PlistFormat::xml).empty()) << ns::describe(c);
+        EXPECT_TRUE(ns::writePropertyList(c, ns::PlistFormat::binary).empty()) << ns::describe(c);
+    }
+}
+
+// ---- files -------------------------------------------------------------------
+
+TEST_F(PropertyListTest, AtomicWriteMakesFoldersReplacesAndLeavesNoTemporaryFile) {
+    const char* path = "/var/mobile/Library/Preferences/x.plist";
+    ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("first")));
+    ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("second")));
+    EXPECT_EQ(ns::readDeviceFile(path), bytesOf("second"));
+    EXPECT_EQ(fileBytes(root / "var/mobile/Library/Preferences/x.plist"), bytesOf("second"));
+    auto files = std::distance(fs::directory_iterator(root / "var/mobile/Library/Preferences"), fs::directory_iterator());
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(fs::status(root / "var/mobile/Library/Preferences/x.plist").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(PropertyListTest, AtomicWriteFailsWhereNoFileCanBe) {
+    fs::create_directories(root / "var/folder");
+    writeHostFile("/var/plain", "a file, not a folder");
+    for (const char* path : {"relative/x.plist", "", "/var/folder", "/var/plain/below.plist", "/"})
+        EXPECT_FALSE(ns::writeFileAtomically(path, bytesOf("x"))) << path;
+    EXPECT_TRUE(fs::is_directory(root / "var/folder"));
+}
+
+TEST_F(PropertyListTest, DeviceFilesAreReadOnlyWhenTheyAreRegularFiles) {
+    writeHostFile("/var/file", "plain words, not a property list");
+    fs::create_directories(root / "var/folder");
+    EXPECT_EQ(ns::readDeviceFile("/var/file"), bytesOf("plain words, not a property list"));
+    EXPECT_EQ(ns::readDeviceFile("/var/missing"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/folder"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("var/file"), std::nullopt);
+    writeHostFile("/var/settings.plist", "{ a = b; }");
+    EXPECT_TRUE(ns::equal(ns::readPropertyListFile("/var/settings.plist"), D({{"a", S("b")}})));
+    EXPECT_EQ(ns::readPropertyListFile("/var/file"), nullptr);
+    EXPECT_EQ(ns::readPropertyListFile("/var/missing"), nullptr);
+}
+
+TEST_F(PropertyListTest, DictionaryFileMethods) {
+    Class dictionary = lookUpClass("NSDictionary");
+    Class mutableDictionary = lookUpClass("NSMutableDictionary");
+    writeHostFile("/var/mobile/old.plist", "{ a = ( b ); }");
+    writeHostFile("/var/mobile/list.plist", "( a )");
+
+    id read = send<id>(dictionary, "dictionaryWithContentsOfFile:"_sel, ns::str("/var/mobile/old.plist"));
+    EXPECT_TRUE(ns::equal(read, D({{"a", A({S("b")})}})));
+    EXPECT_FALSE(isKindOf(read, mutableDictionary));
+    EXPECT_EQ(send<id>(dictionary, "dictionaryWithContentsOfFile:"_sel, ns::str("/var/mobile/list.plist")), nullptr);
+    EXPECT_EQ(send<id>(dictionary, "dictionaryWithContentsOfFile:"_sel, ns::str("/var/mobile/none.plist")), nullptr);
+
+    id changeable = send<id>(mutableDictionary, "dictionaryWithContentsOfFile:"_sel, ns::str("/var/mobile/old.plist"));
+    ASSERT_TRUE(isKindOf(changeable, mutableDictionary));
+    send(changeable, "setObject:forKey:"_sel, ns::makeBool(true), ns::str("on"));
+    ASSERT_TRUE(send<bool>(changeable, "writeToFile:atomically:"_sel, ns::str("/var/mobile/new/new.plist"), true));
+    std::vector<uint8_t> written = fileBytes(root / "var/mobile/new/new.plist");
+    EXPECT_TRUE(std::string(written.begin(), written.end()).starts_with("<?xml"));
+
+    id again = send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/mobile/new/new.plist"));
+    EXPECT_TRUE(ns::equal(again, D({{"a", A({S("b")})}, {"on", ns::makeBool(true)}})));
+    EXPECT_EQ(send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/none")), nullptr);
+
+    id unwritable = D({{"null", send<id>(lookUpClass("NSNull"), "null"_sel)}});
+    EXPECT_FALSE(send<bool>(unwritable, "writeToFile:atomically:"_sel, ns::str("/var/mobile/bad.plist"), true));
+    EXPECT_FALSE(fs::exists(root / "var/mobile/bad.plist"));
+}
+
+TEST_F(PropertyListTest, ArrayAndDataFileMethods) {
+    writeHostFile("/var/list.plist", "( a, <00ff> )");
+    id list = send<id>(lookUpClass("NSArray"), "arrayWithContentsOfFile:"_sel, ns::str("/var/list.plist"));
+    EXPECT_TRUE(ns::equal(list, A({S("a"), data({0x00, 0xFF})})));
+    EXPECT_TRUE(isKindOf(send<id>(lookUpClass("NSMutableArray"), "arrayWithContentsOfFile:"_sel, ns::str("/var/list.plist")),
+                         lookUpClass("NSMutableArray")));
+    ASSERT_TRUE(send<bool>(list, "writeToFile:atomically:"_sel, ns::str("/var/copy.plist"), false));
+    id copy = send<id>(send<id>(lookUpClass("NSArray"), "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/copy.plist"));
+    EXPECT_TRUE(ns::equal(copy, list));
+
+    id bytes = send<id>(lookUpClass("NSData"), "dataWithContentsOfFile:"_sel, ns::str("/var/list.plist"));
+    EXPECT_EQ(static_cast<ns::NSData*>(bytes)->bytes, bytesOf("( a, <00ff> )"));
+    ASSERT_TRUE(send<bool>(bytes, "writeToFile:atomically:"_sel, ns::str("/var/raw"), true));
+    EXPECT_EQ(fileBytes(root / "var/raw"), bytesOf("( a, <00ff> )"));
+    EXPECT_EQ(send<id>(lookUpClass("NSData"), "dataWithContentsOfFile:"_sel, ns::str("/var/none")), nullptr);
+}
+
+}  // namespace
