@@ -57,6 +57,7 @@ private:
         if (c == '@' && peek(1) == '"') return string(at_, at_ + 2);
         if (c == '@' && (peek(1) == '[' || peek(1) == '{')) return punctuation(2);
         if (std::string_view("[](){},:;=").find(c) != std::string_view::npos) return punctuation(1);
+        if (static_cast<unsigned char>(c) >= 0x80) throw SyntaxError(at_, "unexpected character outside a string");
         throw SyntaxError(at_, std::string("unexpected '") + c + "'");
     }
 
@@ -85,7 +86,8 @@ private:
         const char* first = source_.data() + start;
         const char* last = source_.data() + at_;
         Token token{real ? Token::Kind::real : Token::Kind::integer, start, "", 0, 0};
-        auto [end, error] = real ? std::from_chars(first, last, token.real) : std::from_chars(first, last, token.integer);
+        auto [end, error] = real ? std::from_chars(first, last, token.real)
+                                 : std::from_chars(first, last, token.integer);
         if (error != std::errc() || end != last) throw SyntaxError(start, "number out of range");
         return token;
     }

@@ -78,7 +78,8 @@ std::string objectText(id object);
 std::string writtenStructureText(const Value& structure) {
     std::string out = "{";
     for (const Value& field : structure.fields) {
-        std::string part = field.kind == Value::Kind::structure ? writtenStructureText(field) : objectText(field.object);
+        std::string part =
+            field.kind == Value::Kind::structure ? writtenStructureText(field) : objectText(field.object);
         out += (out.size() > 1 ? ", " : "") + part;
     }
     return out + "}";

@@ -128,7 +128,9 @@ void collectLeaves(const Type& structure, FfiTypes& ffi, const std::byte* bytes,
 
 }  // namespace
 
-bool Type::isInteger() const { return std::string_view("cCsSiIqQ").find(code()) != std::string_view::npos && encoding.size() == 1; }
+bool Type::isInteger() const {
+    return encoding.size() == 1 && std::string_view("cCsSiIqQ").find(code()) != std::string_view::npos;
+}
 
 Type parseType(std::string_view encoding) {
     EncodingReader reader(encoding);

@@ -42,7 +42,8 @@ std::string brief(const Value& value) {
     if (ns::isNumber(value.object)) return ns::describe(value.object);
     if (ns::isString(value.object)) return "the string \"" + ns::stringValue(value.object) + "\"";
     rt::Class cls = rt::classOf(value.object);
-    if (rt::isMetaclass(cls)) return std::string("the class ") + rt::className(static_cast<rt::Class>(value.object.get()));
+    if (rt::isMetaclass(cls))
+        return std::string("the class ") + rt::className(static_cast<rt::Class>(value.object.get()));
     return std::string("an object of class ") + rt::className(cls);
 }
 

@@ -21,8 +21,6 @@ struct Value {
     static Value of(rt::id object);
     static Value structure(std::vector<Value> fields);
     static Value nothing();
-
-    bool isNil() const { return kind == Kind::object && !object; }
 };
 
 // The number a value holds, when it is an NSNumber.

@@ -47,7 +47,8 @@ TEST_F(EvaluatorTest, ScalarsConvertToAndFromTheMethodsTypes) {
         {"[g setEnabled:1]; [g isEnabled]", "YES"},
         {"[g setLevel:255]; [g level]", "255"},
         {"[g add:2 to:3 times:4]", "20"},
-        {"[g setCount:1 scale:0.5 enabled:YES]; @[[g count], [g scale], [g isEnabled]]", "(\n    1,\n    0.5,\n    1\n)"},
+        {"[g setCount:1 scale:0.5 enabled:YES]; @[[g count], [g scale], [g isEnabled]]",
+         "(\n    1,\n    0.5,\n    1\n)"},
         {"[Gadget version]", "7"},
         {"[g setCount:5]", ""},
     });
@@ -140,15 +141,19 @@ TEST_F(EvaluatorTest, FailuresAreReportedAsOneLine) {
         {"[g setFrame:{{1, 2}, {3, 1.5, 2}}]",
          "error: -[Gadget setFrame:] argument 1 (CGRect): {…} has 3 fields but CGSize has 2 (2 numbers)"},
         {"[g setTag:{256, 0, NO, 0}]", "error: -[Gadget setTag:] argument 1 (Tag): 256 does not fit unsigned char"},
-        {"[g setFrame:[g center]]", "error: -[Gadget setFrame:] argument 1 (CGRect): an object of class NSValue is not a CGRect"},
+        {"[g setFrame:[g center]]",
+         "error: -[Gadget setFrame:] argument 1 (CGRect): an object of class NSValue is not a CGRect"},
         {"[g setFrame:@\"r\"]", "error: -[Gadget setFrame:] argument 1 (CGRect): the string \"r\" is not a CGRect"},
-        {"[g setLabel:{1, 2}]", "error: -[Gadget setLabel:] argument 1 (object): a structure of 2 fields is not an object"},
-        {"[g isKindOfClass:g]", "error: -[Gadget isKindOfClass:] argument 1 (Class): an object of class Gadget is not a Class"},
+        {"[g setLabel:{1, 2}]",
+         "error: -[Gadget setLabel:] argument 1 (object): a structure of 2 fields is not an object"},
+        {"[g isKindOfClass:g]",
+         "error: -[Gadget isKindOfClass:] argument 1 (Class): an object of class Gadget is not a Class"},
         {"[g runBlock:g]", "error: -[Gadget runBlock:] argument 1 (block): an object of class Gadget is not a block"},
         {"[g respondsToSelector:1]", "error: -[Gadget respondsToSelector:] argument 1 (SEL): 1 is not a SEL"},
         {"[g setCount:[g setCount:1]]", "error: setCount: answers nothing, so it cannot be used as a value"},
         {"[g frob]", "error: NSInvalidArgumentException: -[Gadget frob]: unrecognized selector sent to instance 0x"},
-        {"[Gadget frob:1]", "error: NSInvalidArgumentException: +[Gadget frob:]: unrecognized selector sent to class 0x"},
+        {"[Gadget frob:1]",
+         "error: NSInvalidArgumentException: +[Gadget frob:]: unrecognized selector sent to class 0x"},
         {"[Nope new]", "error: no class or variable named Nope"},
         {"[g fail]", "error: NSInternalInconsistencyException: the gadget broke"},
         {"[{1, 2} count]", "error: a structure cannot receive count"},
@@ -261,7 +266,8 @@ TEST_F(EvaluatorTest, LayoutMarksTheTreeThenLaysItOut) {
     console::Session session({});
     Outcome outcome = run(session, "layout([choose(Panel) objectAtIndex:0])");
     EXPECT_TRUE(outcome.ok) << outcome.err;
-    EXPECT_EQ(Panel::events, (std::vector<std::string>{"mark top", "mark left", "mark inner", "mark right", "layout top"}));
+    EXPECT_EQ(Panel::events,
+              (std::vector<std::string>{"mark top", "mark left", "mark inner", "mark right", "layout top"}));
 }
 
 // Values in variables outlive the pool of the expression that made them, and

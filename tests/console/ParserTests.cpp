@@ -79,6 +79,7 @@ TEST(ParserTest, MalformedExpressionsPointAtTheFault) {
         {"99999999999999999999", 0, "number out of range"},
         {"[a b] # c", 6, "unexpected '#'"},
         {"- 1", 0, "unexpected '-'"},
+        {"[a é]", 3, "unexpected character outside a string"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.source);
