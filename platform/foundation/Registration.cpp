@@ -1,6 +1,7 @@
 // Foundation's classes, registered once per process (see Registration.h).
 #include "Registration.h"
 
+#include "Bundle.h"
 #include "FoundationParts.h"
 
 namespace ns {
@@ -10,6 +11,11 @@ void registerFoundation() {
     registerRunLoopClasses();
     registerNotificationClasses();
     registerPropertyListMethods();
+    registerUserDefaults();
+    registerFileManager();
+    registerProcessInfo();
+    registerBundles();
+    noteFrameworkLoaded("/System/Library/Frameworks/Foundation.framework");
 }
 
 }  // namespace ns
