@@ -153,16 +153,27 @@ bool addIvar(Class cls, std::string_view name, std::string_view types) {
     return true;
 }
 
-bool addProperty(Class cls, std::string_view name, const std::vector<PropertyAttribute>& attributes) {
+namespace {
+bool addPropertyRecorded(Class cls, std::string_view recordName, std::string_view name,
+                         const std::vector<PropertyAttribute>& attributes) {
     bool added = cls && !propertyNamed(cls, name);
     if (added) cls->properties.push_back({std::string(name), attributes});
     JournalEntry entry(JournalEntry::Kind::property);
-    entry.className = cls ? cls->name : "";
+    entry.className = std::string(recordName);
     entry.name = std::string(name);
     entry.done = added;
     entry.note = attributeText(attributes);
     journal(std::move(entry));
     return added;
+}
+}  // namespace
+
+bool addProperty(Class cls, std::string_view name, const std::vector<PropertyAttribute>& attributes) {
+    return addPropertyRecorded(cls, cls ? cls->name : "", name, attributes);
+}
+
+bool addProperty(std::string_view cls, std::string_view name, const std::vector<PropertyAttribute>& attributes) {
+    return addPropertyRecorded(lookUpClass(cls), cls, name, attributes);
 }
 
 const Property* propertyNamed(Class cls, std::string_view name) {

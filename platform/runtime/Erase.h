@@ -33,6 +33,10 @@ struct EraseType<T**, std::enable_if_t<std::is_base_of_v<Object, T>>> {
 template <class T>
 struct EraseType<Ref<T>> { using type = typename EraseType<T*>::type; };
 
+// An enumeration travels as its underlying integer, as in the device's calls.
+template <class T>
+struct EraseType<T, std::enable_if_t<std::is_enum_v<T>>> { using type = std::underlying_type_t<T>; };
+
 // nil passed for an object travels as an empty id.
 template <>
 struct EraseType<std::nullptr_t> { using type = id; };

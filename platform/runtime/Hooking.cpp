@@ -81,9 +81,10 @@ IMP resolveOrig(const OrigSlot& slot) {
     return e->imp;
 }
 
-bool addMethodImp(Class cls, SEL sel, IMP imp, const char* impTypes, std::string_view types) {
+bool addMethodImp(Class cls, std::string_view classNameForRecord, SEL sel, IMP imp, const char* impTypes,
+                  std::string_view types) {
     JournalEntry entry(JournalEntry::Kind::method);
-    entry.className = cls ? cls->name : "";
+    entry.className = std::string(classNameForRecord);
     entry.name = sel->name;
     entry.classMethod = isMetaclass(cls);
     entry.note = std::string(types);

@@ -97,6 +97,8 @@ template <class T>
 inline Erase<T> erase(const T& value) {
     if constexpr (IsRef<T>::value)
         return value.get();
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<Erase<T>>(value);
     else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<std::remove_pointer_t<T>>)
         return reinterpret_cast<Erase<T>>(value);
     else
@@ -175,15 +177,25 @@ void setAssociatedObject(id object, const void* key, id value, Association polic
 // Adds a method unless the class itself already has one of that name (an
 // inherited one is overridden). `types` must be the encoding of imp's
 // signature; a mismatch is refused with a message naming both.
-bool addMethodImp(Class cls, SEL sel, IMP imp, const char* impTypes, std::string_view types);
+bool addMethodImp(Class cls, std::string_view classNameForRecord, SEL sel, IMP imp, const char* impTypes,
+                  std::string_view types);
 
 template <class R, class... A>
 bool addMethod(Class cls, SEL sel, R (*imp)(id, SEL, A...), std::string_view types) {
     static_assert(isErased<R> && (isErased<A> && ...), "write object arguments as id");
-    return addMethodImp(cls, sel, reinterpret_cast<IMP>(imp), methodTypes<R(A...)>(), types);
+    return addMethodImp(cls, cls ? className(cls) : "", sel, reinterpret_cast<IMP>(imp), methodTypes<R(A...)>(), types);
+}
+
+// By name, so that an addition to a class this process lacks is still
+// recorded under its name.
+template <class R, class... A>
+bool addMethod(std::string_view cls, const char* sel, R (*imp)(id, SEL, A...), std::string_view types) {
+    static_assert(isErased<R> && (isErased<A> && ...), "write object arguments as id");
+    return addMethodImp(lookUpClass(cls), cls, selector(sel), reinterpret_cast<IMP>(imp), methodTypes<R(A...)>(), types);
 }
 
 bool addProperty(Class cls, std::string_view name, const std::vector<PropertyAttribute>& attributes);
+bool addProperty(std::string_view cls, std::string_view name, const std::vector<PropertyAttribute>& attributes);
 const Property* propertyNamed(Class cls, std::string_view name);  // the class's own
 
 // ---- hooking -------------------------------------------------------------

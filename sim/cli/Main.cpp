@@ -66,6 +66,25 @@ struct ProcessOptions {
     bool json = false;
 };
 
+// eval's own options, wherever they stand; every other word is the process
+// or an expression.
+std::vector<std::string> readEvalWords(const std::vector<std::string>& args, ProcessOptions& o) {
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* option) {
+            if (i + 1 >= args.size()) throw UsageError{std::string(option) + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--json") o.json = true;
+        else if (a == "--no-args") o.noArgs = true;
+        else if (a == "--name") o.name = value("--name");
+        else if (a == "--path") o.path = value("--path");
+        else words.push_back(a);
+    }
+    return words;
+}
+
 void addProcessOptions(CLI::App* command, ProcessOptions& o) {
     command->add_option("process", o.preset, "SpringBoard, Preferences, MobileSMS, MobilePhone or MobileSafari");
     command->add_option("--name", o.name, "the name of any other process");
@@ -86,6 +105,17 @@ int run(int argc, char** argv) {
     CLI::App* boot = app.add_subcommand("boot", "boot a process and print its load report");
     addProcessOptions(boot, bootOptions);
     boot->add_flag("--json", bootOptions.json, "print the report as JSON");
+
+    // Expressions hold brackets and commas that option parsing would take
+    // apart, so eval reads its words itself.
+    CLI::App* eval = app.add_subcommand("eval", "PROCESS EXPR... [--json] [--name N --path P] [--no-args]: "
+                                                "boot a process and evaluate message expressions in it");
+    eval->prefix_command();
+
+    ProcessOptions consoleOptions;
+    CLI::App* console = app.add_subcommand("console", "boot a process and evaluate expressions typed line by line");
+    addProcessOptions(console, consoleOptions);
+    console->add_flag("--json", consoleOptions.json, "print one JSON value per expression");
 
     CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
     defaults->prefix_command();
@@ -117,9 +147,23 @@ int run(int argc, char** argv) {
         ns::registerFoundation();
         return runDefaults(defaults->remaining());
     }
-    request.command = "boot";
-    request.process = processNamed(bootOptions.preset, bootOptions.name, bootOptions.path, bootOptions.noArgs);
-    request.json = bootOptions.json;
+    if (*eval) {
+        ProcessOptions evalOptions;
+        std::vector<std::string> words = readEvalWords(eval->remaining(), evalOptions);
+        bool named = !evalOptions.name.empty() || !evalOptions.path.empty();
+        if (!named && words.empty()) throw UsageError{"eval needs a process and at least one expression"};
+        std::string preset = named ? "" : words.front();
+        request.expressions.assign(words.begin() + (named ? 0 : 1), words.end());
+        if (request.expressions.empty()) throw UsageError{"eval needs at least one expression"};
+        request.command = "eval";
+        request.process = processNamed(preset, evalOptions.name, evalOptions.path, evalOptions.noArgs);
+        request.json = evalOptions.json;
+        return runInProcess(request);
+    }
+    const ProcessOptions& chosen = *console ? consoleOptions : bootOptions;
+    request.command = *console ? "console" : "boot";
+    request.process = processNamed(chosen.preset, chosen.name, chosen.path, chosen.noArgs);
+    request.json = chosen.json;
     return runInProcess(request);
 }
 

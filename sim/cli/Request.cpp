@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
 
@@ -89,6 +90,9 @@ int carryOut(const Request& request) {
         std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));
         return 0;
     }
+    console::Options options{request.json};
+    if (request.command == "eval") return console::evaluateAll(request.expressions, options, std::cout, std::cerr);
+    if (request.command == "console") return console::runConsole(std::cin, std::cout, std::cerr, isatty(0), options);
     std::fprintf(stderr, "ardsim: unknown request %s\n", request.command.c_str());
     return 2;
 }
