@@ -37,7 +37,7 @@ void fail(id* error, long code, const std::string& path, const std::string& what
 }
 
 long readErrorCode(const std::error_code& ec) {
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return kFileReadNoSuchFile;
+    if (ec == std::errc::no_such_file_or_directory) return kFileReadNoSuchFile;
     if (ec == std::errc::permission_denied) return kFileReadNoPermission;
     return kFileReadUnknown;
 }

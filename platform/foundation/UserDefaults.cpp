@@ -176,11 +176,10 @@ id NSUserDefaults::dictionaryRepresentation() { return readDomain(devicePath); }
 id valueForKey(NSUserDefaults* self, SEL, id key) { return send<id>(self, "objectForKey:"_sel, key); }
 void setValueForKey(NSUserDefaults* self, SEL, id value, id key) { send(self, "setObject:forKey:"_sel, value, key); }
 
+id makeStandardUserDefaults() { return send<id>(allocInstance(lookUpClass("NSUserDefaults")), "init"_sel); }
+
 id standardUserDefaults() {
-    static id shared = [] {
-        id fresh = allocInstance(lookUpClass("NSUserDefaults"));
-        return send<id>(fresh, "init"_sel);
-    }();
+    static id shared = makeStandardUserDefaults();
     return shared;
 }
 
