@@ -1,0 +1,224 @@
+// The renderer: draws a view's layer tree with cairo. Each layer is placed
+// by its position, anchor and transform; its sublayers by its sublayer
+// transform about its anchor. A layer draws as a group of its own when it
+// needs one: alpha with group opacity, a mask, a compositing filter, or a
+// sublayer whose filter must blend inside it.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Render.h"
+#include "UIKitPlatform.h"
+#include "Values.h"
+
+namespace ui {
+
+using namespace rt;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+bool cutsOut(const CALayer& layer) {
+    return layer.compositingFilter && ns::stringValue(layer.compositingFilter) == "destOut";
+}
+
+bool hasCuttingSublayer(const CALayer& layer) {
+    for (auto& sub : layer.sublayers)
+        if (cutsOut(*sub)) return true;
+    return false;
+}
+
+void roundedRect(cairo_t* cr, CGRect r, double radius) {
+    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    double x0 = r.origin.x, y0 = r.origin.y, x1 = CGRectGetMaxX(r), y1 = CGRectGetMaxY(r);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, pi / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, pi / 2, pi);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void tracePath(cairo_t* cr, const PathData& path) {
+    cairo_new_path(cr);
+    for (const auto& e : path.elements) {
+        switch (e.op) {
+            case PathData::Op::move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
+            case PathData::Op::line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+            case PathData::Op::curve:
+                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                               e.points[2].y);
+                break;
+            case PathData::Op::close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+// The 2-D part of a 3-D transform, applied about a pivot.
+void transformAbout(cairo_t* cr, const CATransform3D& t, CGPoint pivot) {
+    if (CATransform3DIsIdentity(t)) return;
+    cairo_translate(cr, pivot.x, pivot.y);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.m11, t.m12, t.m21, t.m22, t.m41, t.m42);
+    cairo_transform(cr, &m);
+    cairo_translate(cr, -pivot.x, -pivot.y);
+}
+
+class Renderer {
+public:
+    explicit Renderer(cairo_t* cr) : cr_(cr) {}
+
+    void draw(CALayer& layer, bool root, double inheritedAlpha) {
+        UIView* view = layer.view.get();
+        bool hidden = view ? send<bool>(view, "isHidden"_sel) : layer.hidden;
+        double alpha = root ? 1 : view ? send<double>(view, "alpha"_sel) : layer.opacity;
+        if (!root && (hidden || alpha <= 0)) return;
+
+        cairo_save(cr_);
+        if (!root) place(layer);
+        CGRect b = layer.bounds;
+        cairo_translate(cr_, -b.origin.x, -b.origin.y);
+
+        bool groupOpacity = alpha < 1 && layer.allowsGroupOpacity;
+        bool group = groupOpacity || layer.mask || cutsOut(layer) ||
+                     (layer.allowsGroupBlending && hasCuttingSublayer(layer));
+        double partAlpha = group ? inheritedAlpha : inheritedAlpha * alpha;
+        if (group) cairo_push_group(cr_);
+
+        if (layer.masksToBounds) {
+            roundedRect(cr_, b, layer.cornerRadius);
+            cairo_clip(cr_);
+        }
+        withAlpha(partAlpha, [&] { drawOwn(layer, view, b); });
+
+        cairo_save(cr_);
+        transformAbout(cr_, layer.sublayerTransform, anchorIn(layer));
+        for (auto& sub : std::vector<Ref<CALayer>>(layer.sublayers)) draw(*sub, false, partAlpha);
+        cairo_restore(cr_);
+
+        if (group) finishGroup(layer, groupOpacity ? alpha * inheritedAlpha : 1);
+        cairo_restore(cr_);
+    }
+
+private:
+    static CGPoint anchorIn(const CALayer& layer) {
+        CGRect b = layer.bounds;
+        return {b.origin.x + layer.anchorPoint.x * b.size.width, b.origin.y + layer.anchorPoint.y * b.size.height};
+    }
+
+    // From the superlayer's coordinates to this layer's frame, transformed about its anchor.
+    void place(const CALayer& layer) {
+        CGSize size = layer.bounds.size;
+        cairo_translate(cr_, layer.position.x, layer.position.y);
+        transformAbout(cr_, layer.transform, {0, 0});
+        cairo_translate(cr_, -layer.anchorPoint.x * size.width, -layer.anchorPoint.y * size.height);
+    }
+
+    template <class Draw>
+    void withAlpha(double alpha, Draw draw) {
+        if (alpha >= 1) return draw();
+        cairo_push_group(cr_);
+        draw();
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, alpha);
+    }
+
+    // Background (rounded by the corner radius), then what the view shows,
+    // or a shape layer's filled path.
+    void drawOwn(CALayer& layer, UIView* view, CGRect b) {
+        if (view && view->backgroundColor) {
+            const UIColor& c = *view->backgroundColor;
+            cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
+            roundedRect(cr_, b, layer.cornerRadius);
+            cairo_fill(cr_);
+        }
+        if (view) {
+            cairo_save(cr_);
+            cairo_translate(cr_, b.origin.x, b.origin.y);
+            view->drawContent(cr_);
+            cairo_restore(cr_);
+        }
+        if (auto* shape = dynamic_cast<CAShapeLayer*>(&layer); shape && shape->hasPath) {
+            cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+            tracePath(cr_, shape->path);
+            cairo_fill(cr_);
+        }
+    }
+
+    // The group is composited onto what lies beneath: through the mask's
+    // coverage, with the group's alpha, cutting out when its filter says so.
+    void finishGroup(CALayer& layer, double alpha) {
+        cairo_pattern_t* mask = nullptr;
+        if (layer.mask) {
+            cairo_push_group(cr_);
+            draw(*layer.mask, false, 1);
+            mask = cairo_pop_group(cr_);
+        }
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_save(cr_);
+        if (cutsOut(layer)) cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_OUT);
+        if (mask && alpha < 1) {
+            cairo_push_group(cr_);
+            cairo_set_source(cr_, content);
+            cairo_mask(cr_, mask);
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+        } else if (mask) {
+            cairo_set_source(cr_, content);
+            cairo_mask(cr_, mask);
+        } else {
+            cairo_set_source(cr_, content);
+            cairo_paint_with_alpha(cr_, alpha);
+        }
+        cairo_restore(cr_);
+        cairo_pattern_destroy(content);
+        if (mask) cairo_pattern_destroy(mask);
+    }
+
+    cairo_t* cr_;
+};
+
+void setTextOptions(cairo_t* cr) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+cairo_surface_t* renderToSurface(UIView* view, double scale) {
+    send(view, "layoutIfNeeded"_sel);
+    CGRect b = view->bounds();
+    int w = std::max(1, int(std::lround(b.size.width * scale)));
+    int h = std::max(1, int(std::lround(b.size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    setTextOptions(cr);
+    Renderer(cr).draw(view->layer(), true, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+bool renderToPNG(id object, const std::string& hostPath, double scale) {
+    AutoreleasePool pool;
+    UIView* view = asView(object);
+    if (!view || scale <= 0) return false;
+    cairo_surface_t* surface = renderToSurface(view, scale);
+    bool written = cairo_surface_write_to_png(surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+}  // namespace ui

@@ -1,0 +1,360 @@
+// UIFont: the system font (Inter, found through fontconfig), fonts
+// registered from files by PostScript name, and text measurement and line
+// breaking on the faces' own advances.
+#include "UIFont.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "Device.h"
+#include "UIKitPlatform.h"
+#include "Values.h"
+
+namespace ui {
+
+using namespace rt;
+
+namespace {
+
+FT_Library freetype() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l)) raise("UIFontException", "FreeType could not be started");
+        return l;
+    }();
+    return library;
+}
+
+struct Registry {
+    std::unordered_map<std::string, std::shared_ptr<FontFace>> byPath;
+    std::unordered_map<std::string, std::shared_ptr<FontFace>> byName;
+};
+
+Registry& registry() {
+    static auto* r = new Registry;
+    return *r;
+}
+
+std::shared_ptr<FontFace> loadFace(const std::string& hostPath) {
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(hostPath, ec).string();
+    if (ec) key = hostPath;
+    if (auto it = registry().byPath.find(key); it != registry().byPath.end()) return it->second;
+
+    FT_Face ft = nullptr;
+    if (FT_New_Face(freetype(), hostPath.c_str(), 0, &ft)) return nullptr;
+    if (!FT_IS_SCALABLE(ft)) {
+        FT_Done_Face(ft);
+        return nullptr;
+    }
+    auto face = std::make_shared<FontFace>();
+    face->hostPath = key;
+    face->ft = ft;
+    face->family = ft->family_name ? ft->family_name : "";
+    const char* ps = FT_Get_Postscript_Name(ft);
+    face->postscriptName = ps ? ps : face->family + "-" + (ft->style_name ? ft->style_name : "Regular");
+    face->bold = ft->style_flags & FT_STYLE_FLAG_BOLD;
+    face->unitsPerEm = ft->units_per_EM;
+    face->ascender = ft->ascender;
+    face->descender = ft->descender;
+    face->lineGap = std::max(0.0, double(ft->height) - (ft->ascender - ft->descender));
+    face->cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    registry().byPath[key] = face;
+    registry().byName[face->postscriptName] = face;
+    return face;
+}
+
+// The system font's file, as fontconfig finds Inter on the host. A config of
+// its own, let go after the one question, leaves nothing of fontconfig behind.
+std::string systemFontFile(bool bold) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Inter"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    std::string file;
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::string(reinterpret_cast<char*>(family)) == "Inter" &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return file;
+}
+
+std::shared_ptr<FontFace> systemFace(bool bold) {
+    static std::shared_ptr<FontFace> faces[2];
+    auto& face = faces[bold];
+    if (!face) {
+        std::string file = systemFontFile(bold);
+        if (!file.empty()) face = loadFace(file);
+        if (!face) raise("UIFontException", std::string("the system font Inter ") + (bold ? "Bold" : "Regular") +
+                                                " is not installed (package fonts-inter)");
+    }
+    return face;
+}
+
+UIFont* fresh() { return static_cast<UIFont*>(autorelease(allocInstance(lookUpClass("UIFont")))); }
+
+id systemFontOfSize(double size) { return systemFont(size); }
+id boldSystemFontOfSize(double size) { return systemFont(size, true); }
+// Semibold and heavier read as the bold face: the system font ships two weights here.
+id systemFontOfSizeWeight(double size, double weight) { return systemFont(size, weight >= 0.3); }
+
+id fontWithName(id name, double size) {
+    const std::string& wanted = ns::stringValue(name);
+    systemFace(false);
+    systemFace(true);
+    if (auto it = registry().byName.find(wanted); it != registry().byName.end()) return fontWithFace(it->second, size);
+    for (auto& [ps, face] : registry().byName)
+        if (face->family == wanted && !face->bold) return fontWithFace(face, size);
+    return nullptr;
+}
+
+id fontWithSize(UIFont* self, SEL, double size) { return fontWithFace(self->face, size); }
+double pointSize(UIFont* self, SEL) { return self->pointSize; }
+id fontName(UIFont* self, SEL) { return ns::makeString(self->face->postscriptName); }
+id familyName(UIFont* self, SEL) { return ns::makeString(self->face->family); }
+double lineHeight(UIFont* self, SEL) { return self->lineHeight(); }
+double ascender(UIFont* self, SEL) { return self->ascender(); }
+double descender(UIFont* self, SEL) { return self->descender(); }
+bool fontIsEqual(UIFont* self, SEL, id other) {
+    if (!isKindOf(other, lookUpClass("UIFont"))) return false;
+    auto* o = static_cast<UIFont*>(other);
+    return o->face == self->face && o->pointSize == self->pointSize;
+}
+id fontDescription(UIFont* self, SEL) {
+    char text[256];
+    std::snprintf(text, sizeof text, "<UICTFont: %p> font-family: \"%s\"; font-weight: %s; font-style: normal; font-size: %.2fpt",
+                  static_cast<void*>(self), self->face->family.c_str(), self->face->bold ? "bold" : "normal",
+                  self->pointSize);
+    return ns::makeString(text);
+}
+id fontCopy(UIFont* self, SEL, id) { return self; }
+
+// A range of characters measured on one font.
+struct Measured {
+    const std::vector<char32_t>& text;
+    std::vector<double> advances;
+
+    Measured(const UIFont& font, const std::vector<char32_t>& chars) : text(chars) {
+        double scale = font.pointSize / font.face->unitsPerEm;
+        advances.reserve(chars.size());
+        for (char32_t c : chars) advances.push_back(font.face->advance(font.face->glyphIndex(c)) * scale);
+    }
+    double width(size_t from, size_t to) const {
+        while (to > from && text[to - 1] == U' ') --to;  // trailing spaces take no room
+        double w = 0;
+        for (size_t i = from; i < to; ++i) w += advances[i];
+        return w;
+    }
+};
+
+struct Range {
+    size_t from, to;
+};
+
+// Greedy breaking: words keep their trailing spaces; a word wider than the
+// line breaks between characters.
+std::vector<Range> breakParagraph(const Measured& m, size_t from, size_t to, double maxWidth, bool byCharacter) {
+    std::vector<Range> lines;
+    size_t lineStart = from;
+    size_t i = from;
+    while (i < to) {
+        size_t wordEnd = i;
+        if (byCharacter) ++wordEnd;
+        else {
+            while (wordEnd < to && m.text[wordEnd] != U' ') ++wordEnd;
+            while (wordEnd < to && m.text[wordEnd] == U' ') ++wordEnd;
+        }
+        if (m.width(lineStart, wordEnd) <= maxWidth || lineStart == i) {
+            if (lineStart == i && m.width(lineStart, wordEnd) > maxWidth && !byCharacter) {
+                // A single word too long for a line: as many characters as fit.
+                size_t cut = i + 1;
+                while (cut < wordEnd && m.width(lineStart, cut + 1) <= maxWidth) ++cut;
+                lines.push_back({lineStart, cut});
+                lineStart = i = cut;
+                continue;
+            }
+            i = wordEnd;
+            continue;
+        }
+        lines.push_back({lineStart, i});
+        lineStart = i;
+    }
+    if (lineStart < to || lines.empty()) lines.push_back({lineStart, to});
+    return lines;
+}
+
+TextLine lineFrom(const UIFont& font, const Measured& m, size_t from, size_t to) {
+    while (to > from && m.text[to - 1] == U' ') --to;
+    TextLine line;
+    for (size_t i = from; i < to; ++i) {
+        line.glyphs.push_back(font.face->glyphIndex(m.text[i]));
+        line.advances.push_back(m.advances[i]);
+        line.width += m.advances[i];
+    }
+    return line;
+}
+
+// The line with an ellipsis where the mode says, dropping characters until it fits.
+TextLine truncated(const UIFont& font, std::vector<char32_t> chars, double maxWidth, long mode) {
+    auto measure = [&](const std::vector<char32_t>& c) { return shapeLine(font, c); };
+    TextLine line = measure(chars);
+    if (line.width <= maxWidth) return line;
+    while (!chars.empty()) {
+        std::vector<char32_t> candidate;
+        size_t n = chars.size() - 1;
+        if (mode == 3) {  // head
+            candidate.push_back(U'…');
+            candidate.insert(candidate.end(), chars.end() - long(n), chars.end());
+        } else if (mode == 5) {  // middle
+            size_t head = (n + 1) / 2;
+            candidate.assign(chars.begin(), chars.begin() + long(head));
+            candidate.push_back(U'…');
+            candidate.insert(candidate.end(), chars.end() - long(n - head), chars.end());
+        } else {  // tail
+            candidate.assign(chars.begin(), chars.begin() + long(n));
+            while (!candidate.empty() && candidate.back() == U' ') candidate.pop_back();
+            candidate.push_back(U'…');
+        }
+        line = measure(candidate);
+        if (line.width <= maxWidth) return line;
+        if (mode == 3) chars.erase(chars.begin());
+        else if (mode == 5) chars.erase(chars.begin() + long((chars.size()) / 2));
+        else chars.pop_back();
+    }
+    return measure({U'…'});
+}
+
+bool truncates(long mode) { return mode == 3 || mode == 4 || mode == 5; }
+
+}  // namespace
+
+unsigned FontFace::glyphIndex(char32_t c) const {
+    auto it = glyphs_.find(c);
+    if (it != glyphs_.end()) return it->second;
+    unsigned g = FT_Get_Char_Index(ft, c);
+    glyphs_.emplace(c, g);
+    return g;
+}
+
+double FontFace::advance(unsigned glyph) const {
+    auto it = advances_.find(glyph);
+    if (it != advances_.end()) return it->second;
+    double a = 0;
+    if (!FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) a = double(ft->glyph->advance.x);
+    advances_.emplace(glyph, a);
+    return a;
+}
+
+UIFont* fontWithFace(std::shared_ptr<const FontFace> face, double size) {
+    UIFont* f = fresh();
+    f->face = std::move(face);
+    f->pointSize = size;
+    return f;
+}
+
+UIFont* systemFont(double size, bool bold) { return fontWithFace(systemFace(bold), size); }
+
+std::string registerFontFile(const std::string& hostPath) {
+    auto face = loadFace(hostPath);
+    return face ? face->postscriptName : std::string();
+}
+
+std::vector<char32_t> decodeUTF8(std::string_view s) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + width > s.size()) break;
+        char32_t cp = width == 1 ? c : width == 2 ? c & 0x1F : width == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; k < width; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += width;
+    }
+    return out;
+}
+
+TextLine shapeLine(const UIFont& font, const std::vector<char32_t>& text) {
+    Measured m(font, text);
+    return lineFrom(font, m, 0, text.size());
+}
+
+std::vector<TextLine> layoutText(const UIFont& font, std::string_view text, double maxWidth, long maxLines,
+                                 long lineBreakMode) {
+    std::vector<char32_t> chars = decodeUTF8(text);
+    Measured m(font, chars);
+    bool wraps = maxWidth > 0 && maxLines != 1;
+    std::vector<Range> ranges;
+    size_t start = 0;
+    for (size_t i = 0; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i] != U'\n') continue;
+        if (wraps) {
+            for (Range r : breakParagraph(m, start, i, maxWidth, lineBreakMode == 1)) ranges.push_back(r);
+        } else {
+            ranges.push_back({start, i});
+        }
+        start = i + 1;
+    }
+
+    bool cut = maxLines > 0 && ranges.size() > size_t(maxLines);
+    if (cut) {
+        ranges.resize(size_t(maxLines));
+        ranges.back().to = chars.size();  // the last line holds the rest, to be truncated
+    }
+    std::vector<TextLine> lines;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        Range r = ranges[k];
+        bool last = k + 1 == ranges.size();
+        bool overflows = maxWidth > 0 && m.width(r.from, r.to) > maxWidth;
+        if (last && overflows && (cut || truncates(lineBreakMode))) {
+            std::vector<char32_t> rest(chars.begin() + long(r.from), chars.begin() + long(r.to));
+            std::replace(rest.begin(), rest.end(), U'\n', U' ');
+            lines.push_back(truncated(font, rest, maxWidth, truncates(lineBreakMode) ? lineBreakMode : 4));
+        } else {
+            lines.push_back(lineFrom(font, m, r.from, r.to));
+        }
+    }
+    return lines;
+}
+
+double ceilToPixels(double points) {
+    double scale = device::screen().scale;
+    return std::ceil(points * scale - 1e-9) / scale;
+}
+
+void registerFont() {
+    ClassDef<UIFont>("UIFont", "NSObject")
+        .classMethod<systemFontOfSize>("systemFontOfSize:")
+        .classMethod<boldSystemFontOfSize>("boldSystemFontOfSize:")
+        .classMethod<systemFontOfSizeWeight>("systemFontOfSize:weight:")
+        .classMethod<fontWithName>("fontWithName:size:")
+        .method<fontWithSize>("fontWithSize:")
+        .method<pointSize>("pointSize")
+        .method<fontName>("fontName")
+        .method<familyName>("familyName")
+        .method<lineHeight>("lineHeight")
+        .method<ascender>("ascender")
+        .method<descender>("descender")
+        .method<fontIsEqual>("isEqual:")
+        .method<fontDescription>("description")
+        .method<fontCopy>("copyWithZone:");
+}
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+// Images: bitmaps decoded from PNG files, vector symbols drawn from the
+// symbol catalogue, and the rendering mode and tint that decide how an image
+// view draws them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassDef.h"
+#include "Geometry.h"
+#include "UIColor.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+// Decoded pixels: straight RGBA8, rows top to bottom, no padding.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Bitmap() = default;
+    Bitmap(const Bitmap&) = delete;
+    ~Bitmap();
+    cairo_surface_t* surface() const;  // premultiplied, made on first use
+
+private:
+    mutable cairo_surface_t* surface_ = nullptr;
+};
+
+std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes);
+
+// A symbol of the catalogue: its size in units of the point size, and how
+// to fill its shape in a box of that size with the current source.
+struct Symbol {
+    std::string name;
+    double width;   // × point size
+    double height;  // × point size
+    std::function<void(cairo_t*, double w, double h)> draw;
+};
+
+const Symbol* findSymbol(const std::string& name);
+std::vector<std::string> symbolNames();
+
+struct UIImage : rt::Object {
+    std::shared_ptr<const Bitmap> bitmap;  // a bitmap image
+    const Symbol* symbol = nullptr;        // or a symbol image
+    double pointSize = 17;                 // a symbol's configured size
+    double scale = 1;
+    long renderingMode = 0;
+    rt::Ref<UIColor> tint;                   // a colour of its own (imageWithTintColor:)
+    mutable std::shared_ptr<Bitmap> raster;  // a symbol drawn out, for its pixels
+
+    CGSize size() const;
+    bool empty() const { return !bitmap && !symbol; }
+    bool drawsAsTemplate() const { return renderingMode == 2 || (renderingMode == 0 && symbol); }
+};
+
+UIImage* asImage(rt::id object);
+
+// Draws an image into a rectangle: a template in its own tint or else the
+// view's tint, an original in its own colours.
+void drawImage(cairo_t* cr, const UIImage& image, CGRect rect, const UIColor* viewTint);
+CGRect imageRect(CGRect bounds, CGSize image, long contentMode);
+UIImage* copyImage(const UIImage& from);
+
+struct UIImageSymbolConfiguration : rt::Object {
+    double pointSize = 17;
+};
+
+void registerImages();
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+// What the rest of the platform (the simulator, the home-screen and
+// Settings classes, the support library) calls in the UI framework from
+// C++. Products never include this: they reach the framework by message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Geometry.h"
+#include "Runtime.h"
+
+namespace ui {
+
+// Registers every class of the UI framework and Core Animation in this
+// process; calling it again does nothing.
+void registerUIKit();
+
+// ---- fonts -------------------------------------------------------------------
+
+// Makes a font file's face available to fontWithName:size: under its
+// PostScript name, which it returns; "" when the file is not a font.
+// Registering the same file again is harmless.
+std::string registerFontFile(const std::string& hostPath);
+
+// ---- images ------------------------------------------------------------------
+
+// An image's decoded pixels: straight (not premultiplied) RGBA, 8 bits a
+// channel, rows top to bottom with no padding. Symbol images are drawn at
+// their scale first, in their own colour or black. Valid while the image lives.
+struct ImagePixels {
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    const uint8_t* rgba = nullptr;
+};
+std::optional<ImagePixels> imagePixels(rt::id image);  // nothing for an empty image or a non-image
+
+// A bitmap image from pixels in the same layout (autoreleased).
+rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale = 1);
+
+// ---- drawing -----------------------------------------------------------------
+
+// Lays out and draws a view or window and everything under it to a PNG
+// file at the given scale (pixels per point). False when the file cannot be written.
+bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
+
+// Draws the demonstration scene: a screen that shows each feature of the renderer.
+bool renderDemo(const std::string& hostPath);
+
+// ---- interaction ---------------------------------------------------------------
+
+// A tap with the given number of touches-down on a view: the first tap
+// recogniser on it or an ancestor that wants that many taps fires; otherwise
+// a control under the tap acts. True when something took the tap.
+bool simulateTap(rt::id view, unsigned long taps = 1);
+
+// A tap at a point of a window, delivered to the view the point hits.
+bool simulateTapAt(rt::id window, CGPoint point, unsigned long taps = 1);
+
+// Presses a bar button item: sends its action to its target.
+bool pressBarButtonItem(rt::id item);
+
+// Every alert presented in this process, oldest first.
+std::vector<rt::id> presentedAlerts();
+
+// Chooses the action of a presented alert by its title: the alert is
+// dismissed and the action's handler runs. False when there is no such action.
+bool chooseAlertAction(rt::id alert, std::string_view title);
+
+// ---- the device ----------------------------------------------------------------
+
+// The device's battery facts changed: devices monitoring the battery post
+// the state and level notifications that apply.
+void batteryFactsChanged();
+
+// Windows of this process, oldest first, and the key window.
+std::vector<rt::id> windows();
+rt::id keyWindow();
+
+// Lays out every visible window now, as the end of a run-loop turn does.
+void layoutWindows();
+
+}  // namespace ui
