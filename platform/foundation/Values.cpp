@@ -3,6 +3,7 @@
 #include "Values.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -224,9 +225,11 @@ unsigned long numberHash(NSNumber* self, SEL) { return std::hash<double>()(real(
 id numberDescription(NSNumber* self, SEL) {
     if (self->kind == NSNumber::Kind::boolean || self->kind == NSNumber::Kind::integer)
         return makeString(std::to_string(self->integer));
+    // The shortest text that reads back as the same number, as the platform prints 0.1.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*g", self->kind == NSNumber::Kind::floating ? 9 : 17, self->real);
-    return makeString(text);
+    auto written = self->kind == NSNumber::Kind::floating ? std::to_chars(text, text + sizeof text, float(self->real))
+                                                          : std::to_chars(text, text + sizeof text, self->real);
+    return makeString(std::string_view(text, size_t(written.ptr - text)));
 }
 long compareNumbers(NSNumber* self, SEL, id other) {
     double a = real(self), b = isNumber(other) ? real(number(other)) : 0;
