@@ -6,7 +6,6 @@
 // Observers are not retained, as on the device; a watcher object attached to
 // each one tells every centre to forget it when it is deallocated, so a dead
 // observer is never called.
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>

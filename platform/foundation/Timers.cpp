@@ -3,8 +3,8 @@
 //
 // A scheduled timer is held by the run loop until it is invalidated or has
 // fired for the last time, and it holds its target (or block) until then.
-#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "Block.h"
 #include "Device.h"
