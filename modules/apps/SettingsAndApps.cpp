@@ -13,14 +13,16 @@ using namespace ns;
 ARD_SETTINGS(ARD_KEYS_SA) settings;
 Ref<> sharedSpecifiers;
 
+Class makeSpecifiersClass() {
+    Class made = allocateClassPair(lookUpClass("NSObject"), "ARDSpecifiers");
+    addProperty(made, "origSpecifiers", {{"T", "@\"NSArray\""}, {"&", ""}, {"N", ""}});
+    addProperty(made, "allSpecifiers", {{"T", "@\"NSArray\""}, {"&", ""}, {"N", ""}});
+    registerClassPair(made);
+    return made;
+}
+
 Class specifiersClass() {
-    static Class cls = [] {
-        Class made = allocateClassPair(lookUpClass("NSObject"), "ARDSpecifiers");
-        addProperty(made, "origSpecifiers", {{"T", "@\"NSArray\""}, {"&", ""}, {"N", ""}});
-        addProperty(made, "allSpecifiers", {{"T", "@\"NSArray\""}, {"&", ""}, {"N", ""}});
-        registerClassPair(made);
-        return made;
-    }();
+    static Class cls = makeSpecifiersClass();
     return cls;
 }
 

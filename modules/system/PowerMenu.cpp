@@ -67,19 +67,21 @@ id preferencesInit(id self, SEL cmd) {
 id modes(id self, SEL) { return ivar(self, "_modes"); }
 id preferences(id self, SEL) { return ivar(self, "_preferences"); }
 
+Class makePreferencesClass() {
+    Class made = allocateClassPair(lookUpClass("NSObject"), "ARDPreferences");
+    addIvar(made, "_modes", "@");
+    addIvar(made, "_preferences", "@");
+    addMethod(made, "init"_sel, preferencesInit, "@@:");
+    addMethod(made, "preferences"_sel, preferences, "@@:");
+    addMethod(made, "modes"_sel, modes, "@@:");
+    addProperty(made, "modes", {{"T", "@\"NSArray\""}, {"R", ""}, {"V", "_modes"}});
+    addProperty(made, "preferences", {{"T", "@\"NSDictionary\""}, {"R", ""}, {"V", "_preferences"}});
+    registerClassPair(made);
+    return made;
+}
+
 Class preferencesClass() {
-    static Class cls = [] {
-        Class made = allocateClassPair(lookUpClass("NSObject"), "ARDPreferences");
-        addIvar(made, "_modes", "@");
-        addIvar(made, "_preferences", "@");
-        addMethod(made, "init"_sel, preferencesInit, "@@:");
-        addMethod(made, "preferences"_sel, preferences, "@@:");
-        addMethod(made, "modes"_sel, modes, "@@:");
-        addProperty(made, "modes", {{"T", "@\"NSArray\""}, {"R", ""}, {"V", "_modes"}});
-        addProperty(made, "preferences", {{"T", "@\"NSDictionary\""}, {"R", ""}, {"V", "_preferences"}});
-        registerClassPair(made);
-        return made;
-    }();
+    static Class cls = makePreferencesClass();
     return cls;
 }
 

@@ -14,12 +14,6 @@
 #include "Block.h"
 #include "Runtime.h"
 
-// A Boolean out-parameter, as in fileExistsAtPath:isDirectory:, encodes "^B".
-template <>
-struct rt::Encode<bool*> {
-    static std::string get() { return "^B"; }
-};
-
 namespace ns {
 
 using namespace rt;

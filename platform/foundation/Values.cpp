@@ -142,9 +142,11 @@ id deletingPathExtension(NSString* self, SEL) {
 }
 id appendingPathComponent(NSString* self, SEL, id part) {
     std::string p = self->utf8;
-    const std::string& c = stringValue(part);
-    if (!p.empty() && p.back() != '/' && !c.empty() && c.front() != '/') p += '/';
-    return makeString(p + c);
+    std::string c = stringValue(part);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (!c.empty() && c.front() == '/') c.erase(0, 1);
+    if (c.empty()) return makeString(p);
+    return makeString(p.empty() ? c : p == "/" ? p + c : p + "/" + c);
 }
 id componentsSeparatedBy(NSString* self, SEL, id separator) {
     const std::string& sep = stringValue(separator);
@@ -565,12 +567,25 @@ NSError* makeError(std::string_view domain, long code, std::string_view descript
 
 // ---- read in C++ ---------------------------------------------------------------
 
-bool isString(id o) { return isKindOf(o, cls("NSString")); }
-bool isNumber(id o) { return isKindOf(o, cls("NSNumber")); }
-bool isArray(id o) { return isKindOf(o, cls("NSArray")); }
-bool isDictionary(id o) { return isKindOf(o, cls("NSDictionary")); }
-bool isData(id o) { return isKindOf(o, cls("NSData")); }
-bool isDate(id o) { return isKindOf(o, cls("NSDate")); }
+namespace {
+// The value classes, found once they are registered; the tests below run on
+// every value read, so they must not look the class up each time.
+template <const char* Name>
+bool isKindOfValueClass(id o) {
+    static Class found = nullptr;
+    if (!found) found = cls(Name);
+    return isKindOf(o, found);
+}
+constexpr char kString[] = "NSString", kNumber[] = "NSNumber", kArray[] = "NSArray", kDictionary[] = "NSDictionary",
+               kData[] = "NSData", kDate[] = "NSDate";
+}  // namespace
+
+bool isString(id o) { return isKindOfValueClass<kString>(o); }
+bool isNumber(id o) { return isKindOfValueClass<kNumber>(o); }
+bool isArray(id o) { return isKindOfValueClass<kArray>(o); }
+bool isDictionary(id o) { return isKindOfValueClass<kDictionary>(o); }
+bool isData(id o) { return isKindOfValueClass<kData>(o); }
+bool isDate(id o) { return isKindOfValueClass<kDate>(o); }
 
 const std::string& stringValue(id object) {
     static const std::string empty;

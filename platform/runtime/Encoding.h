@@ -56,6 +56,12 @@ struct Encode<T**, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static std::string get() { return "^" + Encode<T*>::get(); }
 };
 
+// An out-parameter for a scalar, as in `isDirectory:(BOOL*)`.
+template <class T>
+struct Encode<T*, std::enable_if_t<std::is_arithmetic_v<T>>> {
+    static std::string get() { return "^" + Encode<T>::get(); }
+};
+
 template <class T>
 struct Encode<Ref<T>> : Encode<T*> {};
 

@@ -66,6 +66,7 @@ void setRoot(const fs::path& hostFolder) { rootFolder() = fs::absolute(hostFolde
 const fs::path& root() { return rootFolder(); }
 
 std::optional<fs::path> hostPath(std::string_view devicePath) {
+    if (root().empty()) return std::nullopt;  // no device yet: nothing on the host is reachable
     if (devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::deque<std::string> pending;
@@ -116,7 +117,8 @@ Screen screen() { return screenForProfile(state().profile).value_or(*screenForPr
 State& state() {
     static State* current = [] {
         auto* s = new State;
-        std::ifstream in(statePath());
+        std::ifstream in;
+        if (!root().empty()) in.open(statePath());
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         if (j.is_object()) {
             s->profile = j.value("profile", s->profile);
@@ -141,6 +143,7 @@ State& state() {
 }
 
 void saveState() {
+    if (root().empty()) return;
     State& s = state();
     nlohmann::json j{{"profile", s.profile},         {"locale", s.locale},
                      {"timeZone", s.timeZone},       {"bootTime", s.bootTime},

@@ -11,10 +11,12 @@
 #include <filesystem>
 
 #include "Device.h"
+#include "Bundle.h"
 #include "Journal.h"
 #include "PropertyList.h"
 #include "Preferences.h"
 #include "Registration.h"
+#include "UIKitPlatform.h"
 #include "Values.h"
 
 namespace sim {
@@ -36,8 +38,10 @@ std::string lastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// UIKit and Foundation in every process, then the classes of its kind.
 void registerClassesOf(const ProcessSpec&) {
     ns::registerFoundation();
+    ui::registerUIKit();
     lum::registerPreferences();
 }
 
@@ -49,22 +53,10 @@ std::vector<std::string> stringsIn(id list) {
     return out;
 }
 
-// The identifiers of every bundle the process has loaded, frameworks included.
-std::vector<std::string> loadedBundleIdentifiers() {
-    std::vector<std::string> identifiers;
-    Class bundle = lookUpClass("NSBundle");
-    for (const char* which : {"allBundles", "allFrameworks"}) {
-        id list = send<id>(bundle, selector(which));
-        for (unsigned long i = 0, n = send<unsigned long>(list, "count"_sel); i < n; ++i)
-            identifiers.push_back(ns::stringValue(send<id>(send<id>(list, "objectAtIndex:"_sel, i), "bundleIdentifier"_sel)));
-    }
-    return identifiers;
-}
-
 // The first test of the filter that matches this process, or "" for none.
 std::string matchingTest(id filter, const ProcessSpec& spec) {
     auto* f = static_cast<ns::NSDictionary*>(filter);
-    std::vector<std::string> loaded = loadedBundleIdentifiers();
+    std::vector<std::string> loaded = ns::loadedBundleIdentifiers();
     for (const std::string& bundle : stringsIn(f->find(ns::makeString("Bundles"))))
         if (std::find(loaded.begin(), loaded.end(), bundle) != loaded.end()) return "bundle " + bundle;
     for (const std::string& exe : stringsIn(f->find(ns::makeString("Executables"))))

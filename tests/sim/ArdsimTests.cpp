@@ -1,0 +1,134 @@
+// ardsim as a user meets it: the load report of a fresh device, the defaults
+// command, and bad command lines that get one line and status 2 and change
+// nothing on the device.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Command.h"
+#include "TestDevice.h"
+
+using namespace testing_device;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file below the root with its contents, to see that nothing changed.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        files[fs::relative(entry.path(), root).string()] = contents.str();
+    }
+    return files;
+}
+
+TEST(Ardsim, BootReportsEveryModuleWithItsDefaultsOnAFreshDevice) {
+    TestDevice device;
+    CommandResult run = runArdsim(device.root(), {"boot", "SpringBoard", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    json report = json::parse(run.out);
+    EXPECT_EQ(report["process"]["name"], "SpringBoard");
+    EXPECT_EQ(report["process"]["path"], "/System/Library/CoreServices/SpringBoard.app/SpringBoard");
+    ASSERT_EQ(report["modules"].size(), 16u);
+    for (const json& m : report["modules"]) EXPECT_EQ(m["loaded"], true) << m["code"];
+    EXPECT_EQ(report["modules"][8]["code"], "LO");
+    EXPECT_EQ(report["modules"][8]["settings"]["kARDIconColumns"], 0);
+    EXPECT_EQ(report["modules"][8]["settings"]["kARDDockIcons"], 4);
+    EXPECT_EQ(report["specifiers"], true);
+}
+
+TEST(Ardsim, ARefusedProcessReportsWhyNothingLoaded) {
+    TestDevice device;
+    CommandResult run = runArdsim(device.root(), {"boot", "--name", "CoreAuthUI", "--path",
+                                                  "/Applications/CoreAuthUI.app/CoreAuthUI", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    json report = json::parse(run.out);
+    for (const json& m : report["modules"]) {
+        EXPECT_EQ(m["loaded"], false) << m["code"];
+        EXPECT_FALSE(m["reason"].get<std::string>().empty()) << m["code"];
+    }
+    EXPECT_EQ(report["modules"][1]["reason"], "skipped executable: CoreAuthUI");
+}
+
+TEST(Ardsim, DefaultsWriteReadAndDelete) {
+    TestDevice device;
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    struct Write { std::vector<std::string> value; const char* shown; };
+    const Write writes[] = {
+        {{"-int", "5"}, "5"}, {{"-bool", "YES"}, "1"}, {{"-float", "2.5"}, "2.5"},
+        {{"-string", "h:mm"}, "h:mm"}, {{"plain"}, "plain"}, {{"-array", "a", "b"}, "(\n    a,\n    b\n)"},
+    };
+    for (const Write& w : writes) {
+        std::vector<std::string> args{"defaults", "write", domain, "kARDTest"};
+        args.insert(args.end(), w.value.begin(), w.value.end());
+        ASSERT_EQ(runArdsim(device.root(), args).status, 0) << w.shown;
+        CommandResult read = runArdsim(device.root(), {"defaults", "read", domain, "kARDTest"});
+        EXPECT_EQ(read.status, 0);
+        EXPECT_EQ(read.out, std::string(w.shown) + "\n");
+    }
+    EXPECT_EQ(runArdsim(device.root(), {"defaults", "delete", domain, "kARDTest"}).status, 0);
+    CommandResult gone = runArdsim(device.root(), {"defaults", "read", domain, "kARDTest"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(runArdsim(device.root(), {"defaults", "read", "com.example.none"}).status, 1);
+}
+
+TEST(Ardsim, WrittenSettingsReachTheNextBoot) {
+    TestDevice device;
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    runArdsim(device.root(), {"defaults", "write", domain, "kARDIconColumns", "-int", "5"});
+    runArdsim(device.root(), {"defaults", "write", domain, "kARDEnabled", "-bool", "YES"});
+    json report = json::parse(runArdsim(device.root(), {"boot", "SpringBoard", "--json"}).out);
+    EXPECT_EQ(report["modules"][8]["settings"]["kARDIconColumns"], 5);
+    EXPECT_EQ(report["modules"][8]["enabled"], true);
+}
+
+TEST(Ardsim, BadCommandLinesGetOneLineAndStatusTwo) {
+    TestDevice device;
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    runArdsim(device.root(), {"defaults", "write", domain, "kARDIconColumns", "-int", "5"});
+    auto before = snapshot(device.root());
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fly"},
+        {"boot"},
+        {"boot", "Foo"},
+        {"boot", "--name", "CoreAuthUI"},
+        {"boot", "--name", "X", "--path", "relative/X"},
+        {"--time", "yesterday", "boot", "SpringBoard"},
+        {"--profile", "watch", "boot", "SpringBoard"},
+        {"--locale", "de_DE; rm", "boot", "SpringBoard"},
+        {"defaults", "write", domain, "kARDIconColumns", "-int", "five"},
+        {"defaults", "write", domain, "kARDIconColumns", "-bool", "maybe"},
+        {"defaults", "write", domain, "kARDIconColumns"},
+        {"defaults", "write", "../../etc/x", "k", "v"},
+        {"defaults", "frobnicate", domain},
+        {"eval", "SpringBoard"},
+    };
+    for (const auto& args : cases) {
+        CommandResult run = runArdsim(device.root(), args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_EQ(run.status, 2) << shown << run.err;
+        EXPECT_TRUE(run.err.starts_with("ardsim: ")) << shown << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << run.err;
+        EXPECT_TRUE(run.out.empty()) << shown;
+    }
+    EXPECT_EQ(snapshot(device.root()), before);
+}
+
+TEST(Ardsim, EvalPrintsWhatSucceededAndFailsWithStatusOne) {
+    TestDevice device;
+    CommandResult run = runArdsim(device.root(), {"eval", "MobileSMS", "[@\"a,b\" length]", "[@\"x\" fly]", "--json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "3\n");
+    EXPECT_NE(run.err.find("unrecognized selector"), std::string::npos) << run.err;
+}
+
+}  // namespace
