@@ -277,6 +277,9 @@ void drawImage(cairo_t* cr, const UIImage& image, CGRect rect, const UIColor* vi
     // A template draws in the image's own tint, else the view's; an original in its own colours.
     const UIColor* fill = image.tint ? image.tint.get() : image.drawsAsTemplate() ? viewTint : nullptr;
     cairo_save(cr);
+    // Smoothing a scaled bitmap must not spill past the image's own rectangle.
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
     cairo_translate(cr, rect.origin.x, rect.origin.y);
     if (image.symbol) {
         if (fill) setSource(cr, *fill);

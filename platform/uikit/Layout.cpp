@@ -38,7 +38,7 @@ void markAffected(NSLayoutConstraint* c) {
 bool sameEquation(const NSLayoutConstraint* a, const NSLayoutConstraint* b) {
     return a->firstItem.get() == b->firstItem.get() && a->secondItem.get() == b->secondItem.get() &&
            a->firstAttribute == b->firstAttribute && a->secondAttribute == b->secondAttribute &&
-           a->relation == b->relation && a->multiplier == b->multiplier;
+           a->relation == b->relation && a->multiplier == b->multiplier && a->priority == b->priority;
 }
 
 void deactivate(NSLayoutConstraint* c) {
@@ -52,8 +52,8 @@ void deactivate(NSLayoutConstraint* c) {
 }
 
 void hold(UIView* holder, NSLayoutConstraint* c) {
-    // A newer constraint on the same two anchors takes the older one's place,
-    // so establishing a set again leaves one set in force.
+    // A newer constraint on the same two anchors at the same priority takes
+    // the older one's place, so establishing a set again leaves one set in force.
     std::vector<Ref<NSLayoutConstraint>> older;
     for (auto& k : holder->constraints)
         if (k.get() != c && sameEquation(k.get(), c)) older.push_back(k);

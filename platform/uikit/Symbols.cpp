@@ -269,6 +269,78 @@ const std::map<std::string, Symbol>& catalogue() {
             cairo_close_path(cr);
             cairo_fill(cr);
         });
+        add("airplane", 1.0, 1.0, [](cairo_t* cr, double w, double h) {
+            cairo_move_to(cr, w * 0.5, 0);
+            cairo_curve_to(cr, w * 0.58, 0, w * 0.58, h * 0.1, w * 0.58, h * 0.3);
+            cairo_line_to(cr, w, h * 0.58);
+            cairo_line_to(cr, w, h * 0.68);
+            cairo_line_to(cr, w * 0.58, h * 0.55);
+            cairo_line_to(cr, w * 0.56, h * 0.82);
+            cairo_line_to(cr, w * 0.7, h * 0.94);
+            cairo_line_to(cr, w * 0.7, h);
+            cairo_line_to(cr, w * 0.3, h);
+            cairo_line_to(cr, w * 0.3, h * 0.94);
+            cairo_line_to(cr, w * 0.44, h * 0.82);
+            cairo_line_to(cr, w * 0.42, h * 0.55);
+            cairo_line_to(cr, 0, h * 0.68);
+            cairo_line_to(cr, 0, h * 0.58);
+            cairo_line_to(cr, w * 0.42, h * 0.3);
+            cairo_curve_to(cr, w * 0.42, h * 0.1, w * 0.42, 0, w * 0.5, 0);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        });
+        add("alarm.fill", 1.0, 1.0, [](cairo_t* cr, double w, double h) {
+            cutOut(
+                cr,
+                [&] {
+                    cairo_arc(cr, w / 2, h * 0.56, w * 0.4, 0, 2 * pi);
+                    cairo_fill(cr);
+                    cairo_arc(cr, w * 0.16, h * 0.16, w * 0.14, 0, 2 * pi);
+                    cairo_arc(cr, w * 0.84, h * 0.16, w * 0.14, 0, 2 * pi);
+                    cairo_fill(cr);
+                },
+                [&] {
+                    cairo_move_to(cr, w / 2, h * 0.3);
+                    cairo_line_to(cr, w / 2, h * 0.58);
+                    cairo_line_to(cr, w * 0.68, h * 0.68);
+                    strokeWith(cr, w * 0.09);
+                });
+        });
+        add("car.fill", 1.2, 1.0, [](cairo_t* cr, double w, double h) {
+            cutOut(
+                cr,
+                [&] {
+                    roundedRect(cr, 0, h * 0.42, w, h * 0.38, h * 0.12);
+                    cairo_move_to(cr, w * 0.14, h * 0.45);
+                    cairo_line_to(cr, w * 0.26, h * 0.12);
+                    cairo_line_to(cr, w * 0.74, h * 0.12);
+                    cairo_line_to(cr, w * 0.86, h * 0.45);
+                    cairo_close_path(cr);
+                    roundedRect(cr, w * 0.08, h * 0.7, w * 0.18, h * 0.3, h * 0.06);
+                    roundedRect(cr, w * 0.74, h * 0.7, w * 0.18, h * 0.3, h * 0.06);
+                    cairo_fill(cr);
+                },
+                [&] {
+                    cairo_arc(cr, w * 0.2, h * 0.6, h * 0.08, 0, 2 * pi);
+                    cairo_arc(cr, w * 0.8, h * 0.6, h * 0.08, 0, 2 * pi);
+                    cairo_fill(cr);
+                });
+        });
+        add("location.fill", 1.0, 1.0, [](cairo_t* cr, double w, double h) {
+            cairo_move_to(cr, w * 0.95, h * 0.05);
+            cairo_line_to(cr, w * 0.55, h * 0.95);
+            cairo_line_to(cr, w * 0.45, h * 0.55);
+            cairo_line_to(cr, w * 0.05, h * 0.45);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        });
+        add("lock.rotation", 1.0, 1.0, [](cairo_t* cr, double w, double h) {
+            arcArrow(cr, w / 2, h / 2, w * 0.42, 110, 400, w * 0.08);
+            roundedRect(cr, w * 0.33, h * 0.45, w * 0.34, h * 0.26, w * 0.04);
+            cairo_fill(cr);
+            cairo_arc(cr, w / 2, h * 0.45, w * 0.1, pi, 2 * pi);
+            strokeWith(cr, w * 0.07);
+        });
         return m;
     }();
     return *symbols;

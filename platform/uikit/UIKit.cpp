@@ -18,6 +18,7 @@ void registerGestures();
 void registerAppearance();
 void registerViewControllers();
 void registerServices();
+void registerPrivateClasses();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -38,6 +39,7 @@ void registerUIKit() {
     registerAppearance();
     registerViewControllers();
     registerServices();
+    registerPrivateClasses();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

@@ -60,6 +60,10 @@ bool simulateTap(rt::id view, unsigned long taps = 1);
 // A tap at a point of a window, delivered to the view the point hits.
 bool simulateTapAt(rt::id window, CGPoint point, unsigned long taps = 1);
 
+// Completes the slide of an action slider: its delegate hears
+// actionSliderDidCompleteSlide:, as when a finger reaches the end of the track.
+void completeActionSlide(rt::id slider);
+
 // Presses a bar button item: sends its action to its target.
 bool pressBarButtonItem(rt::id item);
 

@@ -109,6 +109,8 @@ struct UIScrollView : UIView {
     bool scrollEnabled = true;
     bool showsVerticalScrollIndicator = true;
     bool showsHorizontalScrollIndicator = true;
+    rt::Ref<UIView> verticalIndicator;
+    rt::Ref<UIView> horizontalIndicator;
 };
 
 struct UITextView : UIScrollView {

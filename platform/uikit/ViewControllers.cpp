@@ -138,6 +138,7 @@ void present(UIViewController* self, SEL, id controller, bool animated, BlockObj
     vc->presenting = self;
     if (isKindOf(vc, cls("UIAlertController"))) alertRecord().emplace_back(static_cast<UIAlertController*>(vc));
     UIWindow* window = windowFor(self);
+    vc->loadedView();
     beginAppearance(vc, true, animated);
     if (window) {
         UIView* view = vc->loadedView();
@@ -201,6 +202,7 @@ void push(UINavigationController* self, SEL, id controller, bool animated) {
         return;
     Ref<UIViewController> old(self->top());
     bool visible = self->appearing;
+    if (self->view) vc->loadedView();  // a view appears only once it is loaded
     if (visible && old) beginAppearance(old, false, animated);
     addChild(self, nullptr, vc);
     if (visible) beginAppearance(vc, true, animated);
@@ -218,6 +220,7 @@ id pop(UINavigationController* self, SEL, bool animated) {
     if (old->view) old->view->removeFromSuperview();
     removeFromParent(old, nullptr);
     UIViewController* top = self->top();
+    top->loadedView();
     if (visible) beginAppearance(top, true, animated);
     showTop(self);
     if (visible) endAppearance(old, false, animated);
@@ -338,7 +341,7 @@ void loadAlertView(UIAlertController* self, SEL) {
         label->textColor = action->style == 2 ? makeColor(1, 59 / 255.0, 48 / 255.0) : effectiveTint(box);
         double x = sideBySide ? rowWidth * double(i) : 0;
         double rowY = sideBySide ? y : y + 44 * double(i);
-        auto* separator = static_cast<UIView*>(send<id>(cls("UIView"), "new"_sel));
+        auto* separator = static_cast<UIView*>(send<id>(cls("_UIInterfaceActionVibrantSeparatorView"), "new"_sel));
         separator->backgroundColor = makeWhite(0.8);
         separator->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 0.5));
         box->insertSubview(separator, box->subviews.size());
@@ -374,8 +377,8 @@ void setRootController(UIWindow* self, SEL, id controller) {
     if (old && old->view) old->view->removeFromSuperview();
     self->rootViewController = vc;
     if (vc) {
-        if (visible) beginAppearance(vc, true, false);
         UIView* view = vc->loadedView();
+        if (visible) beginAppearance(vc, true, false);
         send(view, "setFrame:"_sel, self->bounds());
         self->insertSubview(view, 0);
     }
