@@ -1,0 +1,168 @@
+// The home screen's views and controllers as the platform keeps them: icon
+// views with their image, label and accessory (badge or label dot), icon
+// lists, the dock, the page dots, the root folder view with its pages, the
+// App Library, the wallpaper, and the controllers that hold them together.
+// Platform-internal: products reach these classes by message only.
+#pragma once
+
+#include "ClassDef.h"
+#include "UIView.h"
+#include "UIViewController.h"
+
+namespace sb {
+
+using rt::id;
+using rt::Ref;
+using rt::SEL;
+
+// ---- icon views -------------------------------------------------------------------------
+
+struct SBIconImageView : ui::UIImageView {};
+
+// A folder's icon: a frosted square with the first icons of the folder in small.
+struct SBFolderIconImageView : SBIconImageView {
+    Ref<ui::UIView> backgroundView;
+    std::vector<Ref<ui::UIImageView>> miniIcons;
+};
+
+// What the label under an icon shows, built by the icon view on each update.
+struct SBIconLabelImageParameters : rt::Object {
+    Ref<> text;
+};
+
+struct SBIconLegibilityLabelView : ui::UILabel {
+    Ref<SBIconLabelImageParameters> parameters;
+};
+
+// The beta and recently-updated dots beside a label.
+struct SBIconLabelAccessoryView : ui::UIView {};
+
+// A notification badge: the red shape and the number, each an image view.
+struct SBIconBadgeView : ui::UIView {
+    Ref<ui::UIImageView> backgroundView;
+    Ref<ui::UIImageView> textView;
+    std::string text;
+};
+
+// The "remove" button at an icon's corner while the home screen is edited.
+struct SBCloseBoxView : ui::UIView {};
+
+struct SBIconView : ui::UIView {
+    Ref<> icon;
+    Ref<> location;
+    Ref<SBIconImageView> iconImageView;
+    Ref<SBIconLegibilityLabelView> labelView;
+    Ref<ui::UIView> accessoryView;  // the badge, or a label dot, or nothing
+    Ref<SBCloseBoxView> closeBox;
+    bool editing = false;
+};
+
+// ---- icon lists ---------------------------------------------------------------------------
+
+struct SBIconListView : ui::UIView {
+    Ref<> model;
+    Ref<> iconLocation;
+    Ref<> layoutProvider;
+    Ref<> layout;  // kept until the provider or the location changes
+    std::vector<Ref<SBIconView>> iconViews;  // in the model's order
+    bool automaticallyAdjustsLayoutMetricsToFit = true;
+    bool editing = false;
+};
+
+struct SBDockIconListView : SBIconListView {};
+
+// An App Library list: its layout comes from the library controller's provider.
+struct SBHLibraryPodIconListView : SBIconListView {
+    ui::Weak<ui::UIViewController> libraryController;
+    Ref<> providerOfLayout;  // the provider the kept layout came from
+};
+
+struct SBDockView : ui::UIView {
+    Ref<ui::UIView> backgroundView;
+    Ref<SBDockIconListView> iconListView;
+};
+
+struct SBIconListPageControl : ui::UIView {
+    long numberOfPages = 0;
+    long currentPage = 0;
+};
+
+struct SBRootFolderView : ui::UIView {
+    Ref<> folder;
+    Ref<> listLayoutProvider;
+    Ref<ui::UIScrollView> scrollView;
+    Ref<SBDockView> dockView;
+    Ref<SBIconListPageControl> pageControl;
+    Ref<ui::UIView> trailingCustomView;  // the App Library, after the last page
+    std::vector<Ref<SBIconListView>> iconListViews;
+    ui::Weak<> iconManager;
+};
+
+// ---- the App Library --------------------------------------------------------------------------
+
+struct SBHLibraryCategoryPodBackgroundView : ui::UIView {};
+
+struct SBHLibraryPodFolderView : ui::UIView {
+    Ref<SBHLibraryCategoryPodBackgroundView> backgroundView;
+    Ref<ui::UILabel> titleLabel;
+    Ref<SBHLibraryPodIconListView> iconListView;
+};
+
+struct SBHLibraryViewController : ui::UIViewController {
+    Ref<> listLayoutProvider;
+    Ref<> iconModel;
+    std::vector<Ref<SBHLibraryPodIconListView>> listViews;
+};
+
+// ---- wallpaper and controllers -----------------------------------------------------------------------
+
+struct SBFStaticWallpaperImageView : ui::UIImageView {};
+
+struct SBFStaticWallpaperView : ui::UIView {
+    Ref<SBFStaticWallpaperImageView> contentView;
+};
+
+struct SBRootFolderController : ui::UIViewController {
+    Ref<> folder;
+    Ref<> listLayoutProvider;
+    Ref<ui::UIViewController> trailingCustomViewController;
+    ui::Weak<> iconManager;
+};
+
+struct SBHIconManager : rt::Object {
+    Ref<> iconModel;
+    Ref<> listLayoutProvider;
+    Ref<SBRootFolderController> rootFolderController;
+    Ref<SBHLibraryViewController> libraryViewController;
+    bool todayOverlayPresented = false;
+};
+
+struct SBHomeScreenViewController : ui::UIViewController {
+    Ref<> iconManager;
+};
+
+struct SBIconController : rt::Object {
+    Ref<> iconModel;
+    Ref<SBHIconManager> iconManager;
+    Ref<ui::UIWindow> window;
+};
+
+// The icon view of the model's icon, or nothing while none is shown.
+SBIconView* iconViewForIcon(SBIconListView* list, id icon);
+
+// Places a list's icon views for its current layout (what layoutIconsNow does).
+void placeIconViews(SBIconListView* list);
+
+// Whether SBIconController's shared instance, and with it the home screen, exists.
+bool homeScreenLaunched();
+
+void registerIconViews();
+void registerBadgeView();
+void registerLabelAccessories();
+void registerIconListViews();
+void registerRootFolderView();
+void registerAppLibrary();
+void registerWallpaper();
+void registerIconController();
+
+}  // namespace sb
