@@ -16,6 +16,7 @@ constexpr uint8_t kOpaque = 128;  // rounded icon corners and soft edges count a
 
 constexpr int kIconSamples = 16384;
 constexpr int kWallpaperSamples = 65536;
+constexpr int kMostSamples = 65536;  // what a cell's 32-bit sums can hold
 
 // Cells whose colours lie closer than this join one cluster; a secondary
 // colour must lie this far from the primary and cover this much.
@@ -30,6 +31,31 @@ struct Cell {
     uint32_t count = 0;
     uint32_t red = 0, green = 0, blue = 0;  // sums; at most 65536 samples of 255 fit
 };
+
+// The colour histogram, kept from call to call so that only the cells the
+// last picture used need clearing (the platform is single-threaded).
+struct Histogram {
+    Cell cells[kCells];
+    std::vector<uint16_t> occupied;
+
+    void add(unsigned index, Cell run) {
+        Cell& cell = cells[index];
+        if (!cell.count) occupied.push_back(uint16_t(index));
+        cell.count += run.count;
+        cell.red += run.red;
+        cell.green += run.green;
+        cell.blue += run.blue;
+    }
+    void clear() {
+        for (uint16_t index : occupied) cells[index] = {};
+        occupied.clear();
+    }
+};
+
+Histogram& histogram() {
+    static auto* kept = new Histogram;
+    return *kept;
+}
 
 struct Gathered {
     uint64_t count = 0;
@@ -53,32 +79,42 @@ int sampleStep(const Pixels& pixels, int maxSamples) {
     return int(std::ceil(std::sqrt(total / maxSamples)));
 }
 
-std::vector<Cell> countSamples(const Pixels& pixels, int step) {
-    std::vector<Cell> cells(kCells);
-    const size_t rowBytes = size_t(pixels.width) * 4;
-    for (int y = step / 2; y < pixels.height; y += step) {
+unsigned cellOf(const uint8_t* p) {
+    return unsigned(p[0] >> (8 - kCellBits)) << (2 * kCellBits) | unsigned(p[1] >> (8 - kCellBits)) << kCellBits |
+           unsigned(p[2] >> (8 - kCellBits));
+}
+
+// Neighbouring samples mostly fall in one cell: they are summed as a run in
+// locals and the histogram is touched once per run, not once per sample.
+void countSamples(const Pixels& pixels, int step, Histogram& into) {
+    const int width = pixels.width, height = pixels.height;
+    const size_t rowBytes = size_t(width) * 4, stepBytes = size_t(step) * 4;
+    unsigned runCell = 0;
+    uint32_t count = 0, red = 0, green = 0, blue = 0;
+    for (int y = step / 2; y < height; y += step) {
         const uint8_t* p = pixels.rgba + size_t(y) * rowBytes + size_t(step / 2) * 4;
-        for (int x = step / 2; x < pixels.width; x += step, p += size_t(step) * 4) {
+        for (int x = step / 2; x < width; x += step, p += stepBytes) {
             if (p[3] < kOpaque) continue;
-            unsigned index = unsigned(p[0] >> (8 - kCellBits)) << (2 * kCellBits) |
-                             unsigned(p[1] >> (8 - kCellBits)) << kCellBits | unsigned(p[2] >> (8 - kCellBits));
-            Cell& cell = cells[index];
-            ++cell.count;
-            cell.red += p[0];
-            cell.green += p[1];
-            cell.blue += p[2];
+            unsigned cell = cellOf(p);
+            if (cell != runCell && count) {
+                into.add(runCell, {count, red, green, blue});
+                count = red = green = blue = 0;
+            }
+            runCell = cell;
+            ++count;
+            red += p[0];
+            green += p[1];
+            blue += p[2];
         }
     }
-    return cells;
+    if (count) into.add(runCell, {count, red, green, blue});
 }
 
 // The occupied cells, most samples first (ties by cell, so results never vary).
-std::vector<uint16_t> cellsByCount(const std::vector<Cell>& cells) {
-    std::vector<uint16_t> order;
-    for (int i = 0; i < kCells; ++i)
-        if (cells[size_t(i)].count) order.push_back(uint16_t(i));
+std::vector<uint16_t> cellsByCount(const Histogram& h) {
+    std::vector<uint16_t> order = h.occupied;
     std::sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
-        return cells[a].count != cells[b].count ? cells[a].count > cells[b].count : a < b;
+        return h.cells[a].count != h.cells[b].count ? h.cells[a].count > h.cells[b].count : a < b;
     });
     return order;
 }
@@ -100,10 +136,10 @@ Gathered* nearestWithin(std::vector<Gathered>& clusters, Rgb color, double limit
 
 // Large cells first, each joining the nearest cluster in reach or opening a
 // new one; the few stray colours left once the clusters are all open are dropped.
-std::vector<Gathered> gather(const std::vector<Cell>& cells) {
+std::vector<Gathered> gather(const Histogram& h) {
     std::vector<Gathered> clusters;
-    for (uint16_t index : cellsByCount(cells)) {
-        const Cell& cell = cells[index];
+    for (uint16_t index : cellsByCount(h)) {
+        const Cell& cell = h.cells[index];
         if (Gathered* near = nearestWithin(clusters, meanOf(cell), kJoinDistance)) {
             near->add(cell);
         } else if (clusters.size() < kMaxClusters) {
@@ -130,7 +166,10 @@ int hexDigit(char c) {
 
 std::vector<Cluster> clustersOf(const Pixels& pixels, int maxSamples) {
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.rgba) return {};
-    std::vector<Gathered> gathered = gather(countSamples(pixels, sampleStep(pixels, maxSamples)));
+    Histogram& h = histogram();
+    h.clear();
+    countSamples(pixels, sampleStep(pixels, maxSamples), h);
+    std::vector<Gathered> gathered = gather(h);
     uint64_t total = std::accumulate(gathered.begin(), gathered.end(), uint64_t(0),
                                      [](uint64_t sum, const Gathered& g) { return sum + g.count; });
     std::vector<Cluster> out;
@@ -141,7 +180,7 @@ std::vector<Cluster> clustersOf(const Pixels& pixels, int maxSamples) {
 }  // namespace
 
 std::vector<Cluster> colorClusters(const Pixels& pixels, int maxSamples) {
-    return clustersOf(pixels, std::max(1, maxSamples));
+    return clustersOf(pixels, std::clamp(maxSamples, 1, kMostSamples));
 }
 
 Rgb dominantColor(const Pixels& icon) {

@@ -38,7 +38,7 @@ struct Cluster {
 };
 
 // The colour clusters of a picture, most common first; none when it has no
-// opaque pixel. At most maxSamples pixels are looked at.
+// opaque pixel. At most maxSamples pixels (and never more than 65536) are looked at.
 std::vector<Cluster> colorClusters(const Pixels& pixels, int maxSamples);
 
 // The colour covering most of an icon; grey for an icon with nothing opaque.

@@ -41,7 +41,7 @@ int widthOf(const std::vector<Band>& parts) {
 
 Rgb rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
-TEST(IconColor, EachFixtureGivesTheColourItWasPaintedWith) {
+TEST(LumenIconColor, EachFixtureGivesTheColourItWasPaintedWith) {
     for (const auto& icon : lumen_fixtures::load("icons")) {
         Rgb want = *icon.color("dominant");
         Rgb got = dominantColor(icon.pixels());
@@ -49,7 +49,7 @@ TEST(IconColor, EachFixtureGivesTheColourItWasPaintedWith) {
     }
 }
 
-TEST(WallpaperColor, EachFixtureGivesItsPrimaryAndSecondary) {
+TEST(LumenWallpaperColor, EachFixtureGivesItsPrimaryAndSecondary) {
     for (const auto& wallpaper : lumen_fixtures::load("wallpapers")) {
         auto got = wallpaperColors(wallpaper.pixels());
         ASSERT_TRUE(got) << wallpaper.file;
@@ -66,13 +66,13 @@ TEST(WallpaperColor, EachFixtureGivesItsPrimaryAndSecondary) {
 }
 
 // Transparent pixels are not part of the picture, however many there are.
-TEST(IconColor, TransparencyIsIgnored) {
+TEST(LumenIconColor, TransparencyIsIgnored) {
     auto rgba = bands({{255, 255, 255, 0, 70}, {200, 30, 40, 255, 30}}, 10);
     Rgb got = dominantColor({100, 10, rgba.data()});
     EXPECT_LE(colorDistance(got, rgb(200, 30, 40)), 1) << show(got);
 }
 
-TEST(IconColor, NothingOpaqueGivesANeutralGrey) {
+TEST(LumenIconColor, NothingOpaqueGivesANeutralGrey) {
     auto clear = bands({{255, 0, 0, 10, 16}}, 16);
     for (Pixels none : {Pixels{16, 16, clear.data()}, Pixels{0, 0, nullptr}}) {
         Rgb got = dominantColor(none);
@@ -85,7 +85,7 @@ TEST(IconColor, NothingOpaqueGivesANeutralGrey) {
 }
 
 // A cluster's colour is the mean of its pixels, not the middle of a histogram cell.
-TEST(IconColor, AFlatColourComesBackExactly) {
+TEST(LumenIconColor, AFlatColourComesBackExactly) {
     for (Rgb c : {rgb(1, 2, 3), rgb(17, 200, 99), rgb(255, 255, 255), rgb(128, 127, 129)}) {
         std::vector<uint8_t> one = {uint8_t(c.red * 255), uint8_t(c.green * 255), uint8_t(c.blue * 255), 255};
         Rgb got = dominantColor({1, 1, one.data()});
@@ -94,7 +94,7 @@ TEST(IconColor, AFlatColourComesBackExactly) {
 }
 
 // Past the sample budget the picture is sampled evenly, so shares hold.
-TEST(Clusters, SharesOfALargePictureFollowItsAreas) {
+TEST(LumenClusters, SharesOfALargePictureFollowItsAreas) {
     std::vector<Band> parts = {{250, 0, 0, 255, 1200}, {0, 0, 250, 255, 600}, {0, 250, 0, 255, 200}};
     auto rgba = bands(parts, 1000);
     auto clusters = colorClusters({widthOf(parts), 1000, rgba.data()}, 4096);
@@ -107,7 +107,7 @@ TEST(Clusters, SharesOfALargePictureFollowItsAreas) {
 
 // Colours a few steps apart, as in a soft gradient or noise, are one colour;
 // colours clearly apart are not.
-TEST(Clusters, NearColoursJoinAndDistantOnesStayApart) {
+TEST(LumenClusters, NearColoursJoinAndDistantOnesStayApart) {
     auto soft = bands({{100, 150, 200, 255, 10}, {108, 158, 208, 255, 10}, {116, 150, 196, 255, 10}}, 10);
     EXPECT_EQ(colorClusters({30, 10, soft.data()}, 65536).size(), 1u);
     auto apart = bands({{100, 150, 200, 255, 10}, {200, 150, 100, 255, 10}}, 10);
@@ -115,7 +115,7 @@ TEST(Clusters, NearColoursJoinAndDistantOnesStayApart) {
 }
 
 // A secondary colour has to differ clearly from the primary and cover some of the picture.
-TEST(WallpaperColor, SecondaryNeedsDistanceAndArea) {
+TEST(LumenWallpaperColor, SecondaryNeedsDistanceAndArea) {
     struct Case {
         std::vector<Band> parts;
         bool hasSecondary;
@@ -135,7 +135,7 @@ TEST(WallpaperColor, SecondaryNeedsDistanceAndArea) {
     }
 }
 
-TEST(TextColor, BlackOrWhiteByContrast) {
+TEST(LumenTextColor, BlackOrWhiteByContrast) {
     struct Case {
         Rgb background;
         double want;
@@ -153,7 +153,7 @@ TEST(TextColor, BlackOrWhiteByContrast) {
     }
 }
 
-TEST(HexColor, SixDigitsAfterAHashInEitherCase) {
+TEST(LumenHexColor, SixDigitsAfterAHashInEitherCase) {
     auto parsed = parseHexColor("#3f4C6b");
     ASSERT_TRUE(parsed);
     EXPECT_DOUBLE_EQ(parsed->red, 0x3f / 255.0);
