@@ -8,8 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 #include "Defaults.h"
+#include "DeviceCommand.h"
+#include "Lumen.h"
+#include "Render.h"
+#include "UIKitPlatform.h"
 #include "Device.h"
 #include "Install.h"
 #include "Registration.h"
@@ -92,6 +97,45 @@ void addProcessOptions(CLI::App* command, ProcessOptions& o) {
     command->add_flag("--no-args", o.noArgs, "start it with an empty argument list");
 }
 
+std::string temporaryPNG(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string("ardsim-") + std::to_string(getpid()) + "-" + name)).string();
+}
+
+int runRender(Request request, const std::string& what, std::string out, bool stock, bool compare) {
+    if (what == "demo" && (stock || compare)) throw UsageError{"--stock and --compare are for the home screen"};
+    if (stock && compare) throw UsageError{"--compare already draws the stock home screen"};
+    if (out.empty()) out = what == "demo" ? "demo.png" : compare ? "home-compare.png" : "home.png";
+    out = std::filesystem::absolute(out).string();
+    if (what == "demo") {
+        request.command = "render-demo";
+        request.inject = false;
+        request.process = customProcess("ardsim-demo", "/Applications/Demo.app/Demo");
+        request.out = out;
+        return runInProcess(request);
+    }
+    request.command = "render-home";
+    request.process = *presetProcess("SpringBoard");
+    if (!compare) {
+        request.inject = !stock;
+        request.out = out;
+        return runInProcess(request);
+    }
+    std::string left = temporaryPNG("stock.png"), right = temporaryPNG("tweaked.png");
+    request.inject = false;
+    request.out = left;
+    int status = runInProcess(request);
+    request.inject = true;
+    request.out = right;
+    if (status == 0) status = runInProcess(request);
+    if (status == 0 && !composeSideBySide(left, right, out)) {
+        std::fprintf(stderr, "ardsim: cannot write %s\n", out.c_str());
+        status = 1;
+    }
+    std::filesystem::remove(left);
+    std::filesystem::remove(right);
+    return status;
+}
+
 int run(int argc, char** argv) {
     CLI::App app{"ardsim: the simulated device Ardent is built and tested on"};
     app.require_subcommand(1);
@@ -116,6 +160,22 @@ int run(int argc, char** argv) {
     CLI::App* console = app.add_subcommand("console", "boot a process and evaluate expressions typed line by line");
     addProcessOptions(console, consoleOptions);
     console->add_flag("--json", consoleOptions.json, "print one JSON value per expression");
+
+    std::string renderWhat, renderOut;
+    bool stock = false, compare = false;
+    CLI::App* render = app.add_subcommand("render", "draw what the device shows: home (the home screen) or demo");
+    render->add_option("what", renderWhat, "home or demo")->required()->check(CLI::IsMember({"home", "demo"}));
+    render->add_option("--out", renderOut, "the PNG file to write (home.png, home-compare.png or demo.png)");
+    render->add_flag("--stock", stock, "the home screen without the tweak");
+    render->add_flag("--compare", compare, "stock and tweaked side by side");
+
+    bool respringJson = false;
+    CLI::App* respring = app.add_subcommand("respring", "restart the home-screen process and print its load report");
+    respring->add_flag("--json", respringJson, "print the report as JSON");
+
+    CLI::App* deviceCommand = app.add_subcommand(
+        "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
+    deviceCommand->prefix_command();
 
     CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
     defaults->prefix_command();
@@ -146,6 +206,18 @@ int run(int argc, char** argv) {
     if (*defaults) {
         ns::registerFoundation();
         return runDefaults(defaults->remaining());
+    }
+    if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
+    if (*render) return runRender(request, renderWhat, renderOut, stock, compare);
+    if (*respring) {
+        ns::registerFoundation();
+        ui::registerUIKit();
+        lum::registerLumen();
+        rt::send(rt::lookUpClass("LUMPowerUtils"), "respring");
+        request.command = "boot";
+        request.process = *presetProcess("SpringBoard");
+        request.json = respringJson;
+        return runInProcess(request);
     }
     if (*eval) {
         ProcessOptions evalOptions;

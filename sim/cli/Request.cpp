@@ -12,13 +12,16 @@
 #include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
+#include "SpringBoard.h"
+#include "UIKitPlatform.h"
 
 namespace sim {
 
 using nlohmann::json;
 
 json toJson(const Request& r) {
-    json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"expressions", r.expressions}, {"out", r.out},
+    json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"inject", r.inject},
+           {"expressions", r.expressions}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
     if (r.device.time) j["time"] = *r.device.time;
@@ -32,6 +35,7 @@ Request requestFromJson(const json& j) {
     r.command = j.at("command");
     r.root = j.at("root");
     r.json = j.at("json");
+    r.inject = j.at("inject");
     r.expressions = j.at("expressions").get<std::vector<std::string>>();
     r.out = j.at("out");
     const json& p = j.at("process");
@@ -84,11 +88,17 @@ void useDevice(const std::string& root, const DeviceOverrides& overrides) {
 int carryOut(const Request& request) {
     useDevice(request.root, request.device);
     bool safeMode = device::state().safeMode && request.process.name == "SpringBoard";
-    bootProcess(request.process, {.inject = !safeMode});
+    bootProcess(request.process, {.inject = request.inject && !safeMode});
     if (request.command == "boot") {
         json report = loadReport();
         std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));
         return 0;
+    }
+    if (request.command == "render-home" || request.command == "render-demo") {
+        bool drawn = request.command == "render-home" ? springboard::renderHomeScreen(request.out)
+                                                      : ui::renderDemo(request.out);
+        if (!drawn) std::fprintf(stderr, "ardsim: cannot write %s\n", request.out.c_str());
+        return drawn ? 0 : 1;
     }
     console::Options options{request.json};
     if (request.command == "eval") return console::evaluateAll(request.expressions, options, std::cout, std::cerr);

@@ -23,8 +23,9 @@ struct Request {
     DeviceOverrides device;
     ProcessSpec process;
     bool json = false;
+    bool inject = true;  // false: a stock run, no tweak loaded
     std::vector<std::string> expressions;
-    std::string out;
+    std::string out;     // a host path to write to
 };
 
 nlohmann::json toJson(const Request& request);

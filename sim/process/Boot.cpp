@@ -14,8 +14,9 @@
 #include "Bundle.h"
 #include "Journal.h"
 #include "PropertyList.h"
-#include "Preferences.h"
+#include "Lumen.h"
 #include "Registration.h"
+#include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
 
@@ -38,11 +39,19 @@ std::string lastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool isHomeScreen(const ProcessSpec& spec) { return spec.name == "SpringBoard"; }
+
 // UIKit and Foundation in every process, then the classes of its kind.
-void registerClassesOf(const ProcessSpec&) {
+void registerClassesOf(const ProcessSpec& spec) {
     ns::registerFoundation();
     ui::registerUIKit();
-    lum::registerPreferences();
+    lum::registerLumen();
+    if (isHomeScreen(spec)) springboard::registerSpringBoard();
+}
+
+// What the process does once its libraries are loaded.
+void launch(const ProcessSpec& spec) {
+    if (isHomeScreen(spec)) springboard::launchHomeScreen();
 }
 
 std::vector<std::string> stringsIn(id list) {
@@ -118,6 +127,7 @@ std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOpti
     AutoreleasePool pool;
     for (const std::string& library : librariesOnDevice())
         records().push_back(considerLibrary(library, spec, options.inject));
+    launch(spec);
     return records();
 }
 

@@ -32,7 +32,9 @@ struct InjectionRecord {
 };
 
 // Boots the process in this OS process: sets its identity, registers the
-// classes of its kind, then loads the matching tweak libraries.
+// classes of its kind, loads the matching tweak libraries, then comes up as
+// the device's would (the home-screen process builds and lays out its home
+// screen).
 std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOptions& options = {});
 
 // The libraries boot found, as it left them.

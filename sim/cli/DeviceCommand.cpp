@@ -1,0 +1,110 @@
+#include "DeviceCommand.h"
+
+#include <unicode/ucal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Device.h"
+
+namespace sim {
+
+namespace {
+
+struct BadInput {
+    std::string message;
+};
+
+std::string timeText(double seconds) {
+    time_t t = time_t(seconds);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
+    return text;
+}
+
+void show() {
+    const device::State& s = device::state();
+    device::Screen screen = device::screen();
+    std::printf("profile      %s (%s, %g x %g points at %gx)\n", s.profile.c_str(), screen.model.c_str(), screen.width,
+                screen.height, screen.scale);
+    std::printf("locale       %s\n", s.locale.c_str());
+    std::printf("time zone    %s\n", s.timeZone.c_str());
+    std::printf("battery      %g%%, %s\n", s.batteryLevel, s.batteryState.c_str());
+    std::printf("weather      %s\n", s.weather ? s.weather->c_str() : "none known");
+    std::printf("identifier   %s\n", s.udid.c_str());
+    std::printf("booted       %s\n", s.bootTime > 0 ? timeText(s.bootTime).c_str() : "not yet");
+    std::printf("safe mode    %s\n", s.safeMode ? "on for the next home-screen start" : "off");
+    std::printf("power requests%s\n", s.powerRequests.empty() ? ": none" : ":");
+    for (const device::PowerRequest& r : s.powerRequests) std::printf("  %s  %s\n", timeText(r.time).c_str(), r.action.c_str());
+}
+
+double parseLevel(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    double level = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno || level < 0 || level > 100)
+        throw BadInput{"the battery level is a number from 0 to 100, not '" + text + "'"};
+    return level;
+}
+
+bool isTimeZone(const std::string& zone) {
+    std::u16string name(zone.begin(), zone.end());
+    UChar canonical[128];
+    UBool isSystem = false;
+    UErrorCode status = U_ZERO_ERROR;
+    ucal_getCanonicalTimeZoneID(name.c_str(), int32_t(name.size()), canonical, 128, &isSystem, &status);
+    return U_SUCCESS(status) && isSystem;
+}
+
+void set(const std::vector<std::string>& args) {
+    const std::string& what = args[0];
+    device::State& s = device::state();
+    auto needs = [&](size_t n, const char* usage) {
+        if (args.size() != n) throw BadInput{std::string("usage: device ") + usage};
+    };
+    if (what == "battery") {
+        needs(3, "battery LEVEL Charging|\"Fully Charged\"|Unplugged");
+        double level = parseLevel(args[1]);
+        if (args[2] != "Charging" && args[2] != "Fully Charged" && args[2] != "Unplugged")
+            throw BadInput{"the battery state is Charging, \"Fully Charged\" or Unplugged, not '" + args[2] + "'"};
+        s.batteryLevel = level;
+        s.batteryState = args[2];
+    } else if (what == "weather") {
+        needs(2, "weather TEXT|none");
+        if (args[1] == "none") s.weather.reset();
+        else s.weather = args[1];
+    } else if (what == "timezone") {
+        needs(2, "timezone ZONE");
+        if (!isTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
+        s.timeZone = args[1];
+    } else if (what == "locale") {
+        needs(2, "locale NAME");
+        if (args[1].empty() || args[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
+            throw BadInput{"a locale is a name like de_DE, not '" + args[1] + "'"};
+        s.locale = args[1];
+    } else if (what == "profile") {
+        needs(2, "profile iphone|iphone-se|ipad");
+        if (!device::screenForProfile(args[1])) throw BadInput{"unknown profile '" + args[1] + "'"};
+        s.profile = args[1];
+    } else {
+        throw BadInput{"unknown device setting '" + what + "' (battery, weather, timezone, locale or profile)"};
+    }
+    device::saveState();
+}
+
+}  // namespace
+
+int runDeviceCommand(const std::vector<std::string>& arguments) {
+    try {
+        if (arguments.empty()) show();
+        else set(arguments);
+        return 0;
+    } catch (const BadInput& bad) {
+        std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());
+        return 2;
+    }
+}
+
+}  // namespace sim

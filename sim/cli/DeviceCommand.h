@@ -1,0 +1,15 @@
+// `ardsim device`: shows the simulated device (profile, locale, time zone,
+// battery, weather, identifier, boot time, the power requests made of it)
+// and sets what its hardware and owner decide.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// arguments: what follows "device". Returns 0, or 2 for bad input (with
+// nothing changed).
+int runDeviceCommand(const std::vector<std::string>& arguments);
+
+}  // namespace sim
