@@ -344,6 +344,7 @@ void layoutActionSlider(ActionSlider* self, SEL) {
 }
 id trackText(ActionSlider* self, SEL) { return self->trackLabel->text; }
 void setTrackText(ActionSlider* self, SEL, id text) { send(self->trackLabel.get(), "setText:"_sel, text); }
+id knobView(ActionSlider* self, SEL) { return self->knobView; }
 id sliderDelegate(ActionSlider* self, SEL) { return self->delegate.get(); }
 void setSliderDelegate(ActionSlider* self, SEL, id d) { self->delegate = d; }
 
@@ -352,7 +353,7 @@ void setSliderDelegate(ActionSlider* self, SEL, id d) { self->delegate = d; }
 // Constraints first, as every view lays out; then the indicators, shown
 // wherever the content is larger than what the scroll view shows.
 void layoutScrollView(UIScrollView* self, SEL) {
-    placeConstrainedSubviews(self);
+    sendSuper(self, "UIView", "layoutSubviews"_sel);
     CGRect b = self->bounds();
     auto indicator = [&](Ref<UIView>& slot, bool wanted, CGRect frame) {
         if (!wanted) {
@@ -508,6 +509,7 @@ void registerPrivateClasses() {
     ClassDef<ActionSlider>("_UIActionSlider", "UIControl")
         .method<initActionSlider>("initWithFrame:")
         .method<layoutActionSlider>("layoutSubviews")
+        .method<knobView>("_knobView")
         .method<trackText>("trackText")
         .method<setTrackText>("setTrackText:")
         .method<sliderDelegate>("delegate")

@@ -19,6 +19,7 @@ void registerAppearance();
 void registerViewControllers();
 void registerServices();
 void registerPrivateClasses();
+void registerTables();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -40,6 +41,7 @@ void registerUIKit() {
     registerViewControllers();
     registerServices();
     registerPrivateClasses();
+    registerTables();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

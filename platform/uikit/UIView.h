@@ -169,6 +169,15 @@ CGRect convertRect(CGRect rect, UIView* from, UIView* to);
 // The value an appearance proxy gives a view for a property it has none of its own for.
 rt::id appearanceValue(UIView* view, const std::string& property);
 
+// Runs what a superclass answers to a message, as a message to super does,
+// hooks on the superclass included.
+template <class R = void, class... A>
+R sendSuper(rt::id self, const char* superclass, rt::SEL sel, A... args) {
+    using Call = R (*)(rt::id, rt::SEL, rt::Erase<A>...);
+    auto imp = reinterpret_cast<Call>(rt::methodImplementation(rt::lookUpClass(superclass), sel));
+    return imp(self, sel, rt::erase<A>(args)...);
+}
+
 // The view's tint colour, asked by message as a hook would see it.
 UIColor* effectiveTint(UIView* view);
 

@@ -1,0 +1,118 @@
+// What a screen costs: a layout pass and a render of one phone screen of 30
+// views with text and images, the lock-screen clock's kind of arrangement
+// repeated down the screen (a symbol, then a label placed after its edge,
+// then a caption under the label, all by constraints).
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Device.h"
+#include "Foundation.h"
+#include "Render.h"
+#include "UIKit.h"
+#include "UIKitPlatform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rt;
+
+constexpr int kRows = 10;  // three views a row
+
+void prepareDevice() {
+    static bool ready = [] {
+        std::string pattern = (fs::temp_directory_path() / "arduikit-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        device::setRoot(pattern);
+        ui::registerUIKit();
+        return true;
+    }();
+    (void)ready;
+}
+
+id make(const char* cls) { return send<id>(lookUpClass(cls), "new"_sel); }
+
+id label(const std::string& text, double size) {
+    id l = make("UILabel");
+    send(l, "setText:"_sel, ns::str(text));
+    send(l, "setFont:"_sel, send<id>(lookUpClass("UIFont"), "systemFontOfSize:"_sel, size));
+    send(l, "setTranslatesAutoresizingMaskIntoConstraints:"_sel, false);
+    return l;
+}
+
+void activate(id first, const char* a, id second, const char* b, double constant) {
+    id c = send<id>(send<id>(first, a), "constraintEqualToAnchor:constant:"_sel, send<id>(second, b), constant);
+    send(c, "setActive:"_sel, true);
+}
+
+// The screen: a window holding ten rows of symbol, title and caption.
+id makeScreen() {
+    id window = send<id>(make("UIWindow"), "initWithFrame:"_sel, CGRectMake(0, 0, 390, 844));
+    send(window, "setBackgroundColor:"_sel, send<id>(lookUpClass("UIColor"), "whiteColor"_sel));
+    const char* symbols[] = {"battery.75", "power", "lock.fill", "gearshape.fill", "wifi"};
+    for (int row = 0; row < kRows; ++row) {
+        id icon = send<id>(make("UIImageView"), "initWithImage:"_sel,
+                           send<id>(lookUpClass("UIImage"), "systemImageNamed:"_sel, ns::str(symbols[row % 5])));
+        send(icon, "setTranslatesAutoresizingMaskIntoConstraints:"_sel, false);
+        id title = label("Row " + std::to_string(row) + " of the screen", 17);
+        id caption = label("A caption under the title, in grey", 12);
+        send(caption, "setTextColor:"_sel, send<id>(lookUpClass("UIColor"), "systemGrayColor"_sel));
+        for (id v : {icon, title, caption}) send(window, "addSubview:"_sel, v);
+        activate(icon, "leftAnchor", window, "leftAnchor", 16);
+        activate(icon, "centerYAnchor", window, "topAnchor", 60 + row * 76.0);
+        activate(title, "leftAnchor", icon, "rightAnchor", 12);
+        activate(title, "centerYAnchor", icon, "centerYAnchor", -8);
+        activate(caption, "leftAnchor", title, "leftAnchor", 0);
+        activate(caption, "topAnchor", title, "bottomAnchor", 2);
+    }
+    send(window, "makeKeyAndVisible"_sel);
+    return window;
+}
+
+void markAll(ui::UIView* v) {
+    v->needsLayout = true;
+    for (auto& sub : v->subviews) markAll(sub);
+}
+
+void BM_LayoutPassOf30Views(benchmark::State& state) {
+    prepareDevice();
+    AutoreleasePool outer;
+    id screen = makeScreen();
+    for (auto _ : state) {
+        AutoreleasePool pool;
+        markAll(ui::asView(screen));
+        send(screen, "layoutIfNeeded"_sel);
+    }
+}
+BENCHMARK(BM_LayoutPassOf30Views);
+
+void BM_RenderOf30ViewsAt3x(benchmark::State& state) {
+    prepareDevice();
+    AutoreleasePool outer;
+    id screen = makeScreen();
+    send(screen, "layoutIfNeeded"_sel);
+    for (auto _ : state) {
+        AutoreleasePool pool;
+        cairo_surface_t* surface = ui::renderToSurface(ui::asView(screen), 3);
+        benchmark::DoNotOptimize(surface);
+        cairo_surface_destroy(surface);
+    }
+}
+BENCHMARK(BM_RenderOf30ViewsAt3x)->Unit(benchmark::kMillisecond);
+
+void BM_RenderOf30ViewsToPNGAt3x(benchmark::State& state) {
+    prepareDevice();
+    AutoreleasePool outer;
+    id screen = makeScreen();
+    std::string out = (device::root() / "screen.png").string();
+    for (auto _ : state) benchmark::DoNotOptimize(ui::renderToPNG(screen, out, 3));
+}
+BENCHMARK(BM_RenderOf30ViewsToPNGAt3x)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
