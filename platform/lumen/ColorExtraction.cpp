@@ -9,7 +9,7 @@ namespace lum {
 
 namespace {
 
-// Four bits a channel: 4096 cells, small enough to clear and sort on every call.
+// Four bits a channel: 4096 cells, few enough to sort on every call.
 constexpr int kCellBits = 4;
 constexpr int kCells = 1 << (3 * kCellBits);
 constexpr uint8_t kOpaque = 128;  // rounded icon corners and soft edges count as nothing
@@ -169,9 +169,9 @@ std::vector<Cluster> clustersOf(const Pixels& pixels, int maxSamples) {
     Histogram& h = histogram();
     h.clear();
     countSamples(pixels, sampleStep(pixels, maxSamples), h);
+    uint64_t total = std::accumulate(h.occupied.begin(), h.occupied.end(), uint64_t(0),
+                                     [&](uint64_t sum, uint16_t index) { return sum + h.cells[index].count; });
     std::vector<Gathered> gathered = gather(h);
-    uint64_t total = std::accumulate(gathered.begin(), gathered.end(), uint64_t(0),
-                                     [](uint64_t sum, const Gathered& g) { return sum + g.count; });
     std::vector<Cluster> out;
     for (const Gathered& g : gathered) out.push_back({g.mean, double(g.count) / double(total)});
     return out;

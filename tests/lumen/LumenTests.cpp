@@ -39,6 +39,11 @@ protected:
         ui::registerUIKit();
         lum::registerLumen();
     }
+    // Block observers stay with the centre until removed, and these capture the fixture.
+    void TearDown() override {
+        id center = send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel);
+        for (const Ref<>& token : observers) send(center, "removeObserver:"_sel, token.get());
+    }
 
     static id cls(const char* name) { return lookUpClass(name); }
     static std::string text(id string) { return ns::text(string); }
