@@ -39,7 +39,10 @@ fs::path TestDevice::hostPath(const std::string& devicePath) const {
 }
 
 void TestDevice::writeSettings(std::initializer_list<std::pair<const char*, Value>> values) const {
-    std::vector<std::pair<std::string, Value>> copied(values.begin(), values.end());
+    writeSettings(std::vector<std::pair<std::string, Value>>(values.begin(), values.end()));
+}
+
+void TestDevice::writeSettings(const std::vector<std::pair<std::string, Value>>& copied) const {
     std::string bytes = inChild([&] {
         ns::registerFoundation();
         rt::AutoreleasePool pool;

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,7 @@ public:
     // each value is made by the given function once Foundation is up.
     using Value = std::function<rt::id()>;
     void writeSettings(std::initializer_list<std::pair<const char*, Value>> values) const;
+    void writeSettings(const std::vector<std::pair<std::string, Value>>& values) const;
     void writeSettingsBytes(const std::string& bytes) const;
 
     // Runs work in a forked child with this device's root; gives what it returns.
