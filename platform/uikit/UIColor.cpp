@@ -58,6 +58,20 @@ id withAlphaComponent(UIColor* self, SEL, double alpha) {
 }
 double alphaComponent(UIColor* self, SEL) { return self->alpha; }
 
+// Out-parameters may be left out (nothing passed), as on the device.
+bool getRGBA(UIColor* self, SEL, double* r, double* g, double* b, double* a) {
+    if (r) *r = self->red;
+    if (g) *g = self->green;
+    if (b) *b = self->blue;
+    if (a) *a = self->alpha;
+    return true;
+}
+bool getWhite(UIColor* self, SEL, double* w, double* a) {
+    if (w) *w = 0.299 * self->red + 0.587 * self->green + 0.114 * self->blue;
+    if (a) *a = self->alpha;
+    return true;
+}
+
 bool colorIsEqual(UIColor* self, SEL, id other) {
     const UIColor* o = asColor(other);
     return o && o->red == self->red && o->green == self->green && o->blue == self->blue && o->alpha == self->alpha;
@@ -119,6 +133,8 @@ void registerColor() {
         .classMethod<systemBackgroundColor>("systemBackgroundColor")
         .method<withAlphaComponent>("colorWithAlphaComponent:")
         .method<alphaComponent>("alphaComponent")
+        .method<getRGBA>("getRed:green:blue:alpha:")
+        .method<getWhite>("getWhite:alpha:")
         .method<colorIsEqual>("isEqual:")
         .method<colorHash>("hash")
         .method<colorDescription>("description")

@@ -79,7 +79,51 @@ enum UIGestureRecognizerState : long {
     UIGestureRecognizerStateFailed = 5,
 };
 
+enum UIViewContentMode : long {
+    UIViewContentModeScaleToFill = 0,
+    UIViewContentModeScaleAspectFit = 1,
+    UIViewContentModeScaleAspectFill = 2,
+    UIViewContentModeCenter = 4,
+};
+
+enum UITableViewStyle : long {
+    UITableViewStylePlain = 0,
+    UITableViewStyleGrouped = 1,
+    UITableViewStyleInsetGrouped = 2,
+};
+
+enum UITableViewCellStyle : long {
+    UITableViewCellStyleDefault = 0,
+    UITableViewCellStyleValue1 = 1,
+    UITableViewCellStyleValue2 = 2,
+    UITableViewCellStyleSubtitle = 3,
+};
+
+enum UITableViewCellAccessoryType : long {
+    UITableViewCellAccessoryNone = 0,
+    UITableViewCellAccessoryDisclosureIndicator = 1,
+};
+
+enum UILayoutConstraintAxis : long {
+    UILayoutConstraintAxisHorizontal = 0,
+    UILayoutConstraintAxisVertical = 1,
+};
+
+enum UIStackViewDistribution : long {
+    UIStackViewDistributionFill = 0,
+    UIStackViewDistributionFillEqually = 1,
+};
+
 // NSUInteger-valued option sets travel as `unsigned long`.
+
+enum UIControlEvents : unsigned long {
+    UIControlEventTouchUpInside = 1ul << 6,
+    UIControlEventValueChanged = 1ul << 12,
+};
+
+enum UIControlState : unsigned long {
+    UIControlStateNormal = 0,
+};
 enum UIRectCorner : unsigned long {
     UIRectCornerTopLeft = 1ul << 0,
     UIRectCornerTopRight = 1ul << 1,

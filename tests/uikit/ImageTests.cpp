@@ -53,6 +53,18 @@ TEST_F(ImageTest, PNGFilesLoadByDevicePathWithTheirScale) {
     EXPECT_NEAR(right[3], 128, 1);
 }
 
+// A named image is the main bundle's resource at the screen's scale.
+TEST_F(ImageTest, NamedImagesComeFromTheMainBundle) {
+    device::setProcess({true, "Preferences", {"/Applications/Preferences.app/Preferences"}});
+    writePNG("/Applications/Preferences.app/Banner@3x.png", 30, 15);
+    writePNG("/Applications/Preferences.app/Banner@2x.png", 20, 10);
+    id banner = send<id>(lookUpClass("UIImage"), "imageNamed:"_sel, ns::str("Banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(send<double>(banner, "scale"_sel), 3);
+    EXPECT_EQ(send<CGSize>(banner, "size"_sel), CGSizeMake(10, 5));
+    EXPECT_EQ(send<id>(lookUpClass("UIImage"), "imageNamed:"_sel, ns::str("Missing")), nullptr);
+}
+
 TEST_F(ImageTest, MissingOrUnreadableFilesGiveNoImage) {
     EXPECT_EQ(imageAt("/var/mobile/none.png"), nullptr);
     fs::path bogus = root / "var/mobile/bogus.png";

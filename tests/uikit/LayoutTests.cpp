@@ -1,6 +1,7 @@
 // Constraints: anchors make equality constraints, activation puts them in
 // the nearest common ancestor, and each layout pass places the constrained
 // views from the constants and the views' natural sizes.
+#include "RunLoop.h"
 #include "UIKitTest.h"
 
 using namespace uikit_tests;
@@ -87,6 +88,35 @@ TEST_F(LayoutTest, TheNextPassFollowsANewNaturalSize) {
     send(host, "layoutIfNeeded"_sel);
     EXPECT_GT(frameOf(symbol).origin.x, before);
     EXPECT_DOUBLE_EQ(frameOf(symbol).origin.x, CGRectGetMaxX(frameOf(battery)) + 5);
+}
+
+// In a shown window nobody calls for layout: a repeating timer changes the
+// text, and the end of that run-loop turn lays the tree out again.
+TEST_F(LayoutTest, ARepeatingTimerChangesTextAndTheTurnLaysItOut) {
+    static id counted = nullptr;
+    static int ticks = 0;
+    counted = battery;
+    Class c = allocateClassPair(lookUpClass("NSObject"), "Ticker");
+    addMethod(c, "updateStuff"_sel, +[](id, SEL) {
+        send(counted, "setText:"_sel, ns::str(std::string(size_t(++ticks), '8') + "%"));
+    }, "v@:");
+    registerClassPair(c);
+    id window = view("UIWindow", CGRectMake(0, 0, 390, 844));
+    add(window, host);
+    send(window, "makeKeyAndVisible"_sel);
+    establish();
+    send(window, "layoutIfNeeded"_sel);
+    send<id>(lookUpClass("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:"_sel, 1.0,
+         make("Ticker"), "updateStuff"_sel, static_cast<id>(nullptr), true);
+    std::vector<double> placed;
+    for (int second = 0; second < 3; ++second) {
+        ns::advanceClock(1.0);
+        placed.push_back(frameOf(symbol).origin.x);
+        EXPECT_DOUBLE_EQ(placed.back(), CGRectGetMaxX(frameOf(battery)) + 5);
+    }
+    EXPECT_EQ(ticks, 3);
+    EXPECT_LT(placed[0], placed[1]);
+    EXPECT_LT(placed[1], placed[2]);
 }
 
 // Establishing the same set again leaves one set in force, in the common ancestor.

@@ -187,6 +187,21 @@ TEST_F(ViewTest, DescriptionsReadAsThePlatformsDo) {
     EXPECT_EQ(ns::text(ns::description(w)), "UIExtendedGrayColorSpace 1 1");
 }
 
+// Components come back through out-parameters; the system colours are the platform's.
+TEST_F(ViewTest, ColoursGiveTheirComponents) {
+    double r = -1, g = -1, b = -1, a = -1;
+    id orange = send<id>(lookUpClass("UIColor"), "systemOrangeColor"_sel);
+    EXPECT_TRUE(send<bool>(orange, "getRed:green:blue:alpha:"_sel, &r, &g, &b, &a));
+    EXPECT_DOUBLE_EQ(r, 1);
+    EXPECT_DOUBLE_EQ(g, 149 / 255.0);
+    EXPECT_DOUBLE_EQ(b, 0);
+    EXPECT_DOUBLE_EQ(a, 1);
+    id faded = send<id>(orange, "colorWithAlphaComponent:"_sel, 0.5);
+    EXPECT_DOUBLE_EQ(send<double>(faded, "alphaComponent"_sel), 0.5);
+    EXPECT_TRUE(ns::isEqual(send<id>(faded, "colorWithAlphaComponent:"_sel, 1.0), orange));
+    EXPECT_EQ(ns::text(ns::description(send<id>(lookUpClass("UIColor"), "clearColor"_sel))), "UIExtendedGrayColorSpace 0 0");
+}
+
 // Weak back-references read nothing once their object is gone.
 TEST_F(ViewTest, AViewOutlivingItsSuperviewHasNone) {
     Ref<> child = make("UIView");
