@@ -178,6 +178,8 @@ void placeIconViews(SBIconListView* list) {
     unsigned long capacity = send<unsigned long>(list->model.get(), "maxNumberOfIcons"_sel);
     unsigned long shown = std::min({ns::count(icons), capacity, grid.columns * grid.rows});
     syncIconViews(list, icons, shown);
+    // The dock spreads the icons it has across its row.
+    if (grid.rows == 1 && shown > 0 && ns::stringValue(list->iconLocation) == kLocationDock) grid.columns = shown;
     bool fit = send<bool>(list, "automaticallyAdjustsLayoutMetricsToFit"_sel);
     CGRect b = list->bounds();
     CGRect area{{b.origin.x + grid.insets.left, b.origin.y + grid.insets.top},

@@ -82,7 +82,8 @@ Grid gridFor(const std::string& location, const HomeScreenMetrics& m) {
     if (location == kLocationDock) return {m.dockColumns, 1, {0, 6, 0, 6}, {6, 0, 6, 0}};
     if (location == kLocationFolder) return {3, 3, {12, 12, 12, 12}, {12, 12, 12, 12}};
     double side = pad ? 40 : 11;
-    return {m.rootColumns, m.rootRows, {m.statusBarHeight + (pad ? 40 : 11), side, pad ? 20.0 : 4.0, side},
+    double top = m.statusBarHeight + (pad ? 40 : m.screen.height < 700 ? 8 : 11);
+    return {m.rootColumns, m.rootRows, {top, side, pad ? 20.0 : 4.0, side},
             {m.statusBarHeight, side * 2, 4, side * 2}};
 }
 
@@ -107,7 +108,7 @@ HomeScreenMetrics homeScreenMetrics() {
     device::Screen s = device::screen();
     CGSize screen{s.width, s.height};
     if (s.model == "iPad") return {screen, {72, 72}, 24, 100, 16, 26, 5, 6, 6};
-    if (s.height < 700) return {screen, {60, 60}, 20, 90, 0, 22, 4, 5, 4};
+    if (s.height < 700) return {screen, {60, 60}, 20, 82, 0, 18, 4, 5, 4};
     return {screen, {60, 60}, 47, 96, 12, 26, 4, 6, 4};
 }
 

@@ -651,6 +651,33 @@ void writeLabelFlags(const fs::path& file) {
     out << "\t</array>\n</dict>\n</plist>\n";
 }
 
+// The App Library's categories; apps none names go to its last, "Other".
+void writeLibraryCategories(const fs::path& file) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> categories = {
+        {"Social", {"com.apple.MobileSMS", "com.apple.mobilephone", "com.apple.facetime", "com.apple.MobileAddressBook",
+                    "com.apple.mobilemail"}},
+        {"Productivity", {"com.apple.mobilenotes", "com.apple.reminders", "com.apple.mobilecal", "com.apple.DocumentsApp",
+                          "com.apple.freeform", "com.apple.shortcuts", "com.saltmarsh.fieldnote"}},
+        {"Entertainment", {"com.apple.Music", "com.apple.tv", "com.apple.podcasts", "com.apple.iBooks", "com.apple.news",
+                           "com.apple.MobileStore"}},
+        {"Creativity", {"com.apple.camera", "com.apple.mobileslideshow", "io.fernhill.lumina", "com.saltmarsh.marble"}},
+        {"Utilities", {"com.apple.calculator", "com.apple.mobiletimer", "com.apple.compass", "com.apple.measure",
+                       "com.apple.Magnifier", "com.apple.VoiceMemos", "com.apple.Preferences", "com.apple.findmy",
+                       "com.apple.Translate"}},
+        {"Travel", {"com.apple.Maps", "com.apple.weather", "com.apple.Passbook", "com.apple.Home",
+                    "net.northgate.tidewater", "net.northgate.orbit", "io.fernhill.kestrel"}},
+        {"Health & Fitness", {"com.apple.Health", "com.apple.Fitness"}},
+    };
+    std::ofstream out(file);
+    out << kPlistHead << "<dict>\n";
+    for (const auto& [name, ids] : categories) {
+        out << "\t<key>" << escaped(name) << "</key>\n\t<array>\n";
+        writeStrings(out, ids, "\t\t");
+        out << "\t</array>\n";
+    }
+    out << "</dict>\n</plist>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -671,6 +698,7 @@ int main(int argc, char** argv) {
     writeIconState(all, springBoard / "IconState.plist");
     writeBadges(springBoard / "BadgeValues.plist");
     writeLabelFlags(springBoard / "LabelFlags.plist");
+    writeLibraryCategories(springBoard / "LibraryCategories.plist");
     drawWallpaper(springBoard / "HomeBackground.png");
     return 0;
 }

@@ -1,0 +1,197 @@
+// Icon views: the badge and its two image views, the label dots made by
+// alloc and init, the label text taken from SBIconLabelImageParameters, the
+// accessory updates the platform sends, and how icon views describe
+// themselves.
+#include <regex>
+
+#include "HomeScreenTest.h"
+
+using namespace springboard_tests;
+
+namespace {
+
+id accessoryOf(const std::string& bundleIdentifier) {
+    return ns::valueForKey(iconViewFor(bundleIdentifier), "_accessoryView");
+}
+
+id iconFor(const std::string& bundleIdentifier) {
+    return send<id>(iconModel(), "applicationIconForBundleIdentifier:"_sel, ns::str(bundleIdentifier));
+}
+
+class BadgeTest : public HomeScreenTest {};
+
+// Mail's badge of 12: a badge view whose shape and number are image views
+// showing images, over the icon's top-right corner.
+TEST_F(BadgeTest, ABadgeViewHoldsItsShapeAndNumberAsImageViews) {
+    json r = onHomeScreen([] {
+        id badge = accessoryOf("com.apple.mobilemail");
+        id shape = ivarObject(badge, "_backgroundView");
+        id number = ivarObject(badge, "_textView");
+        CGRect frame = send<CGRect>(badge, "frame"_sel);
+        CGRect image = send<CGRect>(iconViewFor("com.apple.mobilemail"), "iconImageFrame"_sel);
+        return json{{"class", className(badge)},
+                    {"shape", className(shape)},
+                    {"number", className(number)},
+                    {"shapeImage", send<id>(shape, "image"_sel) != nullptr},
+                    {"numberImage", send<id>(number, "image"_sel) != nullptr},
+                    {"text", ns::text(send<id>(badge, "text"_sel))},
+                    {"badgeCentreX", CGRectGetMidX(frame)},
+                    {"imageRight", CGRectGetMaxX(image)},
+                    {"badgeTop", frame.origin.y}};
+    });
+    EXPECT_EQ(r["class"], "SBIconBadgeView");
+    EXPECT_EQ(r["shape"], "UIImageView");
+    EXPECT_EQ(r["number"], "UIImageView");
+    EXPECT_TRUE(r["shapeImage"]);
+    EXPECT_TRUE(r["numberImage"]);
+    EXPECT_EQ(r["text"], "12");
+    EXPECT_NEAR(r["badgeCentreX"].get<double>(), r["imageRight"].get<double>(), 12.0);
+    EXPECT_LT(r["badgeTop"].get<double>(), 0);
+}
+
+int accessoryUpdates = 0;
+Orig<void(bool)> updateAccessoryOrig;
+void countAccessoryUpdates(id self, SEL cmd, bool animated) {
+    ++accessoryUpdates;
+    updateAccessoryOrig(self, cmd, animated);
+}
+
+// A badge that changes reaches each icon view showing the icon through
+// _updateAccessoryViewAnimated:;
+// a badge taken away leaves no badge view.
+TEST_F(BadgeTest, BadgeChangesUpdateTheAccessoryByMessage) {
+    json r = onHomeScreen(
+        [] {
+            accessoryUpdates = 0;
+            id icon = iconFor("com.apple.Maps");
+            json out{{"before", className(accessoryOf("com.apple.Maps"))}};
+            send(icon, "setBadge:"_sel, ns::integerNumber(7));
+            out["updates"] = accessoryUpdates;
+            out["badge"] = className(accessoryOf("com.apple.Maps"));
+            out["text"] = ns::text(send<id>(accessoryOf("com.apple.Maps"), "text"_sel));
+            send(icon, "setBadge:"_sel, static_cast<id>(nullptr));
+            out["after"] = className(accessoryOf("com.apple.Maps"));
+            return out;
+        },
+        [] { hook("SBIconView", "_updateAccessoryViewAnimated:", countAccessoryUpdates, updateAccessoryOrig); });
+    EXPECT_EQ(r["before"], "");
+    EXPECT_EQ(r["updates"], 2) << "the page's icon view and the App Library's";
+    EXPECT_EQ(r["badge"], "SBIconBadgeView");
+    EXPECT_EQ(r["text"], "7");
+    EXPECT_EQ(r["after"], "");
+}
+
+// ---- label dots --------------------------------------------------------------------------
+
+class LabelDotTest : public HomeScreenTest {};
+
+Orig<id()> betaInitOrig;
+id noBetaDot(id, SEL) { return nullptr; }
+
+// Lumina is a beta build, Tidewater recently updated, Kestrel both updated and badged.
+TEST_F(LabelDotTest, DotsMarkBetaAndUpdatedAppsUnlessABadgeShows) {
+    json r = onHomeScreen([] {
+        return json{{"beta", className(accessoryOf("io.fernhill.lumina"))},
+                    {"updated", className(accessoryOf("net.northgate.tidewater"))},
+                    {"badged", className(accessoryOf("io.fernhill.kestrel"))},
+                    {"plain", className(accessoryOf("com.apple.camera"))}};
+    });
+    EXPECT_EQ(r["beta"], "SBIconBetaLabelAccessoryView");
+    EXPECT_EQ(r["updated"], "SBIconRecentlyUpdatedLabelAccessoryView");
+    EXPECT_EQ(r["badged"], "SBIconBadgeView");
+    EXPECT_EQ(r["plain"], "");
+}
+
+// Dots are made with alloc and init by message: an init that gives nothing
+// means no dot, and the other kind is untouched.
+TEST_F(LabelDotTest, AnInitGivingNothingMeansNoDot) {
+    json r = onHomeScreen(
+        [] {
+            return json{{"beta", className(accessoryOf("io.fernhill.lumina"))},
+                        {"updated", className(accessoryOf("net.northgate.tidewater"))}};
+        },
+        [] { hook("SBIconBetaLabelAccessoryView", "init", noBetaDot, betaInitOrig); });
+    EXPECT_EQ(r["beta"], "");
+    EXPECT_EQ(r["updated"], "SBIconRecentlyUpdatedLabelAccessoryView");
+}
+
+// ---- labels -----------------------------------------------------------------------------------
+
+class LabelTest : public HomeScreenTest {};
+
+Orig<id()> textOrig;
+id shouting(id self, SEL cmd) {
+    id text = textOrig(self, cmd);
+    return text ? send<id>(text, "uppercaseString"_sel) : nullptr;
+}
+id silent(id, SEL) { return nullptr; }
+
+json labels() {
+    json out;
+    for (const char* app : {"com.apple.Maps", "com.apple.mobilephone"}) {
+        id label = send<id>(iconViewFor(app), "labelView"_sel);
+        out[app] = {ns::text(send<id>(label, "text"_sel)), send<bool>(label, "isHidden"_sel)};
+    }
+    return out;
+}
+
+// A label shows what its parameters' text gives; the dock shows no labels.
+TEST_F(LabelTest, LabelsShowTheTextTheirParametersGive) {
+    json stock = onHomeScreen(labels);
+    json shouted = onHomeScreen(labels, [] { hook("SBIconLabelImageParameters", "text", shouting, textOrig); });
+    json none = onHomeScreen(labels, [] { hook("SBIconLabelImageParameters", "text", silent, textOrig); });
+    EXPECT_EQ(stock["com.apple.Maps"], json({"Maps", false}));
+    EXPECT_EQ(stock["com.apple.mobilephone"][1], true) << "dock icons have no visible label";
+    EXPECT_EQ(shouted["com.apple.Maps"], json({"MAPS", false}));
+    EXPECT_EQ(none["com.apple.Maps"], json({"", false}));
+}
+
+// ---- descriptions, folders and editing ---------------------------------------------------------
+
+class IconViewTest : public HomeScreenTest {};
+
+TEST_F(IconViewTest, IconViewsSayWhereTheyAreAndWhatTheyShow) {
+    json r = onHomeScreen([] {
+        id folderView = ns::objectAt(iconViews(page(1)), 6);
+        return json{{"maps", ns::text(ns::description(iconViewFor("com.apple.Maps")))},
+                    {"mapsBundle", ns::text(send<id>(iconViewFor("com.apple.Maps"), "applicationBundleIdentifier"_sel))},
+                    {"folder", ns::text(ns::description(folderView))},
+                    {"folderBundle", send<id>(folderView, "applicationBundleIdentifier"_sel) != nullptr},
+                    {"folderImage", className(send<id>(folderView, "iconImageView"_sel))},
+                    {"dockLocation", ns::text(send<id>(iconViewFor("com.apple.mobilephone"), "location"_sel))}};
+    });
+    EXPECT_TRUE(std::regex_match(r["maps"].get<std::string>(),
+                                 std::regex("<SBIconView: 0x[0-9a-f]+; location=SBIconLocationRoot; bundle=com.apple.Maps>")))
+        << r["maps"];
+    EXPECT_EQ(r["mapsBundle"], "com.apple.Maps");
+    EXPECT_NE(r["folder"].get<std::string>().find("location=SBIconLocationRoot; folder=Utilities"), std::string::npos);
+    EXPECT_FALSE(r["folderBundle"]) << "a folder has no bundle";
+    EXPECT_EQ(r["folderImage"], "SBFolderIconImageView");
+    EXPECT_EQ(r["dockLocation"], "SBIconLocationDock");
+}
+
+int editingCalls = 0;
+Orig<void(bool, bool)> setEditingOrig;
+void countEditing(id self, SEL cmd, bool editing, bool animated) {
+    ++editingCalls;
+    setEditingOrig(self, cmd, editing, animated);
+}
+
+// Editing the home screen tells every icon view, pages and dock alike.
+TEST_F(IconViewTest, EditingReachesEveryIconView) {
+    json r = onHomeScreen(
+        [] {
+            editingCalls = 0;
+            send(rootFolderView(), "setEditing:animated:"_sel, true, false);
+            id closeBox = ivarObject(iconViewFor("com.apple.Maps"), "_closeBox");
+            return json{{"calls", editingCalls},
+                        {"editing", send<bool>(iconViewFor("com.apple.mobilephone"), "isEditing"_sel)},
+                        {"closeBoxShown", !send<bool>(closeBox, "isHidden"_sel)}};
+        },
+        [] { hook("SBIconView", "setEditing:animated:", countEditing, setEditingOrig); });
+    EXPECT_EQ(r["calls"], 24 + 14 + 4);
+    EXPECT_TRUE(r["editing"]);
+    EXPECT_TRUE(r["closeBoxShown"]);
+}
+
+}  // namespace
