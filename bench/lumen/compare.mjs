@@ -7,10 +7,10 @@
 // Exit status 1 when a goal below is missed.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 const [pixelsFolder, benchJson, npmFolder] = process.argv.slice(2);
-const require = createRequire(join(npmFolder, 'package.json'));
+const require = createRequire(resolve(npmFolder, 'package.json'));
 const colorthief = require('colorthief');
 const { FastAverageColor } = require('fast-average-color');
 const { extractColorsFromImageData } = require('extract-colors');
