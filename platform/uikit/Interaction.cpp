@@ -89,12 +89,11 @@ bool controlTakesTap(UIView* view) {
     auto* control = static_cast<UIControl*>(view);
     if (!control->enabled) return false;
     Ref<UIControl> keep(control);
-    const unsigned long touchUpInside = 1ul << 6, valueChanged = 1ul << 12;
     if (isKindOf(control, cls("UISwitch"))) {
         send(control, "setOn:animated:"_sel, !static_cast<UISwitch*>(control)->on, true);
-        control->sendActions(valueChanged);
+        control->sendActions(UIControlEventValueChanged);
     }
-    control->sendActions(touchUpInside);
+    control->sendActions(UIControlEventTouchUpInside);
     return true;
 }
 
