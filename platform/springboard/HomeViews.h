@@ -147,12 +147,6 @@ struct SBIconController : rt::Object {
     Ref<ui::UIWindow> window;
 };
 
-// The icon view of the model's icon, or nothing while none is shown.
-SBIconView* iconViewForIcon(SBIconListView* list, id icon);
-
-// Places a list's icon views for its current layout (what layoutIconsNow does).
-void placeIconViews(SBIconListView* list);
-
 // Whether SBIconController's shared instance, and with it the home screen, exists.
 bool homeScreenLaunched();
 

@@ -55,6 +55,13 @@ double along(double start, double length, unsigned long count, unsigned long ind
     return start + double(index) * (length - size) / double(count - 1);
 }
 
+// The icon view of the model's icon, or nothing while none is shown.
+SBIconView* iconViewForIcon(SBIconListView* list, id icon) {
+    for (const Ref<SBIconView>& view : list->iconViews)
+        if (view->icon.get() == icon) return view;
+    return nullptr;
+}
+
 SBIconView* makeIconView(SBIconListView* list, id icon) {
     id view = send<id>(send<id>(lookUpClass("SBIconView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
     send(view, "setLocation:"_sel, list->iconLocation.get());
@@ -80,6 +87,31 @@ void syncIconViews(SBIconListView* list, id icons, unsigned long shown) {
         if (std::none_of(views.begin(), views.end(), [&](const Ref<SBIconView>& v) { return v.get() == old.get(); }))
             send(old.get(), "removeFromSuperview"_sel);
     list->iconViews = std::move(views);
+}
+
+// What layoutIconsNow does: one icon view per shown icon, each placed in the grid.
+void placeIconViews(SBIconListView* list) {
+    Ref<SBIconListView> keep(list);
+    Grid grid = gridOf(list);
+    id icons = send<id>(list, "icons"_sel);
+    unsigned long capacity = send<unsigned long>(list->model.get(), "maxNumberOfIcons"_sel);
+    unsigned long shown = std::min({ns::count(icons), capacity, grid.columns * grid.rows});
+    syncIconViews(list, icons, shown);
+    // The dock spreads the icons it has across its row.
+    if (grid.rows == 1 && shown > 0 && ns::stringValue(list->iconLocation) == kLocationDock) grid.columns = shown;
+    bool fit = send<bool>(list, "automaticallyAdjustsLayoutMetricsToFit"_sel);
+    CGRect b = list->bounds();
+    CGRect area{{b.origin.x + grid.insets.left, b.origin.y + grid.insets.top},
+                {b.size.width - grid.insets.left - grid.insets.right, b.size.height - grid.insets.top - grid.insets.bottom}};
+    CGSize size = iconViewSize(grid.iconImage, showsLabels(list->iconLocation));
+    for (unsigned long i = 0; i < shown; ++i) {
+        id view = list->iconViews[i].get();
+        double x = along(area.origin.x, area.size.width, grid.columns, i % grid.columns, size.width, fit);
+        double y = along(area.origin.y, area.size.height, grid.rows, i / grid.columns, size.height, fit);
+        send(view, "setFrame:"_sel, CGRectMake(x, y, size.width, size.height));
+        send(view, "setNeedsLayout"_sel);
+        send(view, "layoutIfNeeded"_sel);
+    }
 }
 
 // ---- SBIconListView ---------------------------------------------------------------------
@@ -164,36 +196,6 @@ void setLibraryController(SBHLibraryPodIconListView* self, SEL, id controller) {
 }
 
 }  // namespace
-
-SBIconView* iconViewForIcon(SBIconListView* list, id icon) {
-    for (const Ref<SBIconView>& view : list->iconViews)
-        if (view->icon.get() == icon) return view;
-    return nullptr;
-}
-
-void placeIconViews(SBIconListView* list) {
-    Ref<SBIconListView> keep(list);
-    Grid grid = gridOf(list);
-    id icons = send<id>(list, "icons"_sel);
-    unsigned long capacity = send<unsigned long>(list->model.get(), "maxNumberOfIcons"_sel);
-    unsigned long shown = std::min({ns::count(icons), capacity, grid.columns * grid.rows});
-    syncIconViews(list, icons, shown);
-    // The dock spreads the icons it has across its row.
-    if (grid.rows == 1 && shown > 0 && ns::stringValue(list->iconLocation) == kLocationDock) grid.columns = shown;
-    bool fit = send<bool>(list, "automaticallyAdjustsLayoutMetricsToFit"_sel);
-    CGRect b = list->bounds();
-    CGRect area{{b.origin.x + grid.insets.left, b.origin.y + grid.insets.top},
-                {b.size.width - grid.insets.left - grid.insets.right, b.size.height - grid.insets.top - grid.insets.bottom}};
-    CGSize size = iconViewSize(grid.iconImage, showsLabels(list->iconLocation));
-    for (unsigned long i = 0; i < shown; ++i) {
-        id view = list->iconViews[i].get();
-        double x = along(area.origin.x, area.size.width, grid.columns, i % grid.columns, size.width, fit);
-        double y = along(area.origin.y, area.size.height, grid.rows, i / grid.columns, size.height, fit);
-        send(view, "setFrame:"_sel, CGRectMake(x, y, size.width, size.height));
-        send(view, "setNeedsLayout"_sel);
-        send(view, "layoutIfNeeded"_sel);
-    }
-}
 
 void registerIconListViews() {
     ClassDef<SBIconListView>("SBIconListView", "UIView")

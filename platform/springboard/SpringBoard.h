@@ -35,8 +35,9 @@ void registerSpringBoard();
 void launchHomeScreen();
 
 // Draws the first page and the dock over the wallpaper, as the device shows
-// them, to a PNG at the screen's scale. False before launch or when the file
-// cannot be written.
+// them, to a PNG at the screen's scale; pages that stand elsewhere are moved
+// to the first for the drawing and back. False before launch or when the
+// file cannot be written.
 bool renderHomeScreen(const std::string& hostPath);
 
 // Moves the pages so that page `pages` (fractions between pages) is shown;
