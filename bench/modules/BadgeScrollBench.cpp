@@ -66,9 +66,15 @@ void makeBadgedApps(const fs::path& root) {
     writeDeviceFile("/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist", settings);
 }
 
+fs::path& deviceRoot() {
+    static fs::path root;
+    return root;
+}
+
 void bootHomeScreen() {
     std::string pattern = (fs::temp_directory_path() / "ardent-badges-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    deviceRoot() = pattern;
     sim::prepareDeviceRoot(pattern);
     device::setRoot(pattern);
     makeBadgedApps(pattern);
@@ -94,4 +100,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(deviceRoot(), ec);
 }

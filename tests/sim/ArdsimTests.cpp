@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Command.h"
+#include "HomePicture.h"
 #include "TestDevice.h"
 
 using namespace testing_device;
@@ -129,6 +130,78 @@ TEST(Ardsim, EvalPrintsWhatSucceededAndFailsWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "3\n");
     EXPECT_NE(run.err.find("unrecognized selector"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ardsim, EvalReachesTheLiveHomeScreen) {
+    TestDevice device;
+    CommandResult run = runArdsim(device.root(), {"eval", "SpringBoard", "[[choose(SBIconListView) objectAtIndex:0] iconLocation]", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\"SBIconLocationRoot\"\n");
+    CommandResult wrong = runArdsim(device.root(), {"eval", "SpringBoard", "[[choose(SBIconListView) objectAtIndex:0] flyAway]"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("-[SBIconListView flyAway]: unrecognized selector"), std::string::npos) << wrong.err;
+    EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1) << wrong.err;
+}
+
+TEST(Ardsim, RespringRecordsTheRequestAndBootsANewHomeScreen) {
+    TestDevice device;
+    CommandResult run = runArdsim(device.root(), {"respring", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["process"]["name"], "SpringBoard");
+    CommandResult shown = runArdsim(device.root(), {"device"});
+    EXPECT_NE(shown.out.find("respring"), std::string::npos) << shown.out;
+}
+
+TEST(Ardsim, DeviceSettingsAreKeptAndCheckedBeforeTheyChangeAnything) {
+    TestDevice device;
+    EXPECT_EQ(runArdsim(device.root(), {"device", "battery", "42", "Charging"}).status, 0);
+    EXPECT_EQ(runArdsim(device.root(), {"device", "weather", "21°C"}).status, 0);
+    CommandResult read = runArdsim(device.root(), {"eval", "MobileSMS", "[LUMSystem batteryState]", "[LUMSystem batteryLevel]"});
+    EXPECT_EQ(read.out, "\"Charging\"\n42\n") << read.err;
+    auto before = snapshot(device.root());
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"device", "battery", "142", "Charging"},
+                                                {"device", "battery", "50", "Leaking"},
+                                                {"device", "timezone", "Mars/Olympus"},
+                                                {"device", "fly"}}) {
+        CommandResult run = runArdsim(device.root(), bad);
+        EXPECT_EQ(run.status, 2) << bad[1];
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(snapshot(device.root()), before);
+}
+
+// The README's road, as a new user walks it on a fresh device: three
+// settings, a respring, and a picture of the home screen with five columns.
+TEST(Ardsim, TheTypicalRoadEndsInFiveColumns) {
+    TestDevice device;
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    std::string picture = (device.root() / "home.png").string();
+    const std::vector<std::vector<std::string>> road = {
+        {"defaults", "write", domain, "kARDEnabled", "-bool", "YES"},
+        {"defaults", "write", domain, "kARDIconLayout", "-bool", "YES"},
+        {"defaults", "write", domain, "kARDIconColumns", "-int", "5"},
+        {"respring"},
+        {"render", "home", "--out", picture},
+    };
+    for (const auto& step : road) ASSERT_EQ(runArdsim(device.root(), step).status, 0) << step[0];
+    HomePicture home(picture, device.hostPath("/var/mobile/Library/SpringBoard/HomeBackground.png").string());
+    EXPECT_EQ(home.firstRow().size(), 5u);
+}
+
+TEST(Ardsim, CompareDrawsStockAndTweakedSideBySide) {
+    TestDevice device;
+    std::string picture = (device.root() / "compare.png").string();
+    ASSERT_EQ(runArdsim(device.root(), {"render", "home", "--compare", "--out", picture}).status, 0);
+    std::ifstream png(picture, std::ios::binary);
+    unsigned char header[24];
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    EXPECT_EQ(big(16), 2 * 1170 + 24);  // two screens at 3x and the gap between them
+    EXPECT_EQ(big(20), 2532);
 }
 
 }  // namespace
