@@ -20,10 +20,4 @@ void registerBundles();
 // device lets such a method leave its argument out. The result is dropped.
 void sendWithOptionalArgument(id receiver, SEL sel, id argument);
 
-// Makes a fresh instance of a registered class, autoreleased.
-template <class T>
-T* freshInstance(const char* className) {
-    return static_cast<T*>(rt::autorelease(rt::allocInstance(rt::lookUpClass(className))));
-}
-
 }  // namespace ns

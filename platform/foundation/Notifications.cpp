@@ -95,7 +95,7 @@ const char kWatcherKey = 0;
 
 void NSNotificationCenter::watch(id observer) {
     if (associatedObject(observer, &kWatcherKey)) return;
-    auto* watcher = freshInstance<ObserverWatcher>("__NSObserverWatcher");
+    auto* watcher = rt::makeInstance<ObserverWatcher>("__NSObserverWatcher");
     watcher->observer = observer;
     setAssociatedObject(observer, &kWatcherKey, watcher, Association::retainNonatomic);
 }
@@ -121,7 +121,7 @@ void NSNotificationCenter::addObserver(id observer, SEL action, id name, id send
 // at once, during the post.
 id NSNotificationCenter::addObserverWithBlock(id name, id sender, id, BlockObject* block) {
     auto o = observationFor(name, sender);
-    o->token = freshInstance<Object>("__NSObserver");
+    o->token = rt::makeInstance<Object>("__NSObserver");
     o->observer = o->token.get();
     o->block = block;
     id token = o->token.get();
@@ -130,7 +130,7 @@ id NSNotificationCenter::addObserverWithBlock(id name, id sender, id, BlockObjec
 }
 
 NSNotification* makeNotification(id name, id sender, id userInfo) {
-    auto* note = freshInstance<NSNotification>("NSNotification");
+    auto* note = rt::makeInstance<NSNotification>("NSNotification");
     note->name = name;
     note->object = sender;
     note->userInfo = userInfo;

@@ -74,7 +74,7 @@ void schedule(NSTimer* timer) {
 }
 
 NSTimer* makeTimer(double seconds, bool repeats) {
-    NSTimer* timer = freshInstance<NSTimer>("NSTimer");
+    NSTimer* timer = rt::makeInstance<NSTimer>("NSTimer");
     timer->interval = seconds > 0 ? seconds : kShortestInterval;
     timer->repeats = repeats;
     timer->fireDate = device::now() + timer->interval;

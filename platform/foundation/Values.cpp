@@ -22,11 +22,6 @@ namespace {
 
 Class cls(const char* name) { return lookUpClass(name); }
 
-template <class T>
-T* fresh(const char* className) {
-    return static_cast<T*>(autorelease(allocInstance(cls(className))));
-}
-
 std::string hexAddress(const void* p) {
     char text[32];
     std::snprintf(text, sizeof text, "%p", p);
@@ -104,7 +99,7 @@ id stringCopy(NSString* self, SEL, id) {
     return isKindOf(self, cls("NSMutableString")) ? makeString(self->utf8) : self;
 }
 id stringMutableCopy(NSString* self, SEL, id) {
-    NSString* s = fresh<NSString>("NSMutableString");
+    NSString* s = makeInstance<NSString>("NSMutableString");
     s->utf8 = self->utf8;
     return s;
 }
@@ -389,7 +384,7 @@ id nullObject() {
 id nullDescription(id, SEL) { return makeString("<null>"); }
 
 id errorWithDomain(id domain, long code, id userInfo) {
-    NSError* e = fresh<NSError>("NSError");
+    NSError* e = makeInstance<NSError>("NSError");
     e->domain = domain;
     e->code = code;
     e->userInfo = userInfo;
@@ -501,14 +496,14 @@ bool NSDictionary::remove(id key) {
 // ---- made from C++ ------------------------------------------------------------
 
 NSString* makeString(std::string_view text) {
-    NSString* s = fresh<NSString>("NSString");
+    NSString* s = makeInstance<NSString>("NSString");
     s->utf8 = std::string(text);
     return s;
 }
 
 namespace {
 NSNumber* makeNumber(NSNumber::Kind kind, long long integer, double real) {
-    NSNumber* n = fresh<NSNumber>("NSNumber");
+    NSNumber* n = makeInstance<NSNumber>("NSNumber");
     n->kind = kind;
     n->integer = integer;
     n->real = real;
@@ -522,34 +517,34 @@ NSNumber* makeFloat(float value) { return makeNumber(NSNumber::Kind::floating, 0
 NSNumber* makeDouble(double value) { return makeNumber(NSNumber::Kind::doubleFloat, 0, value); }
 
 NSArray* makeArray(std::vector<Ref<>> items) {
-    NSArray* a = fresh<NSArray>("NSArray");
+    NSArray* a = makeInstance<NSArray>("NSArray");
     a->items = std::move(items);
     return a;
 }
 
 NSArray* makeMutableArray(std::vector<Ref<>> items) {
-    NSArray* a = fresh<NSArray>("NSMutableArray");
+    NSArray* a = makeInstance<NSArray>("NSMutableArray");
     a->items = std::move(items);
     return a;
 }
 
-NSDictionary* makeDictionary() { return fresh<NSDictionary>("NSDictionary"); }
-NSDictionary* makeMutableDictionary() { return fresh<NSDictionary>("NSMutableDictionary"); }
+NSDictionary* makeDictionary() { return makeInstance<NSDictionary>("NSDictionary"); }
+NSDictionary* makeMutableDictionary() { return makeInstance<NSDictionary>("NSMutableDictionary"); }
 
 NSData* makeData(std::vector<uint8_t> bytes) {
-    NSData* d = fresh<NSData>("NSData");
+    NSData* d = makeInstance<NSData>("NSData");
     d->bytes = std::move(bytes);
     return d;
 }
 
 NSDate* makeDate(double secondsSince1970) {
-    NSDate* d = fresh<NSDate>("NSDate");
+    NSDate* d = makeInstance<NSDate>("NSDate");
     d->secondsSince1970 = secondsSince1970;
     return d;
 }
 
 NSValue* makeValue(std::string types, const void* bytes, size_t size) {
-    NSValue* v = fresh<NSValue>("NSValue");
+    NSValue* v = makeInstance<NSValue>("NSValue");
     v->types = std::move(types);
     v->bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
     return v;

@@ -113,13 +113,10 @@ inline T unerase(Erase<T> value) {
         return static_cast<T>(value);
 }
 
-// Sends a message. A message to nothing answers zero of the result type. The
-// argument and result types must be exactly the method's: a mismatch is an
-// exception naming both encodings, never a silent reinterpretation.
-template <class R = void, class... A>
-[[gnu::always_inline]] inline R send(id receiver, SEL sel, A... args) {
-    if (!receiver) return nothing<R>();
-    const CacheEntry* m = lookUpMethod(receiver->isa, sel);
+// Calls the implementation a lookup found, after checking that the call's
+// types are the method's.
+template <class R, class... A>
+[[gnu::always_inline]] inline R callMethod(const CacheEntry* m, id receiver, SEL sel, A... args) {
     if (!m) [[unlikely]] unrecognizedSelector(receiver, sel);
     const char* types = methodTypes<R(A...)>();
     if (m->types != types) [[unlikely]] wrongArgumentTypes(receiver, sel, m->types, types);
@@ -128,6 +125,15 @@ template <class R = void, class... A>
         reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...);
     else
         return unerase<R>(reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...));
+}
+
+// Sends a message. A message to nothing answers zero of the result type. The
+// argument and result types must be exactly the method's: a mismatch is an
+// exception naming both encodings, never a silent reinterpretation.
+template <class R = void, class... A>
+[[gnu::always_inline]] inline R send(id receiver, SEL sel, A... args) {
+    if (!receiver) return nothing<R>();
+    return callMethod<R, A...>(lookUpMethod(receiver->isa, sel), receiver, sel, args...);
 }
 
 template <class R = void, class... A>
@@ -140,15 +146,8 @@ R send(id receiver, const char* sel, A... args) {
 template <class R = void, class... A>
 R sendSuper(Class cls, id receiver, SEL sel, A... args) {
     if (!receiver) return nothing<R>();
-    const CacheEntry* m = cls && cls->superclass ? lookUpMethod(cls->superclass, sel) : nullptr;
-    if (!m) [[unlikely]] unrecognizedSelector(receiver, sel);
-    const char* types = methodTypes<R(A...)>();
-    if (m->types != types) [[unlikely]] wrongArgumentTypes(receiver, sel, m->types, types);
-    using Call = Erase<R> (*)(id, SEL, Erase<A>...);
-    if constexpr (std::is_void_v<R>)
-        reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...);
-    else
-        return unerase<R>(reinterpret_cast<Call>(m->imp)(receiver, sel, erase<A>(args)...));
+    return callMethod<R, A...>(cls && cls->superclass ? lookUpMethod(cls->superclass, sel) : nullptr, receiver, sel,
+                               args...);
 }
 
 // The implementation a message to an instance of cls would reach.

@@ -19,11 +19,6 @@ namespace {
 
 Class cls(const char* name) { return lookUpClass(name); }
 
-template <class T>
-T* fresh(const char* className) {
-    return static_cast<T*>(autorelease(allocInstance(cls(className))));
-}
-
 UIViewController* asController(id object) {
     static Class c = nullptr;
     if (!c) c = cls("UIViewController");
@@ -83,7 +78,7 @@ void controllerNotice(UIViewController*, SEL) {}
 void controllerAnimatedNotice(UIViewController*, SEL, bool) {}
 id navigationItem(UIViewController* self, SEL) {
     if (!self->navigationItem) {
-        self->navigationItem = fresh<UINavigationItem>("UINavigationItem");
+        self->navigationItem = makeInstance<UINavigationItem>("UINavigationItem");
         self->navigationItem->title = self->title;
     }
     return self->navigationItem;
@@ -180,7 +175,7 @@ void showTop(UINavigationController* nav) {
 }
 
 id initNavigation(UINavigationController* self, SEL, id, id) {
-    self->navigationBar = fresh<UINavigationBar>("UINavigationBar");
+    self->navigationBar = makeInstance<UINavigationBar>("UINavigationBar");
     self->navigationBar->navigationController = self;
     return self;
 }
@@ -354,7 +349,7 @@ void loadAlertView(UIAlertController* self, SEL) {
 }
 
 id actionWithTitle(id title, long style, BlockObject* handler) {
-    auto* action = fresh<UIAlertAction>("UIAlertAction");
+    auto* action = makeInstance<UIAlertAction>("UIAlertAction");
     action->title = send<id>(title, "copy"_sel);
     action->style = style;
     action->handler = handler;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Printer.h"
 #include "Syntax.h"
 
 namespace console {
@@ -311,14 +312,6 @@ private:
     size_t at_ = 0;
 };
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
 
 // Reals always show a fraction or an exponent, so they never read as integers.
 std::string realText(double value) {

@@ -24,14 +24,6 @@ nlohmann::json numberJson(const Number& number) {
     return number.integral ? nlohmann::json(number.integer) : nlohmann::json(number.real);
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string address(id object) {
     char text[32];
@@ -144,6 +136,15 @@ nlohmann::json json(const Value& value) {
         case Value::Kind::object: break;
     }
     return objectJson(value.object);
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
 }
 
 }  // namespace console

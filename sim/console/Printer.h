@@ -19,6 +19,9 @@
 
 namespace console {
 
+// A string as the console writes it: in double quotes, with \" and \\.
+std::string quoted(const std::string& text);
+
 // The text of a result; empty for nothing.
 std::string text(const Value& value);
 nlohmann::json json(const Value& value);
