@@ -6,10 +6,14 @@
 
 #include "Catalogue.h"
 #include "Journal.h"
+#include "Foundation.h"
 #include "TestDevice.h"
 
 using namespace testing_device;
 using nlohmann::json;
+using rt::id;
+using rt::send;
+using rt::operator""_sel;
 
 namespace {
 
@@ -142,6 +146,40 @@ TEST(Settings, MasterSwitchOffReadsSettingsAndAddsNothing) {
         return std::to_string(tables.size());
     });
     EXPECT_EQ(modes, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// The power menu's mode table is made before any setting is read, and takes
+// its per-mode overrides from the settings file itself: a switch always, a
+// text unless it is empty.
+TEST(Settings, ThePowerMenuTableTakesItsOverridesFromTheSettingsFile) {
+    TestDevice device;
+    device.writeSettings({{"kARDEnabled", boolean(false)},
+                          {"Reboot-String", text("")},
+                          {"Respring-String", text("swipe to respring")},
+                          {"Reboot-Toggle", boolean(false)}});
+    json table = json::parse(device.inChild([] {
+        sim::bootProcess(springBoard());
+        id preferences = send<id>(rt::liveInstances(rt::lookUpClass("ARDPreferences")).front(), "preferences"_sel);
+        auto field = [&](const char* mode, const char* name) {
+            id value = send<id>(send<id>(preferences, "objectForKey:"_sel, ns::str(mode)), "objectForKey:"_sel, ns::str(name));
+            return ns::isStringObject(value) ? json(ns::text(value)) : json(send<bool>(value, "boolValue"_sel));
+        };
+        return json{{"rebootText", field("Reboot", "string")},
+                    {"respringText", field("Respring", "string")},
+                    {"rebootEnabled", field("Reboot", "enabled")},
+                    {"respringEnabled", field("Respring", "enabled")},
+                    {"modes", ns::count(send<id>(rt::liveInstances(rt::lookUpClass("ARDPreferences")).front(), "modes"_sel))}}
+            .dump();
+    }));
+    EXPECT_EQ(table["rebootText"], "slide to reboot");
+    EXPECT_EQ(table["respringText"], "swipe to respring");
+    EXPECT_EQ(table["rebootEnabled"], false);
+    EXPECT_EQ(table["respringEnabled"], true);
+    EXPECT_EQ(table["modes"], 5);
 }
 
 }  // namespace
