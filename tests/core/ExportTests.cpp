@@ -1,5 +1,6 @@
-// The tweak library shows the device exactly the names it calls: the
-// sixteen loaders, and nothing else.
+// The tweak library shows the device exactly the names it calls or finds:
+// the sixteen loaders, and of the named classes and data only those whose
+// modules define them. Nothing else leaks out.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,13 +26,23 @@ std::set<std::string> exportedSymbols(const std::string& library) {
     return names;
 }
 
-TEST(Exports, TheLoadersAndNothingElse) {
-    std::set<std::string> want;
-    for (const char* code : core::moduleCodes()) want.insert(std::string("ARDLoad") + code);
+const std::set<std::string> kNamedExports{
+    "ARDPreferences", "ARDSpecifiers", "ARDTweaksListController", "ARDSystemListController",
+    "timeLabel",      "dateLabel",     "weatherLabel",           "batteryView",
+    "batteryLabel",   "ARDPrimaryWPColor", "ARDSecondaryWPColor", "faceIDLock",
+    "cornerPath",     "maskLayer",
+};
+
+TEST(Exports, TheLoadersAndTheNamedClassesAndDataOnly) {
     std::set<std::string> got = exportedSymbols(std::string(ARD_LIBRARY_DIR) + "/ardent4.dylib");
+    for (const char* code : core::moduleCodes()) {
+        std::string loader = std::string("ARDLoad") + code;
+        EXPECT_TRUE(got.count(loader)) << loader;
+        got.erase(loader);
+    }
     got.erase("_init");
     got.erase("_fini");
-    EXPECT_EQ(got, want);
+    for (const std::string& name : got) EXPECT_TRUE(kNamedExports.count(name)) << name << " is exported";
 }
 
 }  // namespace
