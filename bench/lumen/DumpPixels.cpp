@@ -44,14 +44,13 @@ int main(int argc, char** argv) {
             std::ofstream(out / raw, std::ios::binary)
                 .write(reinterpret_cast<const char*>(f.bitmap->rgba.data()), std::streamsize(f.bitmap->rgba.size()));
             nlohmann::json painted = f.colors;
-            painted.erase("file");
-            painted.erase("within");
+            for (const char* note : {"file", "kind", "fallback"}) painted.erase(note);
             manifest.push_back({{"group", group},
                                 {"file", f.file},
                                 {"raw", raw},
                                 {"width", f.bitmap->width},
                                 {"height", f.bitmap->height},
-                                {"within", f.within()},
+                                {"kind", f.kind()},
                                 {"painted", painted},
                                 {"ours", ours(group, f.pixels())}});
         }

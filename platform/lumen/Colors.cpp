@@ -1,6 +1,19 @@
 // LUMColorUtils and LUMColor: hex colour text, and colours taken from
-// images. An image's colours are worked out once and kept with the image,
-// since the same icon is asked about on every layout pass.
+// images. Nothing is kept with an image: every call works its colours out
+// afresh from the pixels (a 180x180 icon costs a few microseconds), so an
+// image whose pixels change is never answered with an old colour.
+//
+//   colorFromHex:   "#" and six hex digits, either case, to an opaque colour;
+//                   nil for anything else (nil, a non-string, "", "3f4c6b",
+//                   "#3f4c6", "#3f4c6b0", "#3g4c6b", " #3f4c6b").
+//   dominantColor:  the icon's colour; for no image, an empty image, a
+//                   non-image or an icon with nothing visible, the neutral
+//                   grey #8E8E93 (never black).
+//   textColor:      black or white, whichever has the higher WCAG contrast
+//                   ratio on the colour; nil or a non-colour counts as white.
+//   primaryColor:, secondaryColor:  the wallpaper's two colours; nil for no
+//                   image, and secondaryColor: nil when no second colour
+//                   stands clearly apart from the first.
 #include <optional>
 
 #include "ClassDef.h"
@@ -18,9 +31,6 @@ namespace {
 
 struct LUMColorUtils : Object {};
 struct LUMColor : Object {};
-
-const char kDominantKey = 0;
-const char kWallpaperKey = 0;
 
 id makeColor(Rgb c) {
     return send<id>(lookUpClass("UIColor"), "colorWithRed:green:blue:alpha:"_sel, c.red, c.green, c.blue, 1.0);
@@ -40,11 +50,7 @@ id colorFromHex(id text) {
 
 id dominantColorOf(id image) {
     auto pixels = pixelsOf(image);
-    if (!pixels) return makeColor(dominantColor(Pixels{}));
-    if (id kept = associatedObject(image, &kDominantKey)) return kept;
-    id color = makeColor(dominantColor(*pixels));
-    setAssociatedObject(image, &kDominantKey, color, Association::retainNonatomic);
-    return color;
+    return makeColor(pixels ? dominantColor(*pixels) : kNoIconColor);
 }
 
 // No background at all reads as white.
@@ -54,29 +60,20 @@ id textColorOn(id background) {
     return send<id>(lookUpClass("UIColor"), "colorWithWhite:alpha:"_sel, text.red, 1.0);
 }
 
-// The wallpaper's colours, kept with it as a list: the primary, then the
-// secondary when there is one. Nothing for an image with nothing opaque.
-ns::NSArray* wallpaperColorsOf(id image) {
+// Nothing for no image or one with nothing visible.
+std::optional<WallpaperColors> wallpaperColorsOf(id image) {
     auto pixels = pixelsOf(image);
-    if (!pixels) return nullptr;
-    if (id kept = associatedObject(image, &kWallpaperKey)) return static_cast<ns::NSArray*>(kept);
-    auto colors = wallpaperColors(*pixels);
-    if (!colors) return nullptr;
-    std::vector<Ref<>> items{makeColor(colors->primary)};
-    if (colors->secondary) items.emplace_back(makeColor(*colors->secondary));
-    ns::NSArray* list = ns::makeArray(std::move(items));
-    setAssociatedObject(image, &kWallpaperKey, list, Association::retainNonatomic);
-    return list;
+    return pixels ? wallpaperColors(*pixels) : std::nullopt;
 }
 
 id primaryColor(id image) {
-    ns::NSArray* colors = wallpaperColorsOf(image);
-    return colors ? colors->items[0].get() : nullptr;
+    auto colors = wallpaperColorsOf(image);
+    return colors ? makeColor(colors->primary) : nullptr;
 }
 
 id secondaryColor(id image) {
-    ns::NSArray* colors = wallpaperColorsOf(image);
-    return colors && colors->items.size() > 1 ? colors->items[1].get() : nullptr;
+    auto colors = wallpaperColorsOf(image);
+    return colors && colors->secondary ? makeColor(*colors->secondary) : nullptr;
 }
 
 }  // namespace

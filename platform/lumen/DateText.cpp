@@ -4,8 +4,10 @@
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
+#include <iterator>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Device.h"
 
@@ -18,10 +20,6 @@ struct CloseFormat {
 };
 using Format = std::unique_ptr<UDateFormat, CloseFormat>;
 
-// Patterns come from settings, so there are only ever a few; the bound only
-// guards against a caller that makes up a new one every time.
-constexpr size_t kMaxFormats = 64;
-
 std::u16string toUTF16(std::string_view text, bool& ok) {
     std::u16string out(text.size(), u'\0');
     int32_t length = 0;
@@ -33,14 +31,19 @@ std::u16string toUTF16(std::string_view text, bool& ok) {
     return out;
 }
 
-std::string toUTF8(const UChar* text, int32_t length) {
-    std::string out(size_t(length) * 3, '\0');
+// Into a buffer kept from call to call, so that a tick's text costs no allocation here.
+std::string_view toUTF8(const UChar* text, int32_t length) {
+    static auto* kept = new std::string;
+    kept->resize(size_t(length) * 3);
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), int32_t(out.size()), &written, text, length, &status);
-    out.resize(U_SUCCESS(status) ? size_t(written) : 0);
-    return out;
+    u_strToUTF8(kept->data(), int32_t(kept->size()), &written, text, length, &status);
+    return U_SUCCESS(status) ? std::string_view(kept->data(), size_t(written)) : std::string_view();
 }
+
+// Patterns come from settings, so there are only ever a few; the bound only
+// guards against a caller that makes up a new one every time.
+constexpr size_t kMaxFormats = 64;
 
 Format openFormat(const std::string& locale, const std::string& zone, std::string_view pattern) {
     bool patternOk = false, zoneOk = false;
@@ -59,37 +62,57 @@ Format openFormat(const std::string& locale, const std::string& zone, std::strin
     return Format(format);
 }
 
-// Formatters by locale, zone and pattern, made on first use.
-UDateFormat* formatFor(std::string_view pattern) {
-    static auto* formats = new std::unordered_map<std::string, Format>;
-    const device::State& state = device::state();
-    std::string key = state.locale + '\n' + state.timeZone + '\n' + std::string(pattern);
-    auto found = formats->find(key);
-    if (found != formats->end()) return found->second.get();
-    Format made = openFormat(state.locale, state.timeZone, pattern);
-    if (!made) return nullptr;
-    if (formats->size() >= kMaxFormats) formats->clear();
-    return formats->emplace(std::move(key), std::move(made)).first->second.get();
+// The formatters made so far, for the device's locale and zone as they were
+// when they were made; a change of either starts afresh. Found by pattern
+// with no allocation, the last one used first: a lock-screen tick asks for
+// the same two patterns every second.
+struct Formats {
+    std::string locale, zone;
+    std::vector<std::pair<std::string, Format>> byPattern;
+
+    UDateFormat* find(std::string_view pattern) {
+        const device::State& state = device::state();
+        if (state.locale != locale || state.timeZone != zone) {
+            byPattern.clear();
+            locale = state.locale;
+            zone = state.timeZone;
+        }
+        for (size_t i = 0; i < byPattern.size(); ++i) {
+            if (byPattern[i].first != pattern) continue;
+            if (i > 0) std::swap(byPattern[i], byPattern[i - 1]);  // the ones in use drift to the front
+            return byPattern[i > 0 ? i - 1 : 0].second.get();
+        }
+        Format made = openFormat(locale, zone, pattern);
+        if (!made) return nullptr;
+        if (byPattern.size() >= kMaxFormats) byPattern.pop_back();
+        byPattern.emplace(byPattern.begin(), std::string(pattern), std::move(made));
+        return byPattern.front().second.get();
+    }
+};
+
+Formats& formats() {
+    static auto* kept = new Formats;
+    return *kept;
 }
 
 }  // namespace
 
-std::string formatMoment(double secondsSince1970, std::string_view pattern) {
-    UDateFormat* format = formatFor(pattern);
+std::string_view formatMoment(double secondsSince1970, std::string_view pattern) {
+    UDateFormat* format = formats().find(pattern);
     if (!format) return {};
-    std::u16string text(64, u'\0');
+    UChar text[128];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(format, secondsSince1970 * 1000.0, reinterpret_cast<UChar*>(text.data()),
-                                 int32_t(text.size()), nullptr, &status);
+    int32_t length = udat_format(format, secondsSince1970 * 1000.0, text, int32_t(std::size(text)), nullptr, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {  // a pattern with long literal text
-        text.resize(size_t(length));
+        std::u16string longer(size_t(length), u'\0');
         status = U_ZERO_ERROR;
-        udat_format(format, secondsSince1970 * 1000.0, reinterpret_cast<UChar*>(text.data()), length, nullptr,
+        udat_format(format, secondsSince1970 * 1000.0, reinterpret_cast<UChar*>(longer.data()), length, nullptr,
                     &status);
+        return U_SUCCESS(status) ? toUTF8(reinterpret_cast<const UChar*>(longer.data()), length) : std::string_view();
     }
-    return U_SUCCESS(status) ? toUTF8(reinterpret_cast<const UChar*>(text.data()), length) : std::string();
+    return U_SUCCESS(status) ? toUTF8(text, length) : std::string_view();
 }
 
-std::string formatNow(std::string_view pattern) { return formatMoment(device::now(), pattern); }
+std::string_view formatNow(std::string_view pattern) { return formatMoment(device::now(), pattern); }
 
 }  // namespace lum

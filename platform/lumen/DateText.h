@@ -1,5 +1,6 @@
 // Time and date text on the device clock, through ICU, in the device's
-// locale and time zone. One formatter is kept per pattern, locale and zone.
+// locale and time zone. One formatter is kept per pattern and reused until
+// the device's locale or zone changes, so a lock-screen tick opens none.
 #pragma once
 
 #include <string>
@@ -9,9 +10,10 @@ namespace lum {
 
 // The moment (seconds since 1970) in a date-format pattern ("h:mm a",
 // "MMMM d, yyyy"); "" when the pattern is not valid UTF-8 or ICU refuses it.
-std::string formatMoment(double secondsSince1970, std::string_view pattern);
+// The text is valid until the next call.
+std::string_view formatMoment(double secondsSince1970, std::string_view pattern);
 
 // Now, on the device clock.
-std::string formatNow(std::string_view pattern);
+std::string_view formatNow(std::string_view pattern);
 
 }  // namespace lum

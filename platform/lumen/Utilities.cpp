@@ -1,4 +1,13 @@
 // LUMUtilities: the current time and date in a pattern, and fonts from files.
+//
+//   timeWithFormat:, dateWithFormat:  the device clock's now in the pattern,
+//       by ICU, in the device's locale and time zone ("h:mm a" gives "3:45 PM",
+//       "HH:mm" "15:45"); "" for no pattern or one ICU refuses.
+//   fontWithPath:  registers the font file at a device path and gives its
+//       PostScript name ("Inter-Bold"), which UIFont fontWithName:size:
+//       then accepts. Anything else (no path, a missing file, a folder, a
+//       file that is not a font) gives "", a name fontWithName:size:
+//       answers with nil.
 #include <filesystem>
 
 #include "ClassDef.h"
@@ -19,14 +28,11 @@ struct LUMUtilities : Object {};
 // The time and the date differ only in the pattern asked for.
 id nowWithFormat(id pattern) { return ns::makeString(formatNow(ns::stringValue(pattern))); }
 
-// Makes the font file at a device path known to the UI framework and gives
-// the name fontWithName:size: knows it by; nothing when it is not a font.
 id fontWithPath(id path) {
     auto host = device::hostPath(ns::stringValue(path));
     std::error_code ec;
-    if (!host || !std::filesystem::is_regular_file(*host, ec)) return nullptr;
-    std::string name = ui::registerFontFile(host->string());
-    return name.empty() ? nullptr : ns::makeString(name);
+    if (!host || !std::filesystem::is_regular_file(*host, ec)) return ns::makeString("");
+    return ns::makeString(ui::registerFontFile(host->string()));
 }
 
 }  // namespace

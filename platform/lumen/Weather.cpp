@@ -1,6 +1,14 @@
-// LUMWeather: the one weather object. A refresh fetches the device's current
-// weather; the temperature is what the last refresh found, or "--°" before
-// the first and while the device knows none.
+// LUMWeather: the one weather object.
+//
+// The weather comes from the device's provider (the device's weather
+// setting: a text such as "21°C", or none known). The lock screen asks for a
+// refresh every second; a refresh fetches from the provider only when the
+// last fetch is ten minutes of device time old or more (or the device clock
+// was set back before it), and otherwise does nothing. `temperature` is what
+// the last fetch found, or exactly "--" before the first fetch and while the
+// provider knows none.
+#include <optional>
+
 #include "ClassDef.h"
 #include "Device.h"
 #include "LumenParts.h"
@@ -12,10 +20,12 @@ using namespace rt;
 
 namespace {
 
-constexpr const char* kNoTemperature = "--°";
+constexpr const char* kNoTemperature = "--";
+constexpr double kFetchInterval = 10 * 60;  // seconds of device time
 
 struct LUMWeather : Object {
-    Ref<> temperature;  // none before the first refresh
+    Ref<> temperature;                 // none before the first fetch and while none is known
+    std::optional<double> lastFetch;  // device time of the last fetch
 };
 
 id sharedInstance() {
@@ -23,9 +33,15 @@ id sharedInstance() {
     return *shared;
 }
 
-void refreshWeatherData(LUMWeather* self, SEL) {
+void fetch(LUMWeather* self, double now) {
     const auto& weather = device::state().weather;
     self->temperature = weather ? ns::makeString(*weather) : nullptr;
+    self->lastFetch = now;
+}
+
+void refreshWeatherData(LUMWeather* self, SEL) {
+    double now = device::now();
+    if (!self->lastFetch || now - *self->lastFetch >= kFetchInterval || now < *self->lastFetch) fetch(self, now);
 }
 
 id temperature(LUMWeather* self, SEL) {

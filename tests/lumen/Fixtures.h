@@ -18,12 +18,14 @@ namespace lumen_fixtures {
 
 struct Fixture {
     std::string file;
-    nlohmann::json colors;  // "dominant", or "primary" and "secondary" (null: none); "within" when loose
+    // "dominant" and "kind" (with "fallback" for the icon with nothing
+    // visible), or "primary" and "secondary" (null: none)
+    nlohmann::json colors;
     std::shared_ptr<ui::Bitmap> bitmap;
 
     lum::Pixels pixels() const { return {bitmap->width, bitmap->height, bitmap->rgba.data()}; }
     std::optional<lum::Rgb> color(const char* which) const;  // none for a null entry
-    double within() const { return colors.value("within", 4.0); }
+    std::string kind() const { return colors.value("kind", file); }
 };
 
 std::filesystem::path folder();

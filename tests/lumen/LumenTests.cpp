@@ -2,6 +2,7 @@
 // message, on a device root of the test's own with a fixed clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,7 +62,10 @@ protected:
         EXPECT_TRUE(c) << "not a colour";
         return c ? lum::Rgb{c->red, c->green, c->blue} : lum::Rgb{};
     }
-    static double distanceTo(id color, const char* hex) { return lum::colorDistance(components(color), *lum::parseHexColor(hex)); }
+    static double distanceTo(id color, const char* hex) {
+        return lum::colorDifference(components(color), *lum::parseHexColor(hex));
+    }
+    static id hexColor(const char* hex) { return send<id>(cls("LUMColorUtils"), "colorFromHex:"_sel, ns::str(hex)); }
 
     // Names of the notifications posted in this process from now on, with their user info.
     std::vector<std::pair<std::string, Ref<>>>& watch(const char* name) {
@@ -89,55 +93,100 @@ protected:
 // ---- colours ------------------------------------------------------------------
 
 TEST_F(Lumen, HexTextBecomesAColourAndAnythingElseNothing) {
-    id color = send<id>(cls("LUMColorUtils"), "colorFromHex:"_sel, ns::str("#3f4C6b"));
-    EXPECT_LE(distanceTo(color, "#3F4C6B"), 0.01);
-    EXPECT_DOUBLE_EQ(send<double>(color, "alphaComponent"_sel), 1.0);
-    for (id bad : {ns::str("3f4c6b"), ns::str("#3f4c6"), ns::str(""), static_cast<id>(nullptr), ns::integerNumber(7)})
-        EXPECT_EQ(send<id>(cls("LUMColorUtils"), "colorFromHex:"_sel, bad), nullptr) << ns::describe(bad);
+    id lower = hexColor("#3f4c6b");
+    id upper = hexColor("#3F4C6B");
+    ASSERT_TRUE(lower && upper);
+    EXPECT_TRUE(send<bool>(lower, "isEqual:"_sel, upper));
+    lum::Rgb c = components(lower);
+    EXPECT_DOUBLE_EQ(c.red, 0x3f / 255.0);
+    EXPECT_DOUBLE_EQ(c.green, 0x4c / 255.0);
+    EXPECT_DOUBLE_EQ(c.blue, 0x6b / 255.0);
+    EXPECT_DOUBLE_EQ(send<double>(lower, "alphaComponent"_sel), 1.0);
+
+    const std::pair<id, const char*> bad[] = {
+        {ns::str(""), "empty"},           {ns::str("3f4c6b"), "no #"},         {ns::str("#3f4c6"), "five digits"},
+        {ns::str("#3f4c6b0"), "seven digits"}, {ns::str("#3f4x6b"), "a letter that is not hex"},
+        {ns::str("# 3f4c6b"), "a space"}, {static_cast<id>(nullptr), "none"}, {ns::integerNumber(7), "a number"},
+    };
+    for (auto [text, why] : bad)
+        EXPECT_EQ(send<id>(cls("LUMColorUtils"), "colorFromHex:"_sel, text), nullptr) << why;
 }
 
-TEST_F(Lumen, DominantColourOfAnIconImage) {
-    id icon = fixtureImage("icon-teal-pink-split.png");
-    ASSERT_TRUE(icon);
-    id color = send<id>(cls("LUMColor"), "dominantColor:"_sel, icon);
-    EXPECT_LE(distanceTo(color, "#14B8A6"), 4);
+// Every fixture, decoded by UIImage as the badge and banner modules get it.
+TEST_F(Lumen, DominantColourOfEachIconFixture) {
+    for (const auto& f : lumen_fixtures::load("icons")) {
+        id icon = fixtureImage(f.file.c_str());
+        ASSERT_TRUE(icon) << f.file;
+        id color = send<id>(cls("LUMColor"), "dominantColor:"_sel, icon);
+        EXPECT_LE(lum::colorDifference(components(color), *f.color("dominant")), 3) << f.file << " (" << f.kind() << ")";
+    }
     // A symbol image has pixels too: drawn in its tint.
     id symbol = send<id>(send<id>(cls("UIImage"), "systemImageNamed:"_sel, ns::str("battery.100")),
                          "imageWithTintColor:"_sel, send<id>(cls("UIColor"), "systemRedColor"_sel));
-    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "dominantColor:"_sel, symbol), "#FF3B30"), 4);
+    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "dominantColor:"_sel, symbol), "#FF3B30"), 3);
 }
 
-// No image still gives a colour to fill a background with.
-TEST_F(Lumen, DominantColourOfNoImageIsANeutralGrey) {
-    for (id none : {static_cast<id>(nullptr), send<id>(cls("UIImage"), "new"_sel), ns::str("not an image")}) {
-        lum::Rgb c = components(send<id>(cls("LUMColor"), "dominantColor:"_sel, none));
-        EXPECT_NEAR(c.red, c.blue, 0.05);
-        EXPECT_GT(c.red, 0.3);
-        EXPECT_LT(c.red, 0.7);
+// The badge module asks on every layout pass and scroll step, and an icon's
+// image can be redrawn in place: the answer is always the image as it is now.
+TEST_F(Lumen, DominantColourFollowsTheImageAsItIsNow) {
+    id icon = fixtureImage("icon-teal-pink-split.png");
+    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "dominantColor:"_sel, icon), "#14B8A6"), 3);
+    ui::asImage(icon)->bitmap = lumen_fixtures::load("icons").at(0).bitmap;  // icon-red-glyph.png
+    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "dominantColor:"_sel, icon), "#E53935"), 3);
+}
+
+// No image still gives a colour to fill a background with: always #8E8E93.
+TEST_F(Lumen, DominantColourOfNoImageIsTheDocumentedGrey) {
+    id clear = ui::makeImage(8, 8, std::vector<uint8_t>(8 * 8 * 4, 0));
+    for (id none : {static_cast<id>(nullptr), send<id>(cls("UIImage"), "new"_sel), ns::str("not an image"), clear,
+                    fixtureImage("icon-transparent.png")})
+        EXPECT_TRUE(send<bool>(send<id>(cls("LUMColor"), "dominantColor:"_sel, none), "isEqual:"_sel, hexColor("#8E8E93")))
+            << ns::describe(none);
+}
+
+TEST_F(Lumen, TextColourIsTheHigherContrastOfBlackAndWhite) {
+    struct Case {
+        id background;
+        double want;  // 0 black, 1 white
+        const char* why;
+    };
+    const Case cases[] = {
+        {hexColor("#1E3A8A"), 1, "dark blue"},
+        {send<id>(cls("UIColor"), "colorWithWhite:alpha:"_sel, 0.1, 1.0), 1, "dark grey"},
+        {send<id>(cls("UIColor"), "blackColor"_sel), 1, "black"},
+        {send<id>(cls("UIColor"), "whiteColor"_sel), 0, "white"},
+        {hexColor("#FFCC00"), 0, "yellow"},
+        {hexColor("#808080"), 0, "mid-grey: 5.3:1 with black, 3.9:1 with white"},
+        {hexColor("#757575"), 1, "mid-grey just darker than the even point"},
+        {hexColor("#8E8E93"), 0, "the fallback grey"},
+        {nullptr, 0, "no background reads as white"},
+    };
+    for (const Case& c : cases) {
+        id text = send<id>(cls("LUMColor"), "textColor:"_sel, c.background);
+        lum::Rgb got = components(text);
+        EXPECT_EQ(got.red, c.want) << c.why;
+        EXPECT_TRUE(got.red == got.green && got.green == got.blue) << c.why;
+        EXPECT_DOUBLE_EQ(send<double>(text, "alphaComponent"_sel), 1.0) << c.why;
     }
 }
 
-TEST_F(Lumen, TextColourIsWhiteOnDarkAndBlackOnLight) {
-    auto textOn = [](id background) {
-        return components(send<id>(cls("LUMColor"), "textColor:"_sel, background)).red;
-    };
-    EXPECT_EQ(textOn(send<id>(cls("LUMColorUtils"), "colorFromHex:"_sel, ns::str("#1E3A8A"))), 1.0);
-    EXPECT_EQ(textOn(send<id>(cls("UIColor"), "whiteColor"_sel)), 0.0);
-    EXPECT_EQ(textOn(send<id>(cls("UIColor"), "colorWithWhite:alpha:"_sel, 0.1, 1.0)), 1.0);
-    EXPECT_EQ(textOn(nullptr), 0.0);  // no background reads as white
-}
-
 TEST_F(Lumen, WallpaperColoursOfAnImage) {
-    id meadow = fixtureImage("wallpaper-meadow.png");
-    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "primaryColor:"_sel, meadow), "#14532D"), 4);
-    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "secondaryColor:"_sel, meadow), "#FACC15"), 4);
-
-    id graphite = fixtureImage("wallpaper-graphite.png");
-    EXPECT_LE(distanceTo(send<id>(cls("LUMColor"), "primaryColor:"_sel, graphite), "#252525"), 4);
-    EXPECT_EQ(send<id>(cls("LUMColor"), "secondaryColor:"_sel, graphite), nullptr);
-
-    EXPECT_EQ(send<id>(cls("LUMColor"), "primaryColor:"_sel, static_cast<id>(nullptr)), nullptr);
-    EXPECT_EQ(send<id>(cls("LUMColor"), "secondaryColor:"_sel, static_cast<id>(nullptr)), nullptr);
+    for (const auto& f : lumen_fixtures::load("wallpapers")) {
+        id image = fixtureImage(f.file.c_str());
+        id primary = send<id>(cls("LUMColor"), "primaryColor:"_sel, image);
+        id secondary = send<id>(cls("LUMColor"), "secondaryColor:"_sel, image);
+        EXPECT_LE(lum::colorDifference(components(primary), *f.color("primary")), 3) << f.file;
+        auto want = f.color("secondary");
+        ASSERT_EQ(secondary != nullptr, want.has_value()) << f.file;
+        if (want) {
+            EXPECT_LE(lum::colorDifference(components(secondary), *want), 3) << f.file;
+            EXPECT_GE(lum::colorDifference(components(secondary), components(primary)), 10) << f.file;
+        }
+    }
+    for (id none : {static_cast<id>(nullptr), send<id>(cls("UIImage"), "new"_sel), ns::str("not an image")}) {
+        EXPECT_EQ(send<id>(cls("LUMColor"), "primaryColor:"_sel, none), nullptr);
+        EXPECT_EQ(send<id>(cls("LUMColor"), "secondaryColor:"_sel, none), nullptr);
+    }
 }
 
 // Registration is idempotent and brings the settings reader with it.
@@ -160,10 +209,17 @@ TEST_F(Lumen, DeviceTypeFollowsTheProfile) {
     }
 }
 
+// As the device shows it: eight and sixteen upper-case hex digits, kept in the device state.
 TEST_F(Lumen, UDIDIsTheDevicesOwn) {
     std::string udid = classText("LUMDevice", "deviceUDID");
-    EXPECT_FALSE(udid.empty());
     EXPECT_EQ(udid, device::state().udid);
+    ASSERT_EQ(udid.size(), 25u) << udid;
+    for (size_t i = 0; i < udid.size(); ++i) {
+        if (i == 8) EXPECT_EQ(udid[i], '-') << udid;
+        else EXPECT_TRUE(std::isdigit(udid[i]) || (udid[i] >= 'A' && udid[i] <= 'F')) << udid;
+    }
+    device::state().udid = "00008110-001A2B3C4D5E6F70";
+    EXPECT_EQ(classText("LUMDevice", "deviceUDID"), "00008110-001A2B3C4D5E6F70");
 }
 
 TEST_F(Lumen, UptimeReadsInDaysHoursAndMinutes) {
@@ -269,63 +325,136 @@ TEST_F(Lumen, IconCacheListsTheInstalledApplications) {
 
 // ---- time, date, fonts, weather ------------------------------------------------
 
-TEST_F(Lumen, TimeAndDateFollowTheDeviceClockLocaleAndZone) {
+// 2026-12-18T15:45:00 in Berlin, as `ardsim --time 2026-12-18T15:45:00` sets it there.
+constexpr double kFriday = 1797605100;
+
+// The lock screen's default patterns, the 24-hour one, and the exact-time
+// patterns that the Phone module appends on a new line, in a 12-hour and a
+// 24-hour locale: the patterns decide the hours, the locale the names.
+TEST_F(Lumen, TimeAndDateFormatsInTwelveAndTwentyFourHourLocales) {
     struct Case {
         const char* locale;
-        const char* zone;
         const char* selector;
         const char* pattern;
         const char* want;
     };
     const Case cases[] = {
-        {"en_US", "UTC", "timeWithFormat:", "h:mm a", "5:41 PM"},
-        {"en_US", "America/Los_Angeles", "timeWithFormat:", "h:mm a", "9:41 AM"},
-        {"en_US", "UTC", "dateWithFormat:", "MMMM d, yyyy", "January 9, 2007"},
-        {"de_DE", "Europe/Berlin", "dateWithFormat:", "EEEE, d. MMMM", "Dienstag, 9. Januar"},
-        {"de_DE", "Europe/Berlin", "timeWithFormat:", "HH:mm", "18:41"},
-        {"en_US", "Asia/Tokyo", "dateWithFormat:", "EEE d", "Wed 10"},
-        {"en_US", "UTC", "timeWithFormat:", "", ""},
+        {"en_US", "timeWithFormat:", "h:mm a", "3:45 PM"},
+        {"de_DE", "timeWithFormat:", "h:mm a", "3:45 PM"},
+        {"en_US", "timeWithFormat:", "HH:mm", "15:45"},
+        {"de_DE", "timeWithFormat:", "HH:mm", "15:45"},
+        {"en_US", "timeWithFormat:", "\nh:mm a", "\n3:45 PM"},
+        {"de_DE", "timeWithFormat:", "\nHH:mm", "\n15:45"},
+        {"en_US", "dateWithFormat:", "MMMM d, yyyy", "December 18, 2026"},
+        {"de_DE", "dateWithFormat:", "MMMM d, yyyy", "Dezember 18, 2026"},
+        {"en_US", "dateWithFormat:", "EEEE, MMMM d", "Friday, December 18"},
+        {"de_DE", "dateWithFormat:", "EEEE, d. MMMM", "Freitag, 18. Dezember"},
+        {"de_DE", "dateWithFormat:", "EEE d.M.yy", "Fr. 18.12.26"},
+        {"en_US", "timeWithFormat:", "", ""},
+        {"en_US", "timeWithFormat:", "h:mm 'o''clock'", "3:45 o'clock"},
     };
+    device::setNow(kFriday);
+    device::state().timeZone = "Europe/Berlin";
     for (const Case& c : cases) {
         device::state().locale = c.locale;
-        device::state().timeZone = c.zone;
         EXPECT_EQ(text(send<id>(cls("LUMUtilities"), c.selector, ns::str(c.pattern))), c.want)
-            << c.locale << " " << c.zone << " " << c.pattern;
+            << c.locale << " \"" << c.pattern << "\"";
     }
-    device::state().locale = "en_US";
-    device::state().timeZone = "UTC";
-    ns::advanceClock(19 * 60);
-    EXPECT_EQ(text(send<id>(cls("LUMUtilities"), "timeWithFormat:"_sel, ns::str("h:mm a"))), "6:00 PM");
+    EXPECT_EQ(text(send<id>(cls("LUMUtilities"), "timeWithFormat:"_sel, static_cast<id>(nullptr))), "");
 }
 
+// Each call reads the device clock, locale and zone as they are then, though
+// the formatters are kept.
+TEST_F(Lumen, TimeFollowsTheDeviceClockZoneAndLocale) {
+    auto timeText = [](const char* pattern) {
+        return text(send<id>(cls("LUMUtilities"), "timeWithFormat:"_sel, ns::str(pattern)));
+    };
+    device::setNow(kFriday);
+    device::state().locale = "en_US";
+    device::state().timeZone = "Europe/Berlin";
+    EXPECT_EQ(timeText("h:mm a"), "3:45 PM");
+    ns::advanceClock(15 * 60);
+    EXPECT_EQ(timeText("h:mm a"), "4:00 PM");
+    device::state().timeZone = "America/Los_Angeles";
+    EXPECT_EQ(timeText("h:mm a"), "7:00 AM");
+    device::state().timeZone = "UTC";
+    EXPECT_EQ(timeText("HH:mm"), "15:00");
+    device::state().locale = "de_DE";
+    EXPECT_EQ(text(send<id>(cls("LUMUtilities"), "dateWithFormat:"_sel, ns::str("EEEE"))), "Freitag");
+    device::setNow(kFriday + 10 * 3600);  // 00:45 the next day in UTC
+    EXPECT_EQ(text(send<id>(cls("LUMUtilities"), "dateWithFormat:"_sel, ns::str("EEEE"))), "Samstag");
+}
+
+// A font of a Debian font package (fonts-inter) dropped into the fonts
+// folder, and files that are not fonts beside it.
 TEST_F(Lumen, FontFilesGiveANameTheFontLookupKnows) {
     const std::string folder = "/var/jb/Library/Tweak Support/Tarnwick/Ardent 4/Fonts/";
     fs::create_directories(phone.hostPath(folder));
     fs::copy_file("/usr/share/fonts/opentype/inter/Inter-Bold.otf", phone.hostPath(folder + "Chosen.otf"));
     std::ofstream(phone.hostPath(folder + "Notes.ttf")) << "not a font";
+    std::ofstream(phone.hostPath(folder + "Inter.ttf")) << "OTTO but no more";  // named like a family
+    std::ofstream(phone.hostPath(folder + "Empty.otf"));
 
     id name = send<id>(cls("LUMUtilities"), "fontWithPath:"_sel, ns::str(folder + "Chosen.otf"));
     EXPECT_EQ(text(name), "Inter-Bold");
     id font = send<id>(cls("UIFont"), "fontWithName:size:"_sel, name, 30.0);
     ASSERT_TRUE(font);
     EXPECT_EQ(text(send<id>(font, "fontName"_sel)), "Inter-Bold");
+    EXPECT_EQ(send<double>(font, "pointSize"_sel), 30.0);
 
-    const std::vector<std::string> notFonts = {folder + "Notes.ttf", folder + "Absent.otf", folder, "relative.otf",
+    const std::vector<std::string> notFonts = {folder + "Notes.ttf", folder + "Inter.ttf", folder + "Empty.otf",
+                                               folder + "Absent.otf", folder, "relative.otf", "",
                                                "/../../usr/share/fonts/opentype/inter/Inter-Regular.otf"};
-    for (const std::string& missing : notFonts)
-        EXPECT_EQ(send<id>(cls("LUMUtilities"), "fontWithPath:"_sel, ns::str(missing)), nullptr) << missing;
+    for (const std::string& path : notFonts) {
+        id none = send<id>(cls("LUMUtilities"), "fontWithPath:"_sel, ns::str(path));
+        ASSERT_TRUE(ns::isString(none)) << path;
+        EXPECT_EQ(send<id>(cls("UIFont"), "fontWithName:size:"_sel, none, 30.0), nullptr) << path;
+    }
+    id none = send<id>(cls("LUMUtilities"), "fontWithPath:"_sel, static_cast<id>(nullptr));
+    EXPECT_EQ(send<id>(cls("UIFont"), "fontWithName:size:"_sel, none, 30.0), nullptr);
 }
 
-TEST_F(Lumen, WeatherShowsWhatTheLastRefreshFound) {
+// Refreshes come every second; the provider is asked at most once per ten
+// minutes of device time, so a changed weather shows after the next real fetch.
+TEST_F(Lumen, WeatherIsFetchedAtMostOncePerTenMinutesOfDeviceTime) {
     id weather = send<id>(cls("LUMWeather"), "sharedInstance"_sel);
     EXPECT_EQ(send<id>(cls("LUMWeather"), "sharedInstance"_sel), weather);
+    auto shown = [&] { return text(send<id>(weather, "temperature"_sel)); };
     device::state().weather = "21°C";
-    EXPECT_TRUE(ns::contains(send<id>(weather, "temperature"_sel), "--"));  // nothing fetched yet
+    EXPECT_EQ(shown(), "--");  // nothing fetched yet
     send(weather, "refreshWeatherData"_sel);
-    EXPECT_EQ(text(send<id>(weather, "temperature"_sel)), "21°C");
+    EXPECT_EQ(shown(), "21°C");
+
+    device::state().weather = "22°C";
+    for (int second = 1; second < 600; ++second) {
+        ns::advanceClock(1);
+        send(weather, "refreshWeatherData"_sel);
+        ASSERT_EQ(shown(), "21°C") << "fetched again after " << second << " s";
+    }
+    ns::advanceClock(1);
+    send(weather, "refreshWeatherData"_sel);
+    EXPECT_EQ(shown(), "22°C");
+
+    // An hour of refreshes every second, the provider changing every second:
+    // what shows changes six times.
+    int changes = 0;
+    std::string last = shown();
+    for (int second = 1; second <= 3600; ++second) {
+        device::state().weather = std::to_string(second) + "°C";
+        ns::advanceClock(1);
+        send(weather, "refreshWeatherData"_sel);
+        if (shown() != last) ++changes, last = shown();
+    }
+    EXPECT_EQ(changes, 6);
+
     device::state().weather.reset();
+    ns::advanceClock(600);
     send(weather, "refreshWeatherData"_sel);
-    EXPECT_TRUE(ns::contains(send<id>(weather, "temperature"_sel), "--"));
+    EXPECT_EQ(shown(), "--");  // the provider knows none
+    device::state().weather = "5°C";
+    device::setNow(device::now() - 3600);  // the clock set back: the last fetch is in the future
+    send(weather, "refreshWeatherData"_sel);
+    EXPECT_EQ(shown(), "5°C");
 }
 
 // ---- banner -------------------------------------------------------------------
