@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets the support library's colour extraction beside reference extractors
-# from npm, on the same decoded pixels, and says whether its goals held.
+# Sets the support library's colour extraction beside the reference
+# extractors from npm, on the same decoded pixels and in one run, prints each
+# one's colours, CIEDE2000 differences and speed ratio to ours, and says
+# whether the goals held (exit status 1 when one is missed).
 #
 #   bench/lumen/compare.sh [BUILD-FOLDER]     (default build/default)
 #
@@ -15,10 +17,10 @@ npm_dir="$build/lumen-npm"
 mkdir -p "$npm_dir"
 [[ -f "$npm_dir/package.json" ]] || echo '{ "name": "lumen-reference-extractors", "private": true }' >"$npm_dir/package.json"
 npm install --prefix "$npm_dir" --no-audit --no-fund --silent \
-  colorthief@3.5.0 fast-average-color@9.6.0 extract-colors@4.2.1 >&2
+  colorthief@3.5.0 node-vibrant@4.0.4 fast-average-color-node@3.3.0 >&2
 
 pixels="$build/lumen-pixels"
 "$build/bin/lumen_dump_pixels" "$pixels"
-"$build/bin/bench_lumen_colors" --benchmark_filter='^BM_(Dominant|Wallpaper)/' \
+"$build/bin/bench_lumen_colors" --benchmark_filter='^BM_(DominantColor|WallpaperColors)/' \
   --benchmark_out="$pixels/ours.json" --benchmark_out_format=json >/dev/null 2>&1
 node bench/lumen/compare.mjs "$pixels" "$pixels/ours.json" "$npm_dir"

@@ -8,6 +8,7 @@
 #include "Device.h"
 #include "Lumen.h"
 #include "LumenParts.h"
+#include "RecentTexts.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
 
@@ -42,7 +43,10 @@ id deviceType() { return ns::makeString(device::screen().model); }
 id deviceUDID() { return ns::makeString(device::state().udid); }
 id deviceUptime() { return ns::makeString(uptimeText(device::now() - device::state().bootTime)); }
 
-id batteryState() { return ns::makeString(device::state().batteryState); }
+id batteryState() {
+    static auto* kept = new RecentTexts;
+    return kept->text(device::state().batteryState);
+}
 double batteryLevel() { return std::clamp(device::state().batteryLevel, 0.0, 100.0); }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "DateText.h"
 #include "Device.h"
 #include "LumenParts.h"
+#include "RecentTexts.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
 
@@ -25,8 +26,15 @@ namespace {
 
 struct LUMUtilities : Object {};
 
-// The time and the date differ only in the pattern asked for.
-id nowWithFormat(id pattern) { return ns::makeString(formatNow(ns::stringValue(pattern))); }
+RecentTexts& recentTexts() {
+    static auto* kept = new RecentTexts;
+    return *kept;
+}
+
+// The time and the date differ only in the pattern asked for. Each call
+// formats the device clock's now; a text equal to one given lately comes
+// back as the same string.
+id nowWithFormat(id pattern) { return recentTexts().text(formatNow(ns::stringValue(pattern))); }
 
 id fontWithPath(id path) {
     auto host = device::hostPath(ns::stringValue(path));

@@ -45,7 +45,8 @@ void refreshWeatherData(LUMWeather* self, SEL) {
 }
 
 id temperature(LUMWeather* self, SEL) {
-    return self->temperature ? self->temperature.get() : ns::makeString(kNoTemperature);
+    static auto* none = new Ref<>(ns::makeString(kNoTemperature));
+    return self->temperature ? self->temperature.get() : none->get();
 }
 
 }  // namespace
