@@ -274,16 +274,18 @@ BENCHMARK(BM_TickAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     registerFixtureBenchmarks();
     // A 120 Hz frame is 8.3 ms; restyling 96 badges in a third of one leaves
-    // 29 us a badge. The unit is one reused ICU call, whatever the machine.
+    // 29 us a badge, some twenty reused ICU calls: the goal keeps well inside
+    // that. A wallpaper has 111 times an icon's pixels but costs a fixed
+    // budget of samples. The unit is one reused ICU call, whatever the machine.
     int status = runWithGoals(
         argc, argv,
         {{"BM_LockScreenTick", "BM_IcuTimeAndDateReused", 1.5,
           "a lock-screen tick / two reused ICU calls (<= 3 calls)"},
          {"BM_TimeWithFormat", "BM_IcuTimeReused", 1.6, "timeWithFormat: / a reused ICU call, \"h:mm a\""},
          {"BM_DateWithFormat", "BM_IcuDateReused", 1.6, "dateWithFormat: / a reused ICU call, \"MMMM d, yyyy\""},
-         {"BM_DominantColor", "BM_IcuTimeReused", 30, "dominantColor: of a 180x180 icon / a reused ICU call"},
+         {"BM_DominantColor", "BM_IcuTimeReused", 10, "dominantColor: of a 180x180 icon / a reused ICU call"},
          {"BM_DominantColor", "BM_DominantCore", 1.5, "dominantColor: by message / the extractor on its pixels"},
-         {"BM_WallpaperColors", "BM_DominantColor", 40,
+         {"BM_WallpaperColors", "BM_DominantColor", 50,
           "primaryColor: + secondaryColor: of 1290x2796 / dominantColor: of 180x180"}});
     const Growth& g = tickAllocations();
     if (g.early >= 0) {
