@@ -16,8 +16,8 @@ constexpr int kLevels = 1 << kLevelBits;
 constexpr int kCells = 1 << (3 * kLevelBits);
 
 // A sample weighs its alpha in 32 steps: a transparent one nothing, an
-// anti-aliased edge a part, an opaque one 31. The weighted sums of 65536
-// samples of 255 still fit in 32 bits.
+// anti-aliased edge a part, an opaque one 31. The weighted sums of twice
+// 65536 samples of 255 still fit in 32 bits.
 constexpr int kWeightShift = 3;
 constexpr int kMostSamples = 65536;
 
@@ -131,23 +131,34 @@ constexpr int kRowSpread = 4;
 
 struct Steps {
     int across = 1, down = 1;
+    int firstX = 0, firstY = 0;
 };
 
+// Rows and columns are counted from the middle of the first step, or from
+// the last pixel of a picture thinner than one step; a very long thin picture
+// gets wider steps, so that no picture gives more than twice the budget
+// (what the 32-bit sums of a cell are sized for).
 Steps sampleSteps(const Pixels& pixels, int maxSamples) {
-    double total = double(pixels.width) * double(pixels.height);
-    if (total <= maxSamples) return {};
-    int across = std::max(1, int(std::ceil(std::sqrt(total / (double(kRowSpread) * maxSamples)))));
-    return {across, across * kRowSpread};
+    const double width = pixels.width, height = pixels.height;
+    if (width * height <= maxSamples) return {};
+    Steps s;
+    s.across = std::max(1, int(std::ceil(std::sqrt(width * height / (double(kRowSpread) * maxSamples)))));
+    s.down = std::max(s.across * kRowSpread, int(std::ceil(height / maxSamples)));
+    s.firstY = std::min(s.down / 2, pixels.height - 1);
+    double rows = std::floor((height - 1 - s.firstY) / s.down) + 1;
+    s.across = std::max(s.across, int(std::ceil(width * rows / maxSamples)));
+    s.firstX = std::min(s.across / 2, pixels.width - 1);
+    return s;
 }
 
 // Neighbouring samples mostly fall in one cell: they are summed as a run in
 // registers and the histogram is touched once per run, not once per sample.
 // A run's sums go two to a 64-bit word (red and green, blue and the weight):
-// a sample adds at most 255 * 31 to each half, so 65536 samples fit in 32 bits.
+// a sample adds at most 255 * 31 to each half, so twice 65536 samples fit in 32 bits.
 void countSamples(const Pixels& pixels, Steps step, Workspace& w) {
     const int width = pixels.width, height = pixels.height;
     const size_t rowBytes = size_t(width) * 4, stepBytes = size_t(step.across) * 4;
-    const int firstX = step.across / 2, firstY = step.down / 2;
+    const int firstX = step.firstX, firstY = step.firstY;
     const int across = (width - 1 - firstX) / step.across + 1;
     constexpr uint64_t kLow = 0xffffffffu;
     constexpr size_t kLine = 64;

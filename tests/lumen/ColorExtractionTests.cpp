@@ -199,6 +199,21 @@ TEST(LumenClusters, SharesOfALargePictureFollowItsAreas) {
     EXPECT_LE(colorDifference(clusters[1].color, rgb(0, 0, 250)), 1);
 }
 
+// Sampling by rows must still find pictures thinner than a step, and a very
+// long one must not overflow what a colour's sums hold.
+TEST(LumenClusters, ThinPicturesAreSampledToo) {
+    const std::pair<int, int> sizes[] = {{20000, 1}, {1, 20000}, {7000, 3}, {3, 7000}, {300000, 2}, {2, 300000}};
+    for (auto [width, height] : sizes) {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 250, rgba[i + 1] = 250, rgba[i + 2] = 30, rgba[i + 3] = 255;
+        Rgb got = dominantColor({width, height, rgba.data()});
+        EXPECT_LE(colorDifference(got, rgb(250, 250, 30)), 0.01) << width << "x" << height << ": " << show(got);
+        auto wall = wallpaperColors({width, height, rgba.data()});
+        ASSERT_TRUE(wall) << width << "x" << height;
+        EXPECT_LE(colorDifference(wall->primary, rgb(250, 250, 30)), 0.01) << width << "x" << height;
+    }
+}
+
 // Colours a few steps apart, as in a soft gradient or noise, are one colour;
 // colours clearly apart are not, and their mean (mud) is never the answer.
 TEST(LumenClusters, NearColoursJoinAndDistantOnesStayApart) {
