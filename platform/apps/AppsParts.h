@@ -1,0 +1,79 @@
+// What the stock apps' sources share, and the pieces of Foundation and UIKit
+// the apps use that the frameworks do not have yet. Platform-internal:
+// nothing outside platform/apps/ includes this.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Runtime.h"
+
+typedef struct _cairo cairo_t;
+
+namespace apps {
+
+// ---- Foundation pieces, registered where the frameworks lack them ------------------
+
+// NSLocale, NSDateFormatter, and on strings and arrays
+// localizedCaseInsensitiveCompare:, stringByReplacingOccurrencesOfString:withString:
+// and sortedArrayUsingSelector:.
+void registerFoundationAdditions();
+
+// A moment (seconds since 1970) in a date-format pattern, or in the platform's
+// date and time styles (0 none, 1 short, 2 medium, 3 long, 4 full), in a
+// locale and the device's time zone; "" when ICU refuses.
+std::string formatPattern(double moment, std::string_view pattern, const std::string& locale);
+std::string formatStyles(double moment, unsigned long dateStyle, unsigned long timeStyle, const std::string& locale);
+// The day of a moment named as the language names days near today ("Yesterday").
+std::string formatRelativeDay(double moment, const std::string& locale);
+// The first moment of the day that holds `moment`, in the device's time zone.
+double startOfDay(double moment);
+
+// ---- UIKit pieces ---------------------------------------------------------------------
+
+// UITabBarController, UIDateLabel and the view controller's tabBarItem.
+void registerUIKitAdditions();
+
+// ---- the apps -------------------------------------------------------------------------
+
+void registerMessages();
+void registerPhone();
+void registerSafari();
+void registerSettingsAppAdditions();
+
+void launchMessages();
+// Opens the first conversation someone is typing in, when the list is shown.
+void openTypingConversation();
+void launchPhone();
+void launchSafari();
+
+// The app's window, once launched.
+rt::id appWindow();
+void setAppWindow(rt::id window);
+// Puts a controller in a new key window the size of the screen and lays it out.
+void showInWindow(rt::id rootController);
+
+// A colour from 0-255 components.
+rt::id rgb(int red, int green, int blue, double alpha = 1);
+
+// A subclass of a platform class whose C++ side is private to its framework:
+// its instances are the superclass's, its methods free functions taking the
+// receiver as `id`, and its own object variables live beside the object.
+struct Inherits : rt::Object {
+    Inherits() = delete;
+};
+rt::Class defineSubclass(const char* name, const char* superclass);
+void defineObjectIvar(rt::Class cls, const char* name);
+
+// A label, an image view or a plain view made by message and added to a view.
+rt::id addLabel(rt::id parent, rt::id font, rt::id colour);
+rt::id addView(rt::id parent, const char* className);
+rt::id systemFont(double size, bool bold = false);
+
+// A template image (drawn in its view's tint) of the given size in points,
+// at the screen's scale, whose shape `draw` fills or strokes in the
+// points' coordinates with the current source.
+rt::id drawnTemplateImage(double width, double height, const std::function<void(cairo_t*)>& draw);
+
+}  // namespace apps
