@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Apps.h"
 #include "Device.h"
 #include "Bundle.h"
 #include "Journal.h"
@@ -47,11 +48,13 @@ void registerClassesOf(const ProcessSpec& spec) {
     ui::registerUIKit();
     lum::registerLumen();
     if (isHomeScreen(spec)) springboard::registerSpringBoard();
+    apps::registerAppClasses(spec.name);
 }
 
 // What the process does once its libraries are loaded.
 void launch(const ProcessSpec& spec) {
     if (isHomeScreen(spec)) springboard::launchHomeScreen();
+    apps::launchApp(spec.name);
 }
 
 std::vector<std::string> stringsIn(id list) {
