@@ -15,6 +15,7 @@
 #include "Bundle.h"
 #include "Journal.h"
 #include "PropertyList.h"
+#include "preferences/Preferences.h"
 #include "Lumen.h"
 #include "Registration.h"
 #include "SpringBoard.h"
@@ -48,6 +49,7 @@ void registerClassesOf(const ProcessSpec& spec) {
     ui::registerUIKit();
     lum::registerLumen();
     if (isHomeScreen(spec)) springboard::registerSpringBoard();
+    if (spec.name == "Preferences") preferences::registerSettingsApp();
     apps::registerAppClasses(spec.name);
 }
 
