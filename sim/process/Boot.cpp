@@ -56,6 +56,7 @@ void registerClassesOf(const ProcessSpec& spec) {
 // What the process does once its libraries are loaded.
 void launch(const ProcessSpec& spec) {
     if (isHomeScreen(spec)) springboard::launchHomeScreen();
+    if (spec.name == "Preferences") preferences::launchSettingsApp();
     apps::launchApp(spec.name);
 }
 
