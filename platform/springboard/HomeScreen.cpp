@@ -8,6 +8,7 @@
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
+#include "notifications/Notifications.h"
 
 namespace springboard {
 
@@ -38,6 +39,7 @@ void registerSpringBoard() {
     sb::registerAppLibrary();
     sb::registerWallpaper();
     sb::registerIconController();
+    notifications::registerNotifications();
 }
 
 void launchHomeScreen() {
