@@ -170,6 +170,19 @@ TEST_F(Phone, WithExactTimeOffRecentsShowTheirDaysAlone) {
     EXPECT_EQ(got, wanted);
 }
 
+// A call the history keeps without a date has no time to add: its label stays
+// as the app drew it, and laying the row out does not fail.
+TEST_F(Phone, ACallWithoutADateKeepsItsLabelAsTheAppDrewIt) {
+    json got = inApp("MobilePhone", {{"kARDShowExactTime", boolean(true)}}, dateLabelsAfterAnotherPass, [] {
+        writePlist(apps::kRecentCallsPath, [] {
+            id call = send<id>(lookUpClass("NSMutableDictionary"), "dictionary"_sel);
+            send(call, "setObject:forKey:"_sel, ns::str("Unknown"), ns::str("name"));
+            return ns::array({call});
+        });
+    });
+    EXPECT_EQ(got, json({{"", 1, kRight}}));
+}
+
 // Drawn: the date column of yesterday's row holds two lines of text with the
 // setting on and one without.
 TEST_F(Phone, RenderedOlderCallShowsTwoLinesInItsDateColumn) {
