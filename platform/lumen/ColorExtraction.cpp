@@ -21,9 +21,9 @@ constexpr int kCells = 1 << (3 * kLevelBits);
 constexpr int kWeightShift = 3;
 constexpr int kMostSamples = 65536;
 
-// Icons are flat artwork: a sample every third pixel each way of a 180x180
-// icon finds every area that matters. Wallpapers are photographs and broad
-// gradients, where more samples steady the shares.
+// Icons are flat artwork: every third pixel of every twelfth row of a
+// 180x180 icon (900 samples) finds every area that matters. Wallpapers are
+// photographs and broad gradients, where more samples steady the shares.
 constexpr int kIconSamples = 1024;
 constexpr int kWallpaperSamples = 16384;
 

@@ -1,9 +1,9 @@
 // Colour extraction on plain pixels, apart from any image class, so that it
 // can be tested and measured on its own.
 //
-// A picture is sampled on a regular grid (a fixed budget of samples, so a
-// wallpaper costs a few times what an icon does, not a thousand times), each
-// sample weighted by its opacity. The samples are counted in a coarse colour
+// A picture is sampled on a regular stride (a fixed budget of samples, rows
+// further apart than the samples along them, so a wallpaper costs a few times
+// what an icon does, not a hundred times), each sample weighted by its opacity. The samples are counted in a coarse colour
 // histogram whose occupied cells are split by median cut into palette boxes;
 // boxes whose colours lie close together (the parts of one gradient, one
 // colour with noise) are then joined again. A group's colour is the weighted
