@@ -111,8 +111,7 @@ void refreshContents(ui::UIView* self, SEL, id specifier) {
     if (!s) return;
     send(textLabelOf(self), "setText:"_sel, s->name.get());
     send(send<id>(self, "imageView"_sel), "setImage:"_sel, property(s, "iconImage"));
-    bool pushes = s->cellType == PSLinkListCell || (s->cellType == PSLinkCell && (s->detailControllerClass ||
-                                                                                  property(s, "loadAction")));
+    bool pushes = s->cellType == PSLinkListCell || s->cellType == PSLinkCell;
     send(self, "setAccessoryType:"_sel, long(pushes ? UITableViewCellAccessoryDisclosureIndicator
                                                     : UITableViewCellAccessoryNone));
     send(self, "setSelectionStyle:"_sel,
