@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,24 @@ struct RatioGoal {
     std::string less = {};  // when given: (measured - less) / baseline, the cost one step adds
 };
 
+// Keeps each benchmark's CPU time in seconds, whatever unit it reports in;
+// with repetitions, the median of them.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))
+                times[run.run_name.function_name] = seconds;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[run.run_name.function_name] = seconds;
+                medians.insert(run.run_name.function_name);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
 
 inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals) {
