@@ -25,6 +25,7 @@ id rootScrollView() { return send<id>(send<id>(iconController(), "rootFolderView
 void registerSpringBoard() {
     if (lookUpClass("SBIconView")) return;
     ui::registerUIKit();
+    sb::registerUIKitAdditions();
     sb::registerApplications();
     sb::registerIcons();
     sb::registerIconListModel();
@@ -39,6 +40,10 @@ void registerSpringBoard() {
     sb::registerAppLibrary();
     sb::registerWallpaper();
     sb::registerIconController();
+    sb::registerFolders();
+    sb::registerFloatingDock();
+    sb::registerSearchAndToday();
+    sb::registerContextMenu();
     notifications::registerNotifications();
 }
 

@@ -1,8 +1,9 @@
 // The home screen's views and controllers as the platform keeps them: icon
 // views with their image, label and accessory (badge or label dot), icon
-// lists, the dock, the page dots, the root folder view with its pages, the
-// App Library, the wallpaper, and the controllers that hold them together.
-// Platform-internal: products reach these classes by message only.
+// lists, the dock (or the floating dock), the page dots, the root folder view
+// with its pages and search pull-down, opened folders, the App Library with
+// its pods and search, the wallpaper, and the controllers that hold them
+// together. Platform-internal: products reach these classes by message only.
 #pragma once
 
 #include "ClassDef.h"
@@ -55,6 +56,7 @@ struct SBIconView : ui::UIView {
     Ref<ui::UIView> accessoryView;  // the badge, or a label dot, or nothing
     Ref<SBCloseBoxView> closeBox;
     bool editing = false;
+    bool allIconElementsButLabelHidden = false;
 };
 
 // ---- icon lists ---------------------------------------------------------------------------
@@ -90,12 +92,14 @@ struct SBIconListPageControl : ui::UIView {
 struct SBRootFolderView : ui::UIView {
     Ref<> folder;
     Ref<> listLayoutProvider;
+    Ref<ui::UIScrollView> searchScrollView;  // holds the pages; pulling it down opens the search
     Ref<ui::UIScrollView> scrollView;
-    Ref<SBDockView> dockView;
+    Ref<ui::UIView> dockView;  // an SBDockView, or on a tablet an SBFloatingDockView
     Ref<SBIconListPageControl> pageControl;
     Ref<ui::UIView> trailingCustomView;  // the App Library, after the last page
     std::vector<Ref<SBIconListView>> iconListViews;
     ui::Weak<> iconManager;
+    bool trailingVisible = false;  // the App Library is the page shown
 };
 
 // ---- the App Library --------------------------------------------------------------------------
@@ -111,7 +115,12 @@ struct SBHLibraryPodFolderView : ui::UIView {
 struct SBHLibraryViewController : ui::UIViewController {
     Ref<> listLayoutProvider;
     Ref<> iconModel;
+    Ref<> appLibrarySettings;
     std::vector<Ref<SBHLibraryPodIconListView>> listViews;
+    std::vector<Ref<ui::UIViewController>> podFolderControllers;
+    Ref<ui::UIViewController> searchController;
+    Ref<ui::UIScrollView> podsView;
+    Ref<ui::UIViewController> categoryController;  // an opened category, over the pods
 };
 
 // ---- wallpaper and controllers -----------------------------------------------------------------------
@@ -134,6 +143,12 @@ struct SBHIconManager : rt::Object {
     Ref<> listLayoutProvider;
     Ref<SBRootFolderController> rootFolderController;
     Ref<SBHLibraryViewController> libraryViewController;
+    Ref<ui::UIViewController> openFolderController;
+    Ref<ui::UIViewController> todayController;
+    Ref<ui::UIViewController> spotlightController;
+    Ref<ui::UIView> contextMenuView;
+    Ref<> lastLaunchedBundleIdentifier;
+    Ref<> lastSharedBundleIdentifier;
     bool todayOverlayPresented = false;
 };
 
@@ -150,6 +165,16 @@ struct SBIconController : rt::Object {
 // Whether SBIconController's shared instance, and with it the home screen, exists.
 bool homeScreenLaunched();
 
+// The view the home screen's overlays (an opened folder, the Today view, the
+// search, the icon context menu) are put in: the home screen controller's view.
+id overlayContainer();
+
+// Writes a search bar's text, or its placeholder while it has none, in its field.
+void showSearchFieldText(id searchBar);
+
+// Whether the device is a tablet, which has the floating dock.
+bool hasFloatingDock();
+
 void registerIconViews();
 void registerBadgeView();
 void registerLabelAccessories();
@@ -158,5 +183,10 @@ void registerRootFolderView();
 void registerAppLibrary();
 void registerWallpaper();
 void registerIconController();
+void registerUIKitAdditions();
+void registerFolders();
+void registerFloatingDock();
+void registerSearchAndToday();
+void registerContextMenu();
 
 }  // namespace sb

@@ -1,7 +1,9 @@
 // The controllers that put the home screen together. SBIconController, made
 // once, loads the icon model through the icon store, has SBHIconManager build
 // the root folder (pages and dock) and the App Library, and shows them in a
-// window the size of the screen over the wallpaper.
+// window the size of the screen over the wallpaper. The App Library joins the
+// pages only where the icon controller allows it; it hears of its appearance
+// when it scrolls into view, not when the home screen appears.
 #include "Foundation.h"
 #include "HomeViews.h"
 #include "IconModel.h"
@@ -28,17 +30,19 @@ id initRootFolderController(SBRootFolderController* self, SEL, id folder, id pro
     return self;
 }
 
-// The App Library joins the pages' trailing side when the controller has one.
+id sharedController() { return send<id>(lookUpClass("SBIconController"), "sharedInstance"_sel); }
+
+// The App Library joins the pages' trailing side when the controller has one
+// and the icon controller allows the App Library.
 void loadRootFolderView(SBRootFolderController* self, SEL) {
     id view = send<id>(alloc("SBRootFolderView"), "initWithFolder:listLayoutProvider:"_sel, self->folder.get(),
                        self->listLayoutProvider.get());
     send(view, "setFrame:"_sel, screenBounds());
     send(view, "setIconManager:"_sel, self->iconManager.get());
     send(self, "setView:"_sel, view);
-    if (id library = send<id>(self, "trailingCustomViewController"_sel)) {
-        send(self, "addChildViewController:"_sel, library);
+    if (!send<bool>(sharedController(), "isAppLibraryAllowed"_sel)) return;
+    if (id library = send<id>(self, "trailingCustomViewController"_sel))
         send(view, "setTrailingCustomView:"_sel, send<id>(library, "view"_sel));
-    }
 }
 
 id rootFolderView(SBRootFolderController* self, SEL) { return send<id>(self, "view"_sel); }
@@ -73,8 +77,6 @@ id managerIconModel(SBHIconManager* self, SEL) { return self->iconModel; }
 id managerListLayoutProvider(SBHIconManager* self, SEL) { return self->listLayoutProvider; }
 id managerRootFolderController(SBHIconManager* self, SEL) { return self->rootFolderController; }
 id managerLibraryViewController(SBHIconManager* self, SEL) { return self->libraryViewController; }
-void presentTodayOverlay(SBHIconManager* self, SEL) { self->todayOverlayPresented = true; }
-bool isTodayOverlayPresented(SBHIconManager* self, SEL) { return self->todayOverlayPresented; }
 
 // ---- SBHomeScreenViewController ------------------------------------------------------------------
 
@@ -147,9 +149,30 @@ id controllerLibraryViewController(SBIconController* self, SEL) {
     return send<id>(self->iconManager.get(), "libraryViewController"_sel);
 }
 
+// Every profile of the device runs a system with the App Library; it is
+// allowed wherever it is supported.
+bool isAppLibrarySupported(SBIconController*, SEL) { return true; }
+bool isAppLibraryAllowed(SBIconController* self, SEL) { return send<bool>(self, "isAppLibrarySupported"_sel); }
+
+// Whatever covers the home screen's pages goes: the App Library (back to the
+// last page), the Today view and the search.
+void dismissHomeScreenOverlay(SBIconController* self, SEL) {
+    send(send<id>(self, "rootFolderView"_sel), "dismissTrailingCustomViewAnimated:"_sel, true);
+    send(self->iconManager.get(), "dismissTodayOverlayAnimated:"_sel, true);
+    send(self->iconManager.get(), "dismissSpotlightAnimated:"_sel, true);
+}
+
+// The platform activates every item of an icon's menu.
+bool shouldActivateShortcutItem(SBIconController*, SEL, id, id, unsigned long, id) { return true; }
+
 }  // namespace
 
 bool homeScreenLaunched() { return bool(sharedIconController()); }
+
+id overlayContainer() {
+    if (!homeScreenLaunched()) return nullptr;
+    return send<id>(send<id>(send<id>(sharedIconController().get(), "window"_sel), "rootViewController"_sel), "view"_sel);
+}
 
 void registerIconController() {
     ClassDef<SBRootFolderController>("SBRootFolderController", "UIViewController")
@@ -167,9 +190,7 @@ void registerIconController() {
         .method<managerIconModel>("iconModel")
         .method<managerListLayoutProvider>("listLayoutProvider")
         .method<managerRootFolderController>("rootFolderController")
-        .method<managerLibraryViewController>("libraryViewController")
-        .method<presentTodayOverlay>("presentTodayOverlay")
-        .method<isTodayOverlayPresented>("isTodayOverlayPresented");
+        .method<managerLibraryViewController>("libraryViewController");
 
     ClassDef<SBHomeScreenViewController>("SBHomeScreenViewController", "UIViewController")
         .method<initHomeScreenController>("initWithIconManager:")
@@ -184,7 +205,11 @@ void registerIconController() {
         .method<controllerRootFolderController>("rootFolderController")
         .method<controllerRootFolderView>("rootFolderView")
         .method<iconControllerDockListView>("dockListView")
-        .method<controllerLibraryViewController>("libraryViewController");
+        .method<controllerLibraryViewController>("libraryViewController")
+        .method<isAppLibrarySupported>("isAppLibrarySupported")
+        .method<isAppLibraryAllowed>("isAppLibraryAllowed")
+        .method<dismissHomeScreenOverlay>("dismissHomeScreenOverlay")
+        .method<shouldActivateShortcutItem>("iconManager:shouldActivateApplicationShortcutItem:atIndex:forIconView:");
 }
 
 }  // namespace sb

@@ -62,8 +62,11 @@ SBIconView* iconViewForIcon(SBIconListView* list, id icon) {
     return nullptr;
 }
 
+// An App Library pod shows its icons in pod icon views.
 SBIconView* makeIconView(SBIconListView* list, id icon) {
-    id view = send<id>(send<id>(lookUpClass("SBIconView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    static Class podList = lookUpClass("_SBHLibraryPodIconListView");
+    Class cls = lookUpClass(isKindOf(list, podList) ? "_SBHLibraryPodIconView" : "SBIconView");
+    id view = send<id>(send<id>(cls, "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
     send(view, "setLocation:"_sel, list->iconLocation.get());
     send(view, "setIcon:"_sel, icon);
     send(view, "setEditing:animated:"_sel, list->editing, false);

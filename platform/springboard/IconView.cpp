@@ -2,7 +2,10 @@
 // frosted square of small icons), the label built from
 // SBIconLabelImageParameters, the accessory (a badge, else a beta or
 // recently-updated dot), and the close box shown while editing. Every update
-// goes by message, so a hook on any of them sees each one.
+// goes by message, so a hook on any of them sees each one. A tap on an icon
+// view goes to the icon manager (a folder opens); pressing and holding it
+// brings up its context menu. An icon can show its label alone, the rest
+// hidden, as the App Library's pods do while they move.
 #include <algorithm>
 
 #include "Foundation.h"
@@ -106,7 +109,29 @@ id initIconView(SBIconView* self, SEL cmd, CGRect frame) {
     send(closeBox, "setHidden:"_sel, true);
     self->closeBox = static_cast<SBCloseBoxView*>(closeBox);
     send(self, "addSubview:"_sel, closeBox);
+    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                      static_cast<id>(self), "_handleTap:"_sel);
+    send(self, "addGestureRecognizer:"_sel, tap);
+    id hold = send<id>(send<id>(lookUpClass("UILongPressGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                       static_cast<id>(self), "_handleLongPress:"_sel);
+    send(self, "addGestureRecognizer:"_sel, hold);
     return self;
+}
+
+id iconManager() {
+    return send<id>(send<id>(lookUpClass("SBIconController"), "sharedInstance"_sel), "iconManager"_sel);
+}
+
+void handleTap(SBIconView* self, SEL, id) { send(iconManager(), "iconTapped:"_sel, static_cast<id>(self)); }
+
+void handleLongPress(SBIconView* self, SEL, id recognizer) {
+    if (send<long>(recognizer, "state"_sel) == 1) send(iconManager(), "presentContextMenuForIconView:"_sel, static_cast<id>(self));
+}
+
+bool allIconElementsButLabelHidden(SBIconView* self, SEL) { return self->allIconElementsButLabelHidden; }
+void setAllIconElementsButLabelHidden(SBIconView* self, SEL, bool hidden) {
+    self->allIconElementsButLabelHidden = hidden;
+    send(self, "setNeedsLayout"_sel);
 }
 
 id icon(SBIconView* self, SEL) { return self->icon; }
@@ -225,6 +250,9 @@ void layoutIconView(SBIconView* self, SEL cmd) {
     send(self->labelView.get(), "setFrame:"_sel, label);
     if (self->accessoryView) send(self->accessoryView.get(), "setFrame:"_sel, accessoryFrame(self, image, label));
     send(self->closeBox.get(), "setFrame:"_sel, CGRectMake(image.origin.x - 8, image.origin.y - 8, 22, 22));
+    bool labelAlone = send<bool>(self, "allIconElementsButLabelHidden"_sel);
+    send(self->iconImageView.get(), "setHidden:"_sel, labelAlone);
+    if (self->accessoryView) send(self->accessoryView.get(), "setHidden:"_sel, labelAlone);
 }
 
 id iconViewDescription(SBIconView* self, SEL) {
@@ -285,10 +313,17 @@ void registerIconViews() {
         .method<iconAccessoriesDidUpdate>("iconAccessoriesDidUpdate:")
         .method<layoutIconView>("layoutSubviews")
         .method<iconViewDescription>("description")
+        .method<handleTap>("_handleTap:")
+        .method<handleLongPress>("_handleLongPress:")
+        .method<allIconElementsButLabelHidden>("allIconElementsButLabelHidden")
+        .method<setAllIconElementsButLabelHidden>("setAllIconElementsButLabelHidden:")
         .ivar<&SBIconView::iconImageView>("_iconImageView")
         .ivar<&SBIconView::labelView>("_labelView")
         .ivar<&SBIconView::accessoryView>("_accessoryView")
         .ivar<&SBIconView::closeBox>("_closeBox");
+
+    // An icon of an App Library pod.
+    ClassDef<SBIconView>("_SBHLibraryPodIconView", "SBIconView");
 }
 
 }  // namespace sb

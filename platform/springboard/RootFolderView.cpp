@@ -1,8 +1,11 @@
 // The root folder view: the pages side by side in `_scrollView` (the App
-// Library after the last), the page dots, and the dock with its background.
-// The scroll view tells the root folder view of every scroll step by
-// `scrollViewDidScroll:`; pulling the first page to the right presents the
-// Today overlay unless the view ignores overscroll there.
+// Library after the last), the page dots, and the dock with its background
+// (on a tablet the floating dock). The pages sit in an SBSearchScrollView,
+// whose pull-down gesture opens the search. The scroll view tells the root
+// folder view of every scroll step by `scrollViewDidScroll:`; pulling the
+// first page to the right presents the Today overlay unless the view ignores
+// overscroll there, and the App Library's controller is told when it comes
+// into view or leaves it.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +13,7 @@
 #include "HomeViews.h"
 #include "IconModel.h"
 #include "ListLayout.h"
+#include "UIViewController.h"
 #include "Values.h"
 
 namespace sb {
@@ -108,11 +112,16 @@ id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
     if (!send<id>(self, "initWithFrame:"_sel, CGRectZero)) return nullptr;
     self->folder = folder;
     self->listLayoutProvider = provider;
+    self->searchScrollView = static_cast<ui::UIScrollView*>(make("SBSearchScrollView"));
+    send(self, "addSubview:"_sel, static_cast<id>(self->searchScrollView));
+    id pull = send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                       static_cast<id>(self), "_searchPullGesture:"_sel);
+    send(self->searchScrollView.get(), "addGestureRecognizer:"_sel, pull);
     self->scrollView = static_cast<ui::UIScrollView*>(make("UIScrollView"));
     send(self->scrollView.get(), "setClipsToBounds:"_sel, true);
     send(self->scrollView.get(), "setShowsHorizontalScrollIndicator:"_sel, false);
     send(self->scrollView.get(), "setDelegate:"_sel, static_cast<id>(self));
-    send(self, "addSubview:"_sel, static_cast<id>(self->scrollView));
+    send(self->searchScrollView.get(), "addSubview:"_sel, static_cast<id>(self->scrollView));
     id lists = send<id>(folder, "lists"_sel);
     for (unsigned long i = 0; i < ns::count(lists); ++i) {
         id page = makeList("SBIconListView", ns::objectAt(lists, i), provider, kLocationRoot);
@@ -122,7 +131,7 @@ id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
     self->pageControl = static_cast<SBIconListPageControl*>(make("SBIconListPageControl"));
     send(self->pageControl.get(), "setNumberOfPages:"_sel, long(self->iconListViews.size()));
     send(self, "addSubview:"_sel, static_cast<id>(self->pageControl));
-    self->dockView = static_cast<SBDockView*>(make("SBDockView"));
+    self->dockView = ui::asView(make(hasFloatingDock() ? "SBFloatingDockView" : "SBDockView"));
     send(self->dockView.get(), "setIconListView:"_sel,
          makeList("SBDockIconListView", send<id>(folder, "dock"_sel), provider, kLocationDock));
     send(self, "addSubview:"_sel, static_cast<id>(self->dockView));
@@ -131,6 +140,8 @@ id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
 
 id rootFolder(SBRootFolderView* self, SEL) { return self->folder; }
 id scrollView(SBRootFolderView* self, SEL) { return self->scrollView; }
+id searchScrollView(SBRootFolderView* self, SEL) { return self->searchScrollView; }
+bool isTrailingCustomViewVisible(SBRootFolderView* self, SEL) { return self->trailingVisible; }
 id dockView(SBRootFolderView* self, SEL) { return self->dockView; }
 id rootDockListView(SBRootFolderView* self, SEL) { return send<id>(self->dockView.get(), "dockListView"_sel); }
 id pageControl(SBRootFolderView* self, SEL) { return self->pageControl; }
@@ -161,12 +172,39 @@ bool setCurrentPageIndex(SBRootFolderView* self, SEL, long index, bool animated)
     return true;
 }
 
+// The App Library's controller appears when more than half of its page is
+// shown, and disappears when less is.
+void updateTrailingAppearance(SBRootFolderView* self, double offset) {
+    id trailing = send<id>(self, "trailingCustomView"_sel);
+    double pages = double(self->iconListViews.size());
+    bool visible = trailing && pageWidth(self) > 0 && offset > (pages - 0.5) * pageWidth(self);
+    if (visible == self->trailingVisible) return;
+    self->trailingVisible = visible;
+    auto* controller = static_cast<ui::UIViewController*>(send<id>(trailing, "_viewControllerForAncestor"_sel));
+    if (!trailing || !controller) return;
+    ui::beginAppearance(controller, visible, true);
+    ui::endAppearance(controller, visible, true);
+}
+
 void scrollViewDidScroll(SBRootFolderView* self, SEL, id scrollView) {
     long page = std::clamp(currentPageIndex(self, nullptr), 0L, long(self->iconListViews.size()) - 1);
     send(self->pageControl.get(), "setCurrentPage:"_sel, page);
     double offset = send<CGPoint>(scrollView, "contentOffset"_sel).x;
     if (offset < -kTodayPull * pageWidth(self) && send<unsigned long>(self, "ignoresOverscrollOnFirstPageOrientations"_sel) == 0)
         send(self->iconManager.get(), "presentTodayOverlay"_sel);
+    updateTrailingAppearance(self, offset);
+}
+
+// The pull-down gesture of the search scroll view, once it has begun.
+void searchPullGesture(SBRootFolderView* self, SEL, id recognizer) {
+    if (send<long>(recognizer, "state"_sel) == 0) return;
+    send(self->iconManager.get(), "presentSpotlightAnimated:"_sel, true);
+}
+
+// Scrolls back from the App Library to the last page.
+void dismissTrailingCustomView(SBRootFolderView* self, SEL, bool animated) {
+    if (!self->trailingVisible) return;
+    send<bool>(self, "setCurrentPageIndex:animated:"_sel, long(self->iconListViews.size()) - 1, animated);
 }
 
 // Pages fill the space above the page dots; the dock sits at the bottom.
@@ -176,8 +214,12 @@ void layoutRootFolderView(SBRootFolderView* self, SEL cmd) {
     HomeScreenMetrics m = homeScreenMetrics();
     double dockTop = b.size.height - m.dockMargin - m.dockHeight;
     double pageHeight = dockTop - m.pageControlHeight;
-    send(self->dockView.get(), "setFrame:"_sel, CGRectMake(m.dockMargin, dockTop, b.size.width - 2 * m.dockMargin, m.dockHeight));
+    double dockWidth = b.size.width - 2 * m.dockMargin;
+    if (hasFloatingDock()) dockWidth = std::min(dockWidth, send<CGSize>(self->dockView.get(), "sizeThatFits:"_sel, b.size).width);
+    send(self->dockView.get(), "setFrame:"_sel, CGRectMake((b.size.width - dockWidth) / 2, dockTop, dockWidth, m.dockHeight));
     send(self->pageControl.get(), "setFrame:"_sel, CGRectMake(0, pageHeight, b.size.width, m.pageControlHeight));
+    send(self->searchScrollView.get(), "setFrame:"_sel, CGRectMake(0, 0, b.size.width, pageHeight));
+    send(self->searchScrollView.get(), "setContentSize:"_sel, CGSizeMake(b.size.width, pageHeight));
     send(self->scrollView.get(), "setFrame:"_sel, CGRectMake(0, 0, b.size.width, pageHeight));
     for (size_t i = 0; i < self->iconListViews.size(); ++i)
         send(self->iconListViews[i].get(), "setFrame:"_sel, CGRectMake(double(i) * b.size.width, 0, b.size.width, pageHeight));
@@ -218,6 +260,10 @@ void registerRootFolderView() {
         .method<initRootFolderView>("initWithFolder:listLayoutProvider:")
         .method<rootFolder>("folder")
         .method<scrollView>("scrollView")
+        .method<searchScrollView>("searchScrollView")
+        .method<isTrailingCustomViewVisible>("isTrailingCustomViewVisible")
+        .method<dismissTrailingCustomView>("dismissTrailingCustomViewAnimated:")
+        .method<searchPullGesture>("_searchPullGesture:")
         .method<dockView>("dockView")
         .method<rootDockListView>("dockListView")
         .method<pageControl>("pageControl")
@@ -232,6 +278,7 @@ void registerRootFolderView() {
         .method<layoutRootFolderView>("layoutSubviews")
         .method<setRootEditing>("setEditing:animated:")
         .ivar<&SBRootFolderView::scrollView>("_scrollView")
+        .ivar<&SBRootFolderView::searchScrollView>("_searchScrollView")
         .ivar<&SBRootFolderView::dockView>("_dockView")
         .ivar<&SBRootFolderView::pageControl>("_pageControl");
 }
