@@ -36,9 +36,15 @@ std::vector<Step>& steps() {
     return all;
 }
 
+fs::path& deviceRoot() {
+    static fs::path root;
+    return root;
+}
+
 void bootDevice() {
     std::string pattern = (fs::temp_directory_path() / "ardent-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    deviceRoot() = pattern;
     sim::prepareDeviceRoot(pattern);
     device::setRoot(pattern);
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
@@ -92,5 +98,8 @@ BENCHMARK(BM_SettingsReads);
 
 int main(int argc, char** argv) {
     bootDevice();
-    return runWithGoals(argc, argv, {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps / the settings reads they make"}});
+    int status = runWithGoals(argc, argv, {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps / the settings reads they make"}});
+    std::error_code ec;
+    fs::remove_all(deviceRoot(), ec);
+    return status;
 }
