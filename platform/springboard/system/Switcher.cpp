@@ -1,0 +1,384 @@
+// The app switcher: SBMainSwitcherViewController lays a row of app cards
+// (SBFluidSwitcherItemContainer) over the home screen, each with its header
+// (SBFluidSwitcherItemContainerHeaderView: the app's icon in an
+// SBFluidSwitcherIconImageContainerView and its name), and at the bottom the
+// app-suggestion banner (SBSwitcherAppSuggestionBannerView). While it is
+// open the wallpaper and the home screen zoom out by the switcher's
+// animation settings; once the cards settle their headers fade the names in.
+//
+// The icon container places its icon only in its own layout pass, and the
+// header shows its name at the alpha setTextAlpha: gives it, so each is
+// seen by whoever watches those methods.
+#include <cmath>
+
+#include "Foundation.h"
+#include "RunLoop.h"
+#include "SystemParts.h"
+#include "SystemSurfaces.h"
+#include "UIKit.h"
+
+namespace sys {
+
+using namespace rt;
+
+namespace {
+
+constexpr double kCardWidthFraction = 0.62;
+constexpr double kCardHeightFraction = 0.62;
+constexpr double kCardStepFraction = 0.58;  // of a card's width, from one card to the next older one
+constexpr double kCardCornerRadius = 18;
+constexpr double kHeaderHeight = 32;
+constexpr double kHeaderGap = 8;
+constexpr double kHeaderIconSize = 28;
+constexpr double kBannerHeight = 64;
+constexpr double kBannerMargin = 16;
+constexpr double kSnapshotIconSize = 76;
+
+struct SBFluidSwitcherIconImageContainerView : ui::UIView {
+    Ref<ui::UIImageView> imageView;  // placed only by the container's own layout pass
+};
+
+struct SBFluidSwitcherItemContainerHeaderView : ui::UIView {
+    Ref<SBFluidSwitcherIconImageContainerView> iconImageContainerView;
+    Ref<ui::UILabel> titleLabel;
+    double textAlpha = 1;
+};
+
+struct SBFluidSwitcherItemContainer : ui::UIView {
+    Ref<> bundleIdentifier;
+    Ref<ui::UIView> snapshotView;
+    Ref<ui::UIImageView> snapshotIconView;
+    Ref<SBFluidSwitcherItemContainerHeaderView> headerView;
+};
+
+struct SBSwitcherAppSuggestionBannerView : ui::UIView {
+    Ref<> bundleIdentifier;
+    Ref<ui::UIImageView> iconView;
+    Ref<ui::UILabel> titleLabel;
+    Ref<ui::UILabel> subtitleLabel;
+};
+
+struct SBMainSwitcherViewController : ui::UIViewController {
+    std::vector<Ref<SBFluidSwitcherItemContainer>> cards;  // most recent first
+    Ref<SBSwitcherAppSuggestionBannerView> suggestionBanner;
+    unsigned long emptyDismissal = 0;  // the run-loop entry that closes an empty switcher
+};
+
+Ref<SBMainSwitcherViewController>& openSwitcher() {
+    static auto* open = new Ref<SBMainSwitcherViewController>;
+    return *open;
+}
+
+id makeLabel(double size, bool bold, id textColour) {
+    id label = makeView("UILabel", CGRectZero);
+    send(label, "setFont:"_sel, systemFont(size, bold));
+    send(label, "setTextColor:"_sel, textColour);
+    return label;
+}
+
+double scaleSetting(const char* getter) {
+    return send<double>(systemsurfaces::switcherAnimationSettings(), selector(getter));
+}
+
+void zoomHomeScreen(double wallpaperScale, double homeScreenScale) {
+    send(send<id>(homeWallpaperView(), "layer"_sel), "setTransform:"_sel, CATransform3DMakeScale(wallpaperScale, wallpaperScale, 1));
+    send(send<id>(homeRootFolderView(), "layer"_sel), "setTransform:"_sel, CATransform3DMakeScale(homeScreenScale, homeScreenScale, 1));
+}
+
+// How long the cards take to settle: the presentation's response at the
+// settings' speed.
+double settleDuration() {
+    id settings = systemsurfaces::switcherAnimationSettings();
+    double response = send<double>(send<id>(settings, "presentationSettings"_sel), "response"_sel);
+    double speed = send<double>(settings, "speed"_sel);
+    return speed > 0 ? response / speed : response;
+}
+
+// ---- the icon container ----------------------------------------------------------------------
+
+id initIconContainer(SBFluidSwitcherIconImageContainerView* self, SEL cmd, CGRect frame) {
+    if (!sendSuper<id>(lookUpClass("SBFluidSwitcherIconImageContainerView"), self, cmd, frame)) return nullptr;
+    id imageView = makeView("UIImageView", CGRectZero);
+    self->imageView = static_cast<ui::UIImageView*>(imageView);
+    send(self, "addSubview:"_sel, imageView);
+    return self;
+}
+void layoutIconContainer(SBFluidSwitcherIconImageContainerView* self, SEL cmd) {
+    sendSuper(lookUpClass("SBFluidSwitcherIconImageContainerView"), self, cmd);
+    send(self->imageView.get(), "setFrame:"_sel, self->bounds());
+}
+id iconContainerImage(SBFluidSwitcherIconImageContainerView* self, SEL) {
+    return send<id>(self->imageView.get(), "image"_sel);
+}
+void setIconContainerImage(SBFluidSwitcherIconImageContainerView* self, SEL, id image) {
+    send(self->imageView.get(), "setImage:"_sel, image);
+    send(self, "setNeedsLayout"_sel);
+}
+
+// ---- the card header -----------------------------------------------------------------------------
+
+id initHeader(SBFluidSwitcherItemContainerHeaderView* self, SEL cmd, CGRect frame) {
+    if (!sendSuper<id>(lookUpClass("SBFluidSwitcherItemContainerHeaderView"), self, cmd, frame)) return nullptr;
+    id icon = makeView("SBFluidSwitcherIconImageContainerView", CGRectZero);
+    self->iconImageContainerView = static_cast<SBFluidSwitcherIconImageContainerView*>(icon);
+    send(self, "addSubview:"_sel, icon);
+    id title = makeLabel(15, true, colour("whiteColor"));
+    self->titleLabel = static_cast<ui::UILabel*>(title);
+    send(self, "addSubview:"_sel, title);
+    return self;
+}
+void layoutHeader(SBFluidSwitcherItemContainerHeaderView* self, SEL cmd) {
+    sendSuper(lookUpClass("SBFluidSwitcherItemContainerHeaderView"), self, cmd);
+    CGRect b = self->bounds();
+    double iconTop = std::round((b.size.height - kHeaderIconSize) / 2);
+    send(self->iconImageContainerView.get(), "setFrame:"_sel, CGRectMake(0, iconTop, kHeaderIconSize, kHeaderIconSize));
+    double left = kHeaderIconSize + 8;
+    send(self->titleLabel.get(), "setFrame:"_sel, CGRectMake(left, 0, std::max(0.0, b.size.width - left), b.size.height));
+}
+double headerTextAlpha(SBFluidSwitcherItemContainerHeaderView* self, SEL) { return self->textAlpha; }
+void setHeaderTextAlpha(SBFluidSwitcherItemContainerHeaderView* self, SEL, double alpha) {
+    self->textAlpha = alpha;
+    send(self->titleLabel.get(), "setAlpha:"_sel, alpha);
+}
+id headerTitleLabel(SBFluidSwitcherItemContainerHeaderView* self, SEL) { return self->titleLabel; }
+id headerIconContainer(SBFluidSwitcherItemContainerHeaderView* self, SEL) { return self->iconImageContainerView; }
+
+// ---- the card -------------------------------------------------------------------------------------------
+
+id initCard(SBFluidSwitcherItemContainer* self, SEL, id bundleIdentifier) {
+    if (!send<id>(self, "initWithFrame:"_sel, CGRectZero)) return nullptr;
+    self->bundleIdentifier = bundleIdentifier;
+    id snapshot = makeView("UIView", CGRectZero);
+    send(snapshot, "setBackgroundColor:"_sel, colour("systemBackgroundColor"));
+    send(send<id>(snapshot, "layer"_sel), "setCornerRadius:"_sel, kCardCornerRadius);
+    send(snapshot, "setClipsToBounds:"_sel, true);
+    id snapshotIcon = makeView("UIImageView", CGRectZero);
+    send(snapshotIcon, "setImage:"_sel, appIcon(bundleIdentifier));
+    send(snapshot, "addSubview:"_sel, snapshotIcon);
+    self->snapshotView = ui::asView(snapshot);
+    self->snapshotIconView = static_cast<ui::UIImageView*>(snapshotIcon);
+    send(self, "addSubview:"_sel, snapshot);
+
+    id header = makeView("SBFluidSwitcherItemContainerHeaderView", CGRectZero);
+    send(send<id>(header, "iconImageContainerView"_sel), "setImage:"_sel, appIcon(bundleIdentifier));
+    send(send<id>(header, "titleLabel"_sel), "setText:"_sel, appName(bundleIdentifier));
+    self->headerView = static_cast<SBFluidSwitcherItemContainerHeaderView*>(header);
+    send(self, "addSubview:"_sel, header);
+    return self;
+}
+// The header sits above the snapshot, which fills the rest.
+void layoutCard(SBFluidSwitcherItemContainer* self, SEL cmd) {
+    sendSuper(lookUpClass("SBFluidSwitcherItemContainer"), self, cmd);
+    CGRect b = self->bounds();
+    double top = kHeaderHeight + kHeaderGap;
+    send(self->headerView.get(), "setFrame:"_sel, CGRectMake(0, 0, b.size.width, kHeaderHeight));
+    CGRect snapshot = CGRectMake(0, top, b.size.width, std::max(0.0, b.size.height - top));
+    send(self->snapshotView.get(), "setFrame:"_sel, snapshot);
+    send(self->snapshotIconView.get(), "setFrame:"_sel,
+         CGRectMake(std::round((snapshot.size.width - kSnapshotIconSize) / 2), std::round((snapshot.size.height - kSnapshotIconSize) / 2),
+                    kSnapshotIconSize, kSnapshotIconSize));
+}
+id cardBundleIdentifier(SBFluidSwitcherItemContainer* self, SEL) { return self->bundleIdentifier; }
+id cardHeaderView(SBFluidSwitcherItemContainer* self, SEL) { return self->headerView; }
+id cardSnapshotView(SBFluidSwitcherItemContainer* self, SEL) { return self->snapshotView; }
+
+// ---- the suggestion banner ----------------------------------------------------------------------------
+
+id initBanner(SBSwitcherAppSuggestionBannerView* self, SEL, id bundleIdentifier) {
+    if (!send<id>(self, "initWithFrame:"_sel, CGRectZero)) return nullptr;
+    self->bundleIdentifier = bundleIdentifier;
+    send(self, "setBackgroundColor:"_sel, whiteColour(1, 0.92));
+    send(send<id>(self, "layer"_sel), "setCornerRadius:"_sel, 16.0);
+    id icon = makeView("UIImageView", CGRectZero);
+    send(icon, "setImage:"_sel, appIcon(bundleIdentifier));
+    self->iconView = static_cast<ui::UIImageView*>(icon);
+    send(self, "addSubview:"_sel, icon);
+    id title = makeLabel(15, true, colour("blackColor"));
+    send(title, "setText:"_sel, appName(bundleIdentifier));
+    self->titleLabel = static_cast<ui::UILabel*>(title);
+    send(self, "addSubview:"_sel, title);
+    id subtitle = makeLabel(13, false, colour("darkGrayColor"));
+    send(subtitle, "setText:"_sel, ns::str("From \u201CStudio Mac\u201D"));
+    self->subtitleLabel = static_cast<ui::UILabel*>(subtitle);
+    send(self, "addSubview:"_sel, subtitle);
+    return self;
+}
+void layoutBanner(SBSwitcherAppSuggestionBannerView* self, SEL cmd) {
+    sendSuper(lookUpClass("SBSwitcherAppSuggestionBannerView"), self, cmd);
+    CGRect b = self->bounds();
+    double icon = 40, left = 12 + icon + 12;
+    send(self->iconView.get(), "setFrame:"_sel, CGRectMake(12, std::round((b.size.height - icon) / 2), icon, icon));
+    double width = std::max(0.0, b.size.width - left - 12);
+    send(self->titleLabel.get(), "setFrame:"_sel, CGRectMake(left, 12, width, 20));
+    send(self->subtitleLabel.get(), "setFrame:"_sel, CGRectMake(left, 34, width, 18));
+}
+id bannerBundleIdentifier(SBSwitcherAppSuggestionBannerView* self, SEL) { return self->bundleIdentifier; }
+
+// ---- the switcher ---------------------------------------------------------------------------------------
+
+void loadSwitcherView(SBMainSwitcherViewController* self, SEL) {
+    id view = makeView("UIView", screenBounds());
+    send(view, "setBackgroundColor:"_sel, whiteColour(0, 0.35));
+    send(self, "setView:"_sel, view);
+}
+
+// Cards from the right, each older one a step further left and behind.
+void switcherDidLayout(SBMainSwitcherViewController* self, SEL) {
+    CGRect b = send<CGRect>(self->view.get(), "bounds"_sel);
+    double width = std::round(b.size.width * kCardWidthFraction);
+    double height = std::round(b.size.height * kCardHeightFraction);
+    double top = std::round((b.size.height - height) / 2) - 20;
+    for (size_t i = 0; i < self->cards.size(); ++i) {
+        double x = std::round(b.size.width - width - 24 - double(i) * width * kCardStepFraction);
+        send(self->cards[i].get(), "setFrame:"_sel, CGRectMake(x, top, width, height));
+    }
+    if (self->suggestionBanner)
+        send(self->suggestionBanner.get(), "setFrame:"_sel,
+             CGRectMake(kBannerMargin, b.size.height - kBannerHeight - 40, b.size.width - 2 * kBannerMargin, kBannerHeight));
+}
+
+void fadeHeaders(SBMainSwitcherViewController* self, double alpha) {
+    for (auto& card : self->cards) send(card->headerView.get(), "setTextAlpha:"_sel, alpha);
+}
+
+id initSwitcher(SBMainSwitcherViewController* self, SEL, id bundleIdentifiers, id suggestion) {
+    if (!send<id>(self, "initWithNibName:bundle:"_sel, static_cast<id>(nullptr), static_cast<id>(nullptr))) return nullptr;
+    id view = send<id>(self, "view"_sel);
+    for (unsigned long i = ns::count(bundleIdentifiers); i-- > 0;) {
+        id card = send<id>(alloc("SBFluidSwitcherItemContainer"), "initWithBundleIdentifier:"_sel, ns::objectAt(bundleIdentifiers, i));
+        self->cards.insert(self->cards.begin(), Ref<SBFluidSwitcherItemContainer>(static_cast<SBFluidSwitcherItemContainer*>(card)));
+        send(view, "addSubview:"_sel, card);
+    }
+    if (ns::text(suggestion).size()) {
+        id banner = send<id>(alloc("SBSwitcherAppSuggestionBannerView"), "initWithBundleIdentifier:"_sel, suggestion);
+        self->suggestionBanner = static_cast<SBSwitcherAppSuggestionBannerView*>(banner);
+        send(view, "addSubview:"_sel, banner);
+    }
+    return self;
+}
+
+id switcherCardsList(SBMainSwitcherViewController* self, SEL) {
+    return ns::makeArray(std::vector<Ref<>>(self->cards.begin(), self->cards.end()));
+}
+id switcherBanner(SBMainSwitcherViewController* self, SEL) { return self->suggestionBanner; }
+
+}  // namespace
+
+void registerSwitcher() {
+    ClassDef<SBFluidSwitcherIconImageContainerView>("SBFluidSwitcherIconImageContainerView", "UIView")
+        .method<initIconContainer>("initWithFrame:")
+        .method<layoutIconContainer>("layoutSubviews")
+        .method<iconContainerImage>("image")
+        .method<setIconContainerImage>("setImage:")
+        .ivar<&SBFluidSwitcherIconImageContainerView::imageView>("_imageView");
+    ClassDef<SBFluidSwitcherItemContainerHeaderView>("SBFluidSwitcherItemContainerHeaderView", "UIView")
+        .method<initHeader>("initWithFrame:")
+        .method<layoutHeader>("layoutSubviews")
+        .method<headerTextAlpha>("textAlpha")
+        .method<setHeaderTextAlpha>("setTextAlpha:")
+        .method<headerTitleLabel>("titleLabel")
+        .method<headerIconContainer>("iconImageContainerView")
+        .ivar<&SBFluidSwitcherItemContainerHeaderView::iconImageContainerView>("_iconImageContainerView")
+        .ivar<&SBFluidSwitcherItemContainerHeaderView::titleLabel>("_titleLabel");
+    ClassDef<SBFluidSwitcherItemContainer>("SBFluidSwitcherItemContainer", "UIView")
+        .method<initCard>("initWithBundleIdentifier:")
+        .method<layoutCard>("layoutSubviews")
+        .method<cardBundleIdentifier>("bundleIdentifier")
+        .method<cardHeaderView>("headerView")
+        .method<cardSnapshotView>("snapshotView")
+        .ivar<&SBFluidSwitcherItemContainer::headerView>("_headerView")
+        .ivar<&SBFluidSwitcherItemContainer::snapshotView>("_snapshotView");
+    ClassDef<SBSwitcherAppSuggestionBannerView>("SBSwitcherAppSuggestionBannerView", "UIView")
+        .method<initBanner>("initWithBundleIdentifier:")
+        .method<layoutBanner>("layoutSubviews")
+        .method<bannerBundleIdentifier>("bundleIdentifier")
+        .ivar<&SBSwitcherAppSuggestionBannerView::titleLabel>("_titleLabel");
+    ClassDef<SBMainSwitcherViewController>("SBMainSwitcherViewController", "UIViewController")
+        .method<initSwitcher>("initWithBundleIdentifiers:suggestion:")
+        .method<loadSwitcherView>("loadView")
+        .method<switcherDidLayout>("viewDidLayoutSubviews")
+        .method<switcherCardsList>("cards")
+        .method<switcherBanner>("suggestionBannerView");
+}
+
+}  // namespace sys
+
+namespace systemsurfaces {
+
+using namespace rt;
+
+std::vector<std::string> recentApplications() {
+    return {"com.apple.mobilesafari", "com.apple.MobileSMS", "com.apple.mobilemail"};
+}
+
+void presentSwitcher() {
+    std::vector<std::string> recent = recentApplications();
+    presentSwitcher(recent, recent.front());
+}
+
+void presentSwitcher(const std::vector<std::string>& bundleIdentifiers, const std::string& suggestion) {
+    if (sys::openSwitcher()) return;
+    AutoreleasePool pool;
+    id list = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
+    for (const std::string& identifier : bundleIdentifiers) send(list, "addObject:"_sel, ns::str(identifier));
+    auto* controller = static_cast<sys::SBMainSwitcherViewController*>(
+        send<id>(sys::alloc("SBMainSwitcherViewController"), "initWithBundleIdentifiers:suggestion:"_sel, list,
+                 suggestion.empty() ? static_cast<id>(nullptr) : ns::str(suggestion)));
+    sys::openSwitcher() = controller;
+
+    sys::zoomHomeScreen(sys::scaleSetting("wallpaperScaleInSwitcher"), sys::scaleSetting("homeScreenScaleInSwitcher"));
+    // The names fade in once the cards have settled.
+    sys::fadeHeaders(controller, 0.0);
+    ui::beginAppearance(controller, true, true);
+    sys::showOnTop(send<id>(controller, "view"_sel));
+    ui::endAppearance(controller, true, true);
+    Ref<sys::SBMainSwitcherViewController> shown(controller);
+    send(lookUpClass("UIView"), "animateWithDuration:animations:completion:"_sel, sys::settleDuration(),
+         static_cast<BlockObject*>(makeBlock<void()>([] {})),
+         static_cast<BlockObject*>(makeBlock<void(bool)>([shown](bool) {
+             if (sys::openSwitcher() != shown) return;
+             send(lookUpClass("UIView"), "animateWithDuration:animations:"_sel, 0.2,
+                  static_cast<BlockObject*>(makeBlock<void()>([shown] { sys::fadeHeaders(shown, 1.0); })));
+         })));
+
+    // With nothing to switch to, the switcher closes itself again.
+    if (bundleIdentifiers.empty()) {
+        double delay = send<double>(switcherAnimationSettings(), "emptySwitcherDismissDelay"_sel);
+        controller->emptyDismissal = ns::scheduleAfter(delay, [shown] {
+            if (sys::openSwitcher() == shown) dismissSwitcher();
+        });
+    }
+}
+
+id switcherController() { return sys::openSwitcher(); }
+
+std::vector<id> switcherCards() {
+    std::vector<id> cards;
+    if (auto* controller = sys::openSwitcher().get())
+        for (auto& card : controller->cards) cards.push_back(card.get());
+    return cards;
+}
+
+id switcherSuggestionBanner() {
+    auto* controller = sys::openSwitcher().get();
+    return controller ? controller->suggestionBanner.get() : nullptr;
+}
+
+void dismissSwitcher() {
+    Ref<sys::SBMainSwitcherViewController> controller = std::move(sys::openSwitcher());
+    if (!controller) return;
+    AutoreleasePool pool;
+    if (controller->emptyDismissal) ns::cancelScheduled(std::exchange(controller->emptyDismissal, 0));
+    ui::beginAppearance(controller, false, true);
+    if (controller->view) sys::takeOff(controller->view);
+    ui::endAppearance(controller, false, true);
+    sys::zoomHomeScreen(1, 1);
+}
+
+bool renderSwitcher(const std::string& hostPath) {
+    if (!sys::openSwitcher()) return false;
+    AutoreleasePool pool;
+    return sys::renderHost(hostPath);
+}
+
+}  // namespace systemsurfaces
