@@ -8,6 +8,7 @@
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
+#include "system/SystemSurfaces.h"
 #include "notifications/Notifications.h"
 
 namespace springboard {
@@ -40,6 +41,7 @@ void registerSpringBoard() {
     sb::registerAppLibrary();
     sb::registerWallpaper();
     sb::registerIconController();
+    systemsurfaces::registerSystemSurfaces();
     sb::registerFolders();
     sb::registerFloatingDock();
     sb::registerSearchAndToday();
