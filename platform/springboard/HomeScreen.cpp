@@ -8,6 +8,7 @@
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
+#include "lockscreen/LockScreen.h"
 #include "system/SystemSurfaces.h"
 #include "notifications/Notifications.h"
 
@@ -46,6 +47,7 @@ void registerSpringBoard() {
     sb::registerFloatingDock();
     sb::registerSearchAndToday();
     sb::registerContextMenu();
+    lockscreen::registerLockScreen();
     notifications::registerNotifications();
 }
 
