@@ -54,6 +54,7 @@ void registerSpringBoard() {
 void launchHomeScreen() {
     AutoreleasePool pool;
     registerSpringBoard();
+    lockscreen::presentLockScreen();
     iconController();
 }
 
