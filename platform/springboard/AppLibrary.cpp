@@ -119,6 +119,7 @@ id initPod(SBHLibraryPodFolderView* self, SEL, id title, id listView) {
 }
 
 id podTitleLabel(SBHLibraryPodFolderView* self, SEL) { return self->titleLabel; }
+id podBackgroundView(SBHLibraryPodFolderView* self, SEL) { return self->backgroundView; }
 id podIconListView(SBHLibraryPodFolderView* self, SEL) { return self->iconListView; }
 
 // The list keeps a page's height, so that its grid spaces icons as a page
@@ -599,9 +600,13 @@ void registerAppLibrary() {
     ClassDef<SBHLibraryPodFolderView>("SBHLibraryPodFolderView", "UIView")
         .method<initPod>("initWithTitle:iconListView:")
         .method<podTitleLabel>("titleLabel")
+        .method<podBackgroundView>("backgroundView")
         .method<podIconListView>("iconListView")
         .method<podSizeThatFits>("sizeThatFits:")
-        .method<layoutPod>("layoutSubviews");
+        .method<layoutPod>("layoutSubviews")
+        .ivar<&SBHLibraryPodFolderView::backgroundView>("_backgroundView")
+        .ivar<&SBHLibraryPodFolderView::titleLabel>("_titleLabel")
+        .ivar<&SBHLibraryPodFolderView::iconListView>("_iconListView");
 
     ClassDef<SBHLibraryPodFolderController>("SBHLibraryPodFolderController", "UIViewController")
         .method<initPodController>("initWithPodFolderView:")
