@@ -15,6 +15,8 @@ const fs::path kLibraryDir = ARD_LIBRARY_DIR;
 
 constexpr const char* kSupportFolder = "var/jb/Library/Tweak Support/Tarnwick/Ardent 4";
 constexpr const char* kSubstrateFolder = "var/jb/Library/MobileSubstrate/DynamicLibraries";
+constexpr const char* kPaneBundle = "var/jb/Library/PreferenceBundles/ArdentPrefs.bundle";
+constexpr const char* kPaneEntry = "var/jb/Library/PreferenceLoader/Preferences/ArdentPrefs.plist";
 
 bool isEmptyFolder(const fs::path& p) {
     std::error_code ec;
@@ -61,6 +63,10 @@ void prepareDeviceRoot(const fs::path& root) {
     installFile(kLibraryDir / "ardent4.dylib", root / kSubstrateFolder / "ardent4.dylib");
     installFile(kSourceDir / "core" / "ardent4.plist", root / kSubstrateFolder / "ardent4.plist");
     installFolder(kSourceDir / "support", root / kSupportFolder);
+    installFile(kLibraryDir / "ArdentPrefs", root / kPaneBundle / "ArdentPrefs");
+    installFolder(kSourceDir / "prefs" / "resources", root / kPaneBundle);
+    installFile(kSourceDir / "prefs" / "Info.plist", root / kPaneBundle / "Info.plist");
+    installFile(kSourceDir / "prefs" / "entry.plist", root / kPaneEntry);
 }
 
 }  // namespace sim
