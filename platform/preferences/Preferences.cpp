@@ -58,6 +58,7 @@ id findRow(id list, std::string_view identifierOrName) {
     id byName = nullptr;
     for (unsigned long i = 0; i < ns::count(rows); ++i) {
         id row = ns::objectAt(rows, i);
+        if (send<long>(row, "cellType"_sel) == 0) continue;  // a section's header is no row to tap
         if (ns::text(send<id>(row, "identifier"_sel)) == identifierOrName) return row;
         if (!byName && ns::text(send<id>(row, "name"_sel)) == identifierOrName) byName = row;
     }

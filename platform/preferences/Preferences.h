@@ -39,8 +39,8 @@ rt::id rootListController();
 rt::id settingsNavigationController();
 rt::id topSettingsController();
 
-// The laid-out cell of a row of a list controller, found by identifier or,
-// failing that, by name; nothing when the page has no such row.
+// The laid-out cell of a row of a list controller (not a group), found by
+// identifier or, failing that, by name; nothing when the page has no such row.
 rt::id cellForRow(rt::id listController, std::string_view identifierOrName);
 
 // Taps a row of the page on top, found by identifier (or by name), as a
