@@ -2,6 +2,7 @@
 // SpringBoard.h): registration of its classes, the launch, the render of the
 // first page and the dock, and scrolling the pages.
 #include "Device.h"
+#include "controlcenter/ControlCenter.h"
 #include "HomeViews.h"
 #include "IconModel.h"
 #include "ListLayout.h"
@@ -48,6 +49,7 @@ void registerSpringBoard() {
     sb::registerSearchAndToday();
     sb::registerContextMenu();
     lockscreen::registerLockScreen();
+    controlcenter::registerControlCenter();
     notifications::registerNotifications();
 }
 
