@@ -118,6 +118,7 @@ void registerAppClasses(const std::string& processName) {
     if (processName == "MobileSMS" && !lookUpClass("CKConversationListController")) registerMessages();
     if (processName == "MobilePhone" && !lookUpClass("PhoneTabBarController")) registerPhone();
     if (processName == "MobileSafari" && !lookUpClass("SearchSuggestion")) registerSafari();
+    if (processName == "Preferences") registerSettingsAppAdditions();
 }
 
 void launchApp(const std::string& processName) {
