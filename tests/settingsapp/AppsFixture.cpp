@@ -3,7 +3,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <ostream>
 
@@ -32,6 +34,34 @@ std::vector<id> viewsOfClass(id root, const char* name) {
     std::vector<id> out;
     if (Class cls = lookUpClass(name)) collect(root, cls, out);
     return out;
+}
+
+json settingsRows(id list) {
+    json rows = json::array();
+    std::vector<id> seen;
+    id specifiers = ivarObject(list, "_specifiers");
+    for (unsigned long i = 0; i < ns::count(specifiers); ++i) {
+        id s = ns::objectAt(specifiers, i);
+        auto at = std::find(seen.begin(), seen.end(), s);
+        if (at == seen.end()) at = seen.insert(seen.end(), s);
+        rows.push_back({{"id", ns::text(send<id>(s, "identifier"_sel))},
+                        {"name", ns::text(send<id>(s, "name"_sel))},
+                        {"cell", send<long>(s, "cellType"_sel)},
+                        {"object", at - seen.begin()}});
+    }
+    return rows;
+}
+
+std::vector<std::string> settingsIdentifiers(id list) {
+    std::vector<std::string> ids;
+    for (const json& row : settingsRows(list)) ids.push_back(row["id"]);
+    return ids;
+}
+
+void writeDeviceFile(const TestDevice& device, const std::string& devicePath, const std::string& text) {
+    std::filesystem::path to = device.root() / devicePath.substr(1);
+    std::filesystem::create_directories(to.parent_path());
+    std::ofstream(to) << text;
 }
 
 bool Colour::near(const Colour& o, int tolerance) const {

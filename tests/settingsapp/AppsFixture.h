@@ -92,6 +92,17 @@ inline std::string className(id object) { return object ? rt::className(classOf(
 // The views of a tree, depth first, that are of the named class.
 std::vector<id> viewsOfClass(id root, const char* name);
 
+// ---- the Settings app ----------------------------------------------------------------------
+
+// The rows a list controller holds: identifier, name and cell type, and for
+// each the index of its object among the distinct objects of the list, so
+// that one object put at several places shows the same index.
+json settingsRows(id listController);
+std::vector<std::string> settingsIdentifiers(id listController);
+
+// Writes a text file into the device root at a device path (in the parent).
+void writeDeviceFile(const TestDevice& device, const std::string& devicePath, const std::string& text);
+
 // ---- pictures -------------------------------------------------------------------------------
 
 struct Colour {
