@@ -421,7 +421,10 @@ void registerContextMenu() {
         .method<initWrapper>("initWithIconView:")
         .method<loadWrapperView>("loadView")
         .method<wrapperWillAppear>("viewWillAppear:")
-        .method<wrapperIconView>("iconView");
+        .method<wrapperIconView>("iconView")
+        .ivar<&SBHIconViewContextMenuWrapperViewController::imageView>("_imageView")
+        .ivar<&SBHIconViewContextMenuWrapperViewController::nameLabel>("_nameLabel")
+        .ivar<&SBHIconViewContextMenuWrapperViewController::detailLabel>("_detailLabel");
 
     ClassDef<SBHIconContextMenuView>("SBHIconContextMenuView", "UIView")
         .method<initMenuView>("initWithFrame:iconView:items:")
