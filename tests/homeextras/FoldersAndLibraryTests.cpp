@@ -119,16 +119,20 @@ json titles(id list) {
     return out;
 }
 
-// Whether each piece of the first pod reports itself hidden.
+// Whether each piece of the first pod reports itself hidden, and whether
+// its layer was last told to hide.
 json podPieces() {
     id pod = firstPod();
     id list = send<id>(pod, "iconListView"_sel);
     id icon = ns::objectAt(send<id>(list, "iconViews"_sel), 0);
-    return {{"list", hidden(list)},
-            {"folderView", hidden(send<id>(pod, "podFolderView"_sel))},
-            {"icon", hidden(icon)},
-            {"iconElements", send<bool>(icon, "allIconElementsButLabelHidden"_sel)},
-            {"passThrough", hidden(send<id>(pod, "view"_sel))}};
+    json out{{"iconElements", send<bool>(icon, "allIconElementsButLabelHidden"_sel)}};
+    std::pair<const char*, id> pieces[] = {
+        {"list", list}, {"folderView", send<id>(pod, "podFolderView"_sel)}, {"icon", icon}, {"passThrough", send<id>(pod, "view"_sel)}};
+    for (auto [name, view] : pieces) {
+        out[name] = hidden(view);
+        out[std::string(name) + "Layer"] = send<bool>(send<id>(view, "layer"_sel), "isHidden"_sel);
+    }
+    return out;
 }
 
 void askPodPiecesToShow() {
@@ -189,6 +193,10 @@ TEST_F(AppLibrary, ListStyleOpensStraightIntoTheSearchListWithThePodsHiddenForGo
     EXPECT_FALSE(got["editingWhenActivated"]);
     for (const json& pieces : {got["pods"], got["podsAskedToShow"]})
         for (const char* piece : {"list", "folderView", "icon", "iconElements", "passThrough"}) EXPECT_TRUE(pieces[piece]) << piece;
+    for (const char* piece : {"listLayer", "folderViewLayer", "iconLayer", "passThroughLayer"}) {
+        EXPECT_TRUE(got["podsAskedToShow"][piece]) << piece << ": asked to show, it hides";
+        EXPECT_FALSE(stock["podsAskedToShow"][piece]) << piece;
+    }
     for (const char* piece : {"list", "folderView", "icon", "iconElements", "passThrough"}) EXPECT_FALSE(stock["pods"][piece]);
     EXPECT_FALSE(got["libraryView"]) << "a pass-through view no pod controller owns keeps its state";
     EXPECT_FALSE(got["searchView"]);
