@@ -4,14 +4,15 @@
 
 namespace {
 
-const bool registered = [] {
-    using namespace rt;
-    if (lookUpClass("ARDListController")) return false;
-    AutoreleasePool pool;
+bool registerClasses() {
+    if (rt::lookUpClass("ARDListController")) return false;
+    rt::AutoreleasePool pool;
     pane::registerListController();
     pane::registerPages();
     pane::registerAppPicker();
     return true;
-}();
+}
+
+const bool registered = registerClasses();
 
 }  // namespace
