@@ -71,7 +71,8 @@ protected:
         installEntry("Cool.plist", {{"bundle", "CoolTweakPrefs"}, {"label", "Cool Extra"},
                                     {"detail", "CoolTweakRootListController"}});
         installBundle("AlphaPrefs", false);
-        installEntry("Alpha.plist", {{"bundle", "AlphaPrefs"}, {"label", "Alpha"}, {"detail", "AlphaRootListController"}});
+        installEntry("Alpha.plist", {{"bundle", "AlphaPrefs"}, {"label", "Alpha"}, {"detail", "AlphaRootListController"},
+                                     {"icon", "missing.png"}});
         // The entry names the bundle without its "Prefs": no row, and the bundle stays unloaded.
         installBundle("BetaPrefs", true);
         installEntry("Beta.plist", {{"bundle", "Beta"}, {"label", "Beta"}, {"detail", "CoolTweakRootListController"}});
@@ -249,7 +250,7 @@ TEST_F(SettingsSections, TweaksPageHoldsARowForEachExtensionEntryThatNamesItsBun
         return json{{"name", name}, {"detail", detail}, {"target", "ARDSpecifiers"}, {"bundle", bundle},
                     {"loadAction", "lazyLoadBundle:"}, {"enabled", true}, {"icon", icon}};
     };
-    wanted.push_back(row("Alpha", "", "AlphaPrefs", 87));  // its page's class is defined by no code
+    wanted.push_back(row("Alpha", "", "AlphaPrefs", 0));  // no code defines its page; its icon file is missing
     wanted.push_back(row("Cool Extra", "CoolTweakRootListController", "CoolTweakPrefs", 87));
     wanted.push_back(row("Cool Tweak", "CoolTweakRootListController", "CoolTweakPrefs", 10));  // its own icon
     EXPECT_EQ(got["rows"], wanted);
@@ -263,6 +264,19 @@ TEST_F(SettingsSections, TweaksPageIsEmptyWithoutPreferenceBundles) {
         return pageRows(preferences::openRowWithIdentifier("TWEAKS_CELL"));
     });
     EXPECT_EQ(got, json::array());
+}
+
+// Without the group images the two rows have no icons, and still open their pages.
+TEST_F(SettingsSections, MissingGroupImagesLeaveTheRowsWithoutIcons) {
+    fs::remove_all(device.root() / "var/jb/Library/Tweak Support/Tarnwick/Ardent 4/Images");
+    json got = inSettings({{"kARDGroupedSections", boolean(true)}}, [] {
+        json look = rootLook();
+        look["opened"] = className(preferences::openRowWithIdentifier("SYSTEM_CELL"));
+        return look;
+    });
+    EXPECT_EQ(got["TWEAKS_CELL"]["icon"], 0.0);
+    EXPECT_EQ(got["SYSTEM_CELL"]["icon"], 0.0);
+    EXPECT_EQ(got["opened"], "ARDSystemListController");
 }
 
 // ---- the System page --------------------------------------------------------------------------
