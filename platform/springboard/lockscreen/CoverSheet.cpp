@@ -177,8 +177,11 @@ void loadCoverSheet(CSCoverSheetViewController* self, SEL) {
     ui::UIView* view = makeView("CSCoverSheetView", screen);
     send(self, "setView:"_sel, static_cast<id>(view));
     id image = send<id>(cls("UIImage"), "imageWithContentsOfFile:"_sel, static_cast<id>(ns::makeString(lockscreen::kLockWallpaperPath)));
-    self->wallpaperView = static_cast<ui::UIView*>(
-        send<id>(send<id>(cls("SBFStaticWallpaperView"), "alloc"_sel), "initWithFrame:wallpaperImage:"_sel, screen, image));
+    // The wallpaper's own image view, set by message as the home screen's is.
+    self->wallpaperView = makeView("SBFStaticWallpaperImageView", screen);
+    send(self->wallpaperView.get(), "setContentMode:"_sel, long(UIViewContentModeScaleAspectFill));
+    send(self->wallpaperView.get(), "setClipsToBounds:"_sel, true);
+    send(self->wallpaperView.get(), "setImage:"_sel, image);
     send(view, "addSubview:"_sel, static_cast<id>(self->wallpaperView.get()));
     for (ui::UIViewController* child : {static_cast<ui::UIViewController*>(self->mainPageContentViewController.get()),
                                         static_cast<ui::UIViewController*>(self->proudLockViewController.get())}) {
