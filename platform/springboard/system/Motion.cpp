@@ -16,6 +16,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "HomeViews.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "SystemParts.h"
@@ -410,7 +411,8 @@ void registerMotion() {
         .method<wallpaperOptions>("wallpaperOptions")
         .method<wallpaperParallaxEnabled>("parallaxEnabled");
     ClassDef<ui::UIView>(lookUpClass("SBFStaticWallpaperView")).classMethod<yes>("_allowsParallax");
-    ClassDef<ui::UIView>("SBFScrollableStaticWallpaperView", "SBFStaticWallpaperView").classMethod<yes>("_shouldScaleForParallax");
+    ClassDef<sb::SBFStaticWallpaperView>("SBFScrollableStaticWallpaperView", "SBFStaticWallpaperView")
+        .classMethod<yes>("_shouldScaleForParallax");
     ClassDef<SBSUIWallpaperPreviewViewController>("SBSUIWallpaperPreviewViewController", "UIViewController")
         .method<initPreview>("init")
         .method<loadPreviewView>("loadView")

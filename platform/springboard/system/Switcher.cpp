@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kCardWidthFraction = 0.62;
 constexpr double kCardHeightFraction = 0.62;
-constexpr double kCardStepFraction = 0.58;  // of a card's width, from one card to the next older one
+constexpr double kCardGap = 18;  // between a card and the next older one, to its left
 constexpr double kCardCornerRadius = 18;
 constexpr double kHeaderHeight = 32;
 constexpr double kHeaderGap = 8;
@@ -61,6 +61,7 @@ struct SBSwitcherAppSuggestionBannerView : ui::UIView {
 struct SBMainSwitcherViewController : ui::UIViewController {
     std::vector<Ref<SBFluidSwitcherItemContainer>> cards;  // most recent first
     Ref<SBSwitcherAppSuggestionBannerView> suggestionBanner;
+    Ref<> backdrop;  // black behind the zoomed-out home screen
     unsigned long emptyDismissal = 0;  // the run-loop entry that closes an empty switcher
 };
 
@@ -78,6 +79,14 @@ id makeLabel(double size, bool bold, id textColour) {
 
 double scaleSetting(const char* getter) {
     return send<double>(systemsurfaces::switcherAnimationSettings(), selector(getter));
+}
+
+// Black behind the home screen, where the zoomed-out wallpaper leaves the screen bare.
+id makeBackdrop() {
+    id backdrop = makeView("UIView", screenBounds());
+    send(backdrop, "setBackgroundColor:"_sel, colour("blackColor"));
+    send(hostWindow(), "insertSubview:atIndex:"_sel, backdrop, 0L);
+    return backdrop;
 }
 
 void zoomHomeScreen(double wallpaperScale, double homeScreenScale) {
@@ -222,14 +231,14 @@ void loadSwitcherView(SBMainSwitcherViewController* self, SEL) {
     send(self, "setView:"_sel, view);
 }
 
-// Cards from the right, each older one a step further left and behind.
+// The most recent card in the middle, each older one further to the left.
 void switcherDidLayout(SBMainSwitcherViewController* self, SEL) {
     CGRect b = send<CGRect>(self->view.get(), "bounds"_sel);
     double width = std::round(b.size.width * kCardWidthFraction);
     double height = std::round(b.size.height * kCardHeightFraction);
     double top = std::round((b.size.height - height) / 2) - 20;
     for (size_t i = 0; i < self->cards.size(); ++i) {
-        double x = std::round(b.size.width - width - 24 - double(i) * width * kCardStepFraction);
+        double x = std::round((b.size.width - width) / 2 - double(i) * (width + kCardGap));
         send(self->cards[i].get(), "setFrame:"_sel, CGRectMake(x, top, width, height));
     }
     if (self->suggestionBanner)
@@ -326,6 +335,7 @@ void presentSwitcher(const std::vector<std::string>& bundleIdentifiers, const st
                  suggestion.empty() ? static_cast<id>(nullptr) : ns::str(suggestion)));
     sys::openSwitcher() = controller;
 
+    controller->backdrop = sys::makeBackdrop();
     sys::zoomHomeScreen(sys::scaleSetting("wallpaperScaleInSwitcher"), sys::scaleSetting("homeScreenScaleInSwitcher"));
     // The names fade in once the cards have settled.
     sys::fadeHeaders(controller, 0.0);
@@ -373,6 +383,7 @@ void dismissSwitcher() {
     if (controller->view) sys::takeOff(controller->view);
     ui::endAppearance(controller, false, true);
     sys::zoomHomeScreen(1, 1);
+    sys::takeOff(controller->backdrop);
 }
 
 bool renderSwitcher(const std::string& hostPath) {

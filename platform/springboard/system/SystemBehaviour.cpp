@@ -111,7 +111,7 @@ ui::UIWindow* alertWindow(SBAlertItemsController* self) {
         self->window = static_cast<ui::UIWindow*>(fresh("UIWindow"));
         send(self->window.get(), "setWindowLevel:"_sel, kAlertWindowLevel);
         send(self->window.get(), "setRootViewController:"_sel, fresh("UIViewController"));
-        send(send<id>(self->window.get(), "rootViewController"_sel), "view"_sel);  // loaded, and clear over what lies below
+        // Clear, over whatever lies below.
         send(send<id>(send<id>(self->window.get(), "rootViewController"_sel), "view"_sel), "setBackgroundColor:"_sel,
              colour("clearColor"));
     }
