@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,111 @@ inline json sliderLook(id slider) {
             {"mode", image ? send<long>(image, "renderingMode"_sel) : -1},
             {"tint", describe(send<id>(knobImage, "tintColor"_sel))},
             {"alpha", send<double>(slider, "alpha"_sel)}};
+}
+
+inline json frameJSON(CGRect f) { return {f.origin.x, f.origin.y, f.size.width, f.size.height}; }
+
+// What the open switcher shows: per card its app, the header's name, the
+// alpha the name is drawn at and the frame its icon was given; the banner.
+inline json switcherLook() {
+    json cards = json::array();
+    for (id card : systemsurfaces::switcherCards()) {
+        id header = send<id>(card, "headerView"_sel);
+        id title = send<id>(header, "titleLabel"_sel);
+        id icon = ns::ivar(send<id>(header, "iconImageContainerView"_sel), "_imageView");
+        cards.push_back({{"app", ns::text(send<id>(card, "bundleIdentifier"_sel))},
+                         {"name", ns::text(send<id>(title, "text"_sel))},
+                         {"nameAlpha", send<double>(title, "alpha"_sel)},
+                         {"iconFrame", frameJSON(send<CGRect>(icon, "frame"_sel))},
+                         {"hasIcon", send<id>(icon, "image"_sel) != nullptr}});
+    }
+    id banner = systemsurfaces::switcherSuggestionBanner();
+    return {{"cards", cards},
+            {"banner", banner ? json{{"hidden", send<bool>(banner, "isHidden"_sel)},
+                                     {"app", ns::text(send<id>(banner, "bundleIdentifier"_sel))}}
+                              : json(nullptr)}};
+}
+
+// ---- motion and animation ----------------------------------------------------------------------
+
+inline double getDouble(id object, const char* getter) { return send<double>(object, selector(getter)); }
+
+inline id homeWallpaper() { return liveInstances(lookUpClass("SBFStaticWallpaperView")).front(); }
+
+// What the animation and motion settings answer, and every parallax query.
+inline json motionReadings() {
+    id switcher = systemsurfaces::switcherAnimationSettings();
+    id coverSheet = systemsurfaces::coverSheetTransitionSettings();
+    id wake = systemsurfaces::wakeAnimationSettings();
+    id parallax = systemsurfaces::parallaxSettings();
+    id plain = send<id>(send<id>(lookUpClass("SBFAnimationSettings"), "alloc"_sel), "init"_sel);
+    id preview = send<id>(send<id>(lookUpClass("SBSUIWallpaperPreviewViewController"), "alloc"_sel), "init"_sel);
+    id options = send<id>(homeWallpaper(), "wallpaperOptions"_sel);
+    Class engine = lookUpClass("_UIMotionEffectEngine");
+    id anEngine = send<id>(send<id>(engine, "alloc"_sel), "init"_sel);
+    auto yes = [](id receiver, const char* query) { return send<bool>(receiver, selector(query)); };
+    return {{"wallpaperScale", getDouble(switcher, "wallpaperScaleInSwitcher")},
+            {"homeScreenScale", getDouble(switcher, "homeScreenScaleInSwitcher")},
+            {"emptyDelay", getDouble(switcher, "emptySwitcherDismissDelay")},
+            {"response", getDouble(send<id>(switcher, "presentationSettings"_sel), "response")},
+            {"speeds", {getDouble(switcher, "speed"), getDouble(coverSheet, "speed"), getDouble(wake, "speed"), getDouble(plain, "speed")}},
+            {"wake", {getDouble(wake, "backlightFadeDuration"), getDouble(wake, "screenMultiplierForWake"),
+                      getDouble(wake, "screenMultiplierForLiftToWake")}},
+            {"iconsFlyIn", yes(coverSheet, "iconsFlyIn")},
+            {"parallax",
+             {{"options.parallaxEnabled", yes(options, "parallaxEnabled")},
+              {"SBFWallpaperView._allowsParallax", yes(lookUpClass("SBFWallpaperView"), "_allowsParallax")},
+              {"SBFWallpaperView._shouldScaleForParallax", yes(lookUpClass("SBFWallpaperView"), "_shouldScaleForParallax")},
+              {"wallpaper.parallaxEnabled", yes(homeWallpaper(), "parallaxEnabled")},
+              {"SBFStaticWallpaperView._allowsParallax", yes(lookUpClass("SBFStaticWallpaperView"), "_allowsParallax")},
+              {"SBFScrollableStaticWallpaperView._shouldScaleForParallax",
+               yes(lookUpClass("SBFScrollableStaticWallpaperView"), "_shouldScaleForParallax")},
+              {"preview.motionEnabled", yes(preview, "motionEnabled")},
+              {"slideEnabled", yes(parallax, "slideEnabled")},
+              {"tiltEnabled", yes(parallax, "tiltEnabled")},
+              {"increaseEnabled", yes(parallax, "increaseEnabled")},
+              {"engine.notSuspended", !yes(anEngine, "_isSuspended")},
+              {"engine._motionEffectsSupported", yes(engine, "_motionEffectsSupported")},
+              {"engine._motionEffectsEnabled", yes(engine, "_motionEffectsEnabled")}}}};
+}
+
+inline id firstHomeIconView() {
+    id page = springboard_tests::page(0);
+    return ns::objectAt(send<id>(page, "iconViews"_sel), 0);
+}
+
+inline CATransform3D transformOf(id view) { return send<CATransform3D>(send<id>(view, "layer"_sel), "transform"_sel); }
+
+inline double iconScale() { return transformOf(firstHomeIconView()).m11; }
+
+// The angle the first icon's image is turned by, in radians.
+inline double iconRotation() {
+    CATransform3D t = transformOf(send<id>(firstHomeIconView(), "iconImageView"_sel));
+    return std::atan2(t.m12, t.m11);
+}
+
+// How long the backlight takes to come fully on after a wake, to a hundredth of a second.
+inline double backlightFadeTime(bool liftToWake) {
+    systemsurfaces::wakeScreen(liftToWake);
+    double waited = 0;
+    while (systemsurfaces::backlightLevel() < 1 && waited < 10) {
+        ns::advanceClock(0.01);
+        waited += 0.01;
+    }
+    return waited;
+}
+
+inline id previewWallpaper(id preview) { return ns::objectAt(send<id>(send<id>(preview, "view"_sel), "subviews"_sel), 0); }
+
+// The wallpaper's image: its zoom, and how far it slid across and down.
+inline json wallpaperShift(id wallpaper) {
+    CATransform3D t = transformOf(ns::objectAt(send<id>(wallpaper, "subviews"_sel), 0));
+    return {t.m11, t.m41, t.m42};
+}
+
+inline json iconsShift() {
+    CATransform3D t = transformOf(send<id>(springboard_tests::rootFolderView(), "scrollView"_sel));
+    return {t.m41, t.m42};
 }
 
 // The power requests the device has heard, in order.

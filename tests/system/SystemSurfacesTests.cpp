@@ -1,5 +1,6 @@
 // The system surfaces as the platform shows them, with no tweak loaded: the
-// power-down screen and what closes it.
+// power-down screen and what closes it; the app switcher; the animation
+// settings and the effects they drive.
 #include "SystemFixture.h"
 #include "springboard/HomeScreenTest.h"
 
@@ -61,6 +62,137 @@ TEST_F(PowerDownScreen, ASlidePowersOffWhileCancelAndTheIdleTimerOnlyClose) {
     EXPECT_EQ(got["idle"]["openBefore"], true);
     EXPECT_EQ(got["idle"]["openAfter"], false);
     EXPECT_EQ(got["requests"], json::array({"poweroff"}));
+}
+
+
+// ---- the app switcher -----------------------------------------------------------------------
+
+double scaleOf(id view) { return send<CATransform3D>(send<id>(view, "layer"_sel), "transform"_sel).m11; }
+
+class AppSwitcherScreen : public HomeScreenTest {};
+
+// Cards most recent first, each with its app's icon and name; the names
+// fade in once the cards settle; the home screen zooms out behind them.
+TEST_F(AppSwitcherScreen, ShowsCardsWithIconsAndNamesOverTheZoomedHomeScreen) {
+    json got = onHomeScreen([] {
+        systemsurfaces::presentSwitcher();
+        json out{{"opened", switcherLook()},
+                 {"wallpaperScale", scaleOf(homeWallpaper())},
+                 {"homeScale", scaleOf(springboard_tests::rootFolderView())}};
+        ns::advanceClock(1.0);
+        out["settled"] = switcherLook();
+        systemsurfaces::dismissSwitcher();
+        out["afterWallpaperScale"] = scaleOf(homeWallpaper());
+        out["afterHomeScale"] = scaleOf(springboard_tests::rootFolderView());
+        return out;
+    });
+    const json& cards = got["settled"]["cards"];
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0]["app"], "com.apple.mobilesafari");
+    EXPECT_EQ(cards[0]["name"], "Safari");
+    EXPECT_EQ(cards[1]["name"], "Messages");
+    EXPECT_EQ(cards[2]["name"], "Mail");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(got["opened"]["cards"][i]["nameAlpha"], 0.0) << i;
+        EXPECT_EQ(cards[i]["nameAlpha"], 1.0) << i;
+        EXPECT_EQ(cards[i]["iconFrame"], json({0, 0, 28, 28})) << i;
+        EXPECT_EQ(cards[i]["hasIcon"], true) << i;
+    }
+    EXPECT_EQ(got["settled"]["banner"], json({{"hidden", false}, {"app", "com.apple.mobilesafari"}}));
+    EXPECT_EQ(got["wallpaperScale"], 0.9);
+    EXPECT_EQ(got["homeScale"], 0.88);
+    EXPECT_EQ(got["afterWallpaperScale"], 1.0);
+    EXPECT_EQ(got["afterHomeScale"], 1.0);
+}
+
+TEST_F(AppSwitcherScreen, WithNoCardsItClosesItselfAfterTheSettingsDelay) {
+    json got = onHomeScreen([] {
+        systemsurfaces::presentSwitcher({});
+        bool banner = systemsurfaces::switcherSuggestionBanner() != nullptr;
+        ns::advanceClock(0.39);
+        bool openBefore = systemsurfaces::switcherController() != nullptr;
+        ns::advanceClock(0.02);
+        return json{{"banner", banner}, {"openBefore", openBefore}, {"openAfter", systemsurfaces::switcherController() != nullptr}};
+    });
+    EXPECT_EQ(got, json({{"banner", false}, {"openBefore", true}, {"openAfter", false}}));
+}
+
+
+// ---- animation and motion ---------------------------------------------------------------------
+
+class MotionEffects : public HomeScreenTest {};
+
+TEST_F(MotionEffects, SettingsTakeTheirDefaultsThroughTheirSetters) {
+    json got = onHomeScreen([] { return motionReadings(); });
+    EXPECT_EQ(got["wallpaperScale"], 0.9);
+    EXPECT_EQ(got["homeScreenScale"], 0.88);
+    EXPECT_EQ(got["emptyDelay"], 0.4);
+    EXPECT_EQ(got["response"], 0.45);
+    EXPECT_EQ(got["speeds"], json({1.0, 1.0, 1.0, 1.0}));
+    EXPECT_EQ(got["wake"], json({0.6, 0.9, 1.5}));
+    EXPECT_EQ(got["iconsFlyIn"], true);
+    for (auto& [query, answer] : got["parallax"].items()) EXPECT_EQ(answer, true) << query;
+}
+
+// Icons start larger when the cover sheet goes and settle at their size by
+// the end of the transition; the backlight takes the fade times the wake multiplier.
+TEST_F(MotionEffects, IconsFlyInAndTheBacklightFadesInOnTheDeviceClock) {
+    json got = onHomeScreen([] {
+        json out;
+        systemsurfaces::dismissCoverSheet();
+        out["flyStart"] = iconScale();
+        ns::advanceClock(0.25);
+        out["flyMiddle"] = iconScale();
+        ns::advanceClock(0.3);
+        out["flyEnd"] = iconScale();
+        out["wake"] = backlightFadeTime(false);
+        out["lift"] = backlightFadeTime(true);
+        return out;
+    });
+    EXPECT_EQ(got["flyStart"], 1.35);
+    EXPECT_GT(got["flyMiddle"], 1.0);
+    EXPECT_LT(got["flyMiddle"], 1.35);
+    EXPECT_EQ(got["flyEnd"], 1.0);
+    EXPECT_NEAR(got["wake"].get<double>(), 0.6 * 0.9, 0.011);
+    EXPECT_NEAR(got["lift"].get<double>(), 0.6 * 1.5, 0.011);
+}
+
+TEST_F(MotionEffects, IconsBeingEditedRockUntilEditingEnds) {
+    json got = onHomeScreen([] {
+        json out;
+        systemsurfaces::setHomeScreenEditing(true);
+        ns::advanceClock(0.1);
+        out["first"] = iconRotation();
+        ns::advanceClock(0.1);
+        out["second"] = iconRotation();
+        systemsurfaces::setHomeScreenEditing(false);
+        ns::advanceClock(0.2);
+        out["after"] = iconRotation();
+        return out;
+    });
+    EXPECT_NE(got["first"], 0.0);
+    EXPECT_EQ(got["second"], -got["first"].get<double>());
+    EXPECT_EQ(got["after"], 0.0);
+}
+
+// The wallpaper slides with the device and zooms in to keep its edges
+// covered; the icons move a little the other way. A preview whose motion is
+// off keeps its wallpaper still.
+TEST_F(MotionEffects, WallpapersMoveWithTheDeviceWhereParallaxIsAllowed) {
+    json got = onHomeScreen([] {
+        id preview = systemsurfaces::presentWallpaperPreview();
+        systemsurfaces::tiltDevice(1, -0.5);
+        json out{{"home", wallpaperShift(homeWallpaper())}, {"icons", iconsShift()},
+                 {"preview", wallpaperShift(previewWallpaper(preview))}};
+        send(preview, "setMotionEnabled:"_sel, false);
+        systemsurfaces::tiltDevice(0.5, 0.5);
+        out["stillPreview"] = wallpaperShift(previewWallpaper(preview));
+        return out;
+    });
+    EXPECT_EQ(got["home"], json({1.1, 18.0, -9.0}));
+    EXPECT_EQ(got["icons"], json({-4.0, 2.0}));
+    EXPECT_EQ(got["preview"], json({1.1, 18.0, -9.0}));
+    EXPECT_EQ(got["stillPreview"], json({1.0, 0.0, 0.0}));
 }
 
 }  // namespace
