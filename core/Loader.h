@@ -15,6 +15,10 @@
 
 #define ARD_EXPORT extern "C" __attribute__((visibility("default")))
 
+// Data the device finds by name: `extern "C" { ARD_VISIBLE rt::id timeLabel = nullptr; }`
+// (a definition with a value inside the braces, so no compiler takes it for a declaration).
+#define ARD_VISIBLE __attribute__((visibility("default")))
+
 namespace core {
 
 inline constexpr const char* kSettingsDomain = "com.quillworks.ardent4.prefs";

@@ -103,7 +103,11 @@ id stringMutableCopy(NSString* self, SEL, id) {
     s->utf8 = self->utf8;
     return s;
 }
-bool containsString(NSString* self, SEL, id part) { return self->utf8.find(stringValue(part)) != std::string::npos; }
+// As on the device, nothing is contained in anything: an empty string gives NO.
+bool containsString(NSString* self, SEL, id part) {
+    const std::string& needle = stringValue(part);
+    return !needle.empty() && self->utf8.find(needle) != std::string::npos;
+}
 bool hasPrefix(NSString* self, SEL, id part) { return self->utf8.starts_with(stringValue(part)); }
 bool hasSuffix(NSString* self, SEL, id part) { return self->utf8.ends_with(stringValue(part)); }
 id lowercaseString(NSString* self, SEL) {

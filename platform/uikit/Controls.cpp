@@ -56,7 +56,11 @@ UIColor* black() {
 // ---- UILabel -------------------------------------------------------------------
 
 id labelText(UILabel* self, SEL) { return self->text; }
+// The natural size changes only with the text, so the same text again asks
+// for no layout pass (a timer that rewrites a clock each second would
+// otherwise keep the layout busy).
 void setLabelText(UILabel* self, SEL, id text) {
+    if (ns::equal(self->text, text)) return;
     self->text = send<id>(text, "copy"_sel);
     self->invalidateIntrinsicContentSize();
 }
@@ -112,8 +116,11 @@ id initWithImage(UIImageView* self, SEL, id image) {
 }
 id imageViewImage(UIImageView* self, SEL) { return self->image; }
 void setImageViewImage(UIImageView* self, SEL, id image) {
+    UIImage* old = self->image;
+    CGSize before = old ? old->size() : CGSizeZero;
     self->image = asImage(image);
-    self->invalidateIntrinsicContentSize();
+    CGSize after = self->image ? self->image->size() : CGSizeZero;
+    if (before.width != after.width || before.height != after.height) self->invalidateIntrinsicContentSize();
 }
 
 // ---- UIControl and UISwitch --------------------------------------------------------
