@@ -6,6 +6,10 @@
 //   springboard::registerSpringBoard();
 //   springboard::launchHomeScreen();        // after the tweak is injected
 //   springboard::renderHomeScreen("/tmp/home.png");
+//
+// HomeSurfaces.h drives and draws the home screen's other surfaces: opened
+// folders, the App Library, the search pull-down, the Today view and icon
+// context menus.
 #pragma once
 
 #include <string>
