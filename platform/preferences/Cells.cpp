@@ -249,7 +249,7 @@ void layoutSliderCell(ui::UIView* self, SEL cmd) {
     id label = textLabelOf(self);
     bool named = !ns::text(send<id>(label, "text"_sel)).empty();
     double x = 16;
-    if (named) x += send<CGRect>(label, "frame"_sel).size.width + 12;
+    if (named) x += send<CGSize>(label, "intrinsicContentSize"_sel).width + 12;
     double trailing = b.size.width - 16;
     if (showsValue(asSpecifier(specifierOf(self)))) {
         send(ivarObject(self, "_valueLabel"), "setFrame:"_sel, CGRectMake(trailing - 44, 0, 44, b.size.height));
@@ -291,7 +291,7 @@ void editingEnded(ui::UIView* self, SEL, id field) {
 void layoutEditableCell(ui::UIView* self, SEL cmd) {
     sendSuper(cls("PSEditableTableCell"), self, cmd);
     CGRect b = send<CGRect>(self, "bounds"_sel);
-    double x = 16 + send<CGRect>(textLabelOf(self), "frame"_sel).size.width + 12;
+    double x = 16 + send<CGSize>(textLabelOf(self), "intrinsicContentSize"_sel).width + 12;
     send(controlOf(self), "setFrame:"_sel, CGRectMake(x, 0, std::max(0.0, b.size.width - 16 - x), b.size.height));
 }
 

@@ -373,7 +373,9 @@ TEST_F(Pane, TheAppPickerStoresTheHiddenAppsInItsColours) {
         if (m["code"] == "SB") { EXPECT_EQ(m["settings"]["kARDHiddenApps"], json({"com.apple.mobilenotes", "com.apple.calculator"})); }
 }
 
-// The pane's pages as drawn: the root page with its banner and the lock-screen page.
+// The pane's pages as drawn: the root page with its banner, the lock-screen
+// page, and the layout page with its lists and sliders (each slider between
+// its row's label and its value).
 TEST_F(Pane, PagesRender) {
     fs::path dir = device.root();
     json seen = inSettings([&] {
@@ -383,11 +385,21 @@ TEST_F(Pane, PagesRender) {
         out["rootPage"] = preferences::renderSettingsPage((dir / "pane-root-page.png").string());
         preferences::openRowNamed("Lock Screen");
         out["lock"] = preferences::renderSettingsPage((dir / "pane-lock.png").string());
+        preferences::goBack();
+        preferences::openRowNamed("Home Screen");
+        preferences::openRowNamed("Layout");
+        out["layout"] = preferences::renderSettingsPage((dir / "pane-layout.png").string());
+        id top = preferences::cellForRow(preferences::topSettingsController(), "Top");
+        CGRect slider = send<CGRect>(send<id>(top, "control"_sel), "frame"_sel);
+        double label = send<CGSize>(send<id>(top, "textLabel"_sel), "intrinsicContentSize"_sel).width;
+        double width = send<CGRect>(top, "bounds"_sel).size.width;
+        out["sliderBetween"] = slider.origin.x > 16 + label && slider.origin.x + slider.size.width < width - 16 &&
+                               slider.size.width > width / 3;
         return out;
     });
-    EXPECT_EQ(seen, json({{"root", true}, {"rootPage", true}, {"lock", true}}));
+    EXPECT_EQ(seen, json({{"root", true}, {"rootPage", true}, {"lock", true}, {"layout", true}, {"sliderBetween", true}}));
     if (const char* keep = std::getenv("ARD_RENDER_DIR"))
-        for (const char* name : {"pane-root.png", "pane-root-page.png", "pane-lock.png"})
+        for (const char* name : {"pane-root.png", "pane-root-page.png", "pane-lock.png", "pane-layout.png"})
             fs::copy_file(dir / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
 }
 
