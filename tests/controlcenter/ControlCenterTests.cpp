@@ -147,13 +147,14 @@ TEST_F(ControlCenterTest, MasksFollowTheBoundsAndTheGlobalsNameTheLastOnes) {
         const ui::PathData* drawn = ui::asPathData(send<CGPathRef>(layer, "path"_sel));
         const ui::PathData* made = ui::asPathData(send<CGPathRef>(path, "CGPath"_sel));
         bool same = drawn && made && drawn->elements.size() == made->elements.size() && drawn->bounds() == made->bounds();
+        json classes{classNameOf(layer), classNameOf(path)};  // both are let go at the next masking
 
         id container = moduleContainer("connectivity");
         CGRect frame = send<CGRect>(container, "frame"_sel);
         send(container, "setFrame:"_sel, CGRectMake(frame.origin.x, frame.origin.y, frame.size.width + 40, frame.size.height));
         send(container, "layoutIfNeeded"_sel);
         id platter = moduleContent("connectivity");
-        return json{{"classes", {classNameOf(layer), classNameOf(path)}},
+        return json{{"classes", classes},
                     {"holders", holders},
                     {"same", same},
                     {"platter", frameJSON(boundsOf(platter))},
