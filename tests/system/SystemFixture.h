@@ -160,6 +160,20 @@ inline json iconsShift() {
     return {t.m41, t.m42};
 }
 
+// ---- system behaviour --------------------------------------------------------------------------
+
+// The titles of the alerts shown so far, oldest first.
+inline json alertTitles() {
+    json titles = json::array();
+    for (id alert : ui::presentedAlerts()) titles.push_back(ns::text(send<id>(alert, "title"_sel)));
+    return titles;
+}
+
+inline std::string visibleAlert() {
+    id item = send<id>(send<id>(lookUpClass("SBAlertItemsController"), "sharedInstance"_sel), "visibleAlertItem"_sel);
+    return item ? ns::text(send<id>(item, "title"_sel)) : "";
+}
+
 // The power requests the device has heard, in order.
 inline json powerRequests() {
     json actions = json::array();
@@ -177,6 +191,22 @@ protected:
             return look();
         });
     }
+    // The same in another process, booted after `before` ran in its child.
+    json runIn(const std::string& process, Settings settings, const std::function<json()>& look,
+               const std::function<void()>& before = {}) const {
+        bool switchGiven = false;
+        for (auto& [key, value] : settings) switchGiven |= key == "kARDEnabled";
+        if (!switchGiven) settings.emplace_back("kARDEnabled", testing_device::boolean(true));
+        device.writeSettings(settings);
+        return json::parse(device.inChild([&] {
+            alarm(60);
+            if (before) before();
+            sim::bootProcess(*sim::presetProcess(process));
+            AutoreleasePool pool;
+            return look().dump();
+        }));
+    }
+
     void writeModeTable(const std::string& plistXML) const {
         std::ofstream(device.hostPath(kModeTablePath), std::ios::trunc) << plistXML;
     }

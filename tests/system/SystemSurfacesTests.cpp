@@ -1,6 +1,7 @@
 // The system surfaces as the platform shows them, with no tweak loaded: the
 // power-down screen and what closes it; the app switcher; the animation
-// settings and the effects they drive.
+// settings and the effects they drive; alerts, the lock button and the
+// pocket state.
 #include "SystemFixture.h"
 #include "springboard/HomeScreenTest.h"
 
@@ -193,6 +194,55 @@ TEST_F(MotionEffects, WallpapersMoveWithTheDeviceWhereParallaxIsAllowed) {
     EXPECT_EQ(got["icons"], json({-4.0, 2.0}));
     EXPECT_EQ(got["preview"], json({1.1, 18.0, -9.0}));
     EXPECT_EQ(got["stillPreview"], json({1.0, 0.0, 0.0}));
+}
+
+
+// ---- system behaviour --------------------------------------------------------------------------
+
+class SystemBehaviour : public HomeScreenTest {};
+
+// Locking puts the SIM alert away; unlocking brings it back, with the
+// developer-build reminder, which shows once a day.
+TEST_F(SystemBehaviour, AlertsComeBackAfterUnlockWhenTheySaySo) {
+    json got = onHomeScreen([] {
+        json out;
+        systemsurfaces::simCardLocked();
+        out["shown"] = visibleAlert();
+        systemsurfaces::pressLockButton();
+        out["locked"] = {systemsurfaces::deviceLocked(), visibleAlert()};
+        systemsurfaces::unlockDevice();
+        out["unlocked"] = {systemsurfaces::deviceLocked(), visibleAlert()};
+        ui::chooseAlertAction(ui::presentedAlerts().back(), "OK");
+        out["next"] = visibleAlert();
+        ui::chooseAlertAction(ui::presentedAlerts().back(), "OK");
+        systemsurfaces::pressLockButton();
+        systemsurfaces::unlockDevice();
+        out["sameDay"] = visibleAlert();
+        out["titles"] = alertTitles();
+        return out;
+    });
+    EXPECT_EQ(got["shown"], "SIM Locked");
+    EXPECT_EQ(got["locked"], json({true, ""}));
+    EXPECT_EQ(got["unlocked"], json({false, "SIM Locked"}));
+    EXPECT_EQ(got["next"], "iOS Beta Expiring");
+    EXPECT_EQ(got["sameDay"], "");
+    EXPECT_EQ(got["titles"], json({"SIM Locked", "SIM Locked", "iOS Beta Expiring"}));
+}
+
+// The lock button locks an unlocked device and only wakes a locked one; the
+// idle-timer monitor hears every pocket state.
+TEST_F(SystemBehaviour, TheLockButtonLocksOnceAndThePocketStateReachesTheMonitor) {
+    json got = onHomeScreen([] {
+        systemsurfaces::pressLockButton();
+        systemsurfaces::pressLockButton();
+        systemsurfaces::reportPocketState(3);
+        id monitor = liveInstances(lookUpClass("SBIdleTimerGlobalStateMonitor")).front();
+        return json{{"locked", systemsurfaces::deviceLocked()},
+                    {"presses", systemsurfaces::lockButtonPresses()},
+                    {"monitor", send<long>(monitor, "pocketState"_sel)},
+                    {"application", className(classOf(send<id>(lookUpClass("UIApplication"), "sharedApplication"_sel)))}};
+    });
+    EXPECT_EQ(got, json({{"locked", true}, {"presses", 2}, {"monitor", 3}, {"application", "SpringBoard"}}));
 }
 
 }  // namespace
