@@ -10,10 +10,9 @@
 
 // The rounded-rectangle path and the shape layer made most recently, each
 // held strongly; each view keeps the layer made for it as its mask.
-// (Written in a linkage block: "extern" on a definition with a value draws a warning.)
 extern "C" {
-__attribute__((visibility("default"))) rt::id cornerPath = nullptr;
-__attribute__((visibility("default"))) rt::id maskLayer = nullptr;
+ARD_VISIBLE rt::id cornerPath = nullptr;
+ARD_VISIBLE rt::id maskLayer = nullptr;
 }
 
 namespace {
