@@ -3,6 +3,9 @@
 // settings and the effects they drive; alerts, the lock button and the
 // pocket state.
 #include "SystemFixture.h"
+
+#include <cairo.h>
+
 #include "springboard/HomeScreenTest.h"
 
 namespace system_tests {
@@ -243,6 +246,41 @@ TEST_F(SystemBehaviour, TheLockButtonLocksOnceAndThePocketStateReachesTheMonitor
                     {"application", className(classOf(send<id>(lookUpClass("UIApplication"), "sharedApplication"_sel)))}};
     });
     EXPECT_EQ(got, json({{"locked", true}, {"presses", 2}, {"monitor", 3}, {"application", "SpringBoard"}}));
+}
+
+
+// ---- renders ---------------------------------------------------------------------------------------
+
+// Each surface draws only while it is open, at the screen's size in pixels.
+TEST_F(SystemBehaviour, EachSurfaceRendersWhileItIsOpen) {
+    std::string folder = device.root().string();
+    json got = onHomeScreen([&] {
+        struct Surface {
+            const char* name;
+            std::function<void()> open;
+            std::function<bool(const std::string&)> render;
+        } surfaces[] = {
+            {"power", systemsurfaces::presentPowerDown, systemsurfaces::renderPowerDown},
+            {"switcher", [] { systemsurfaces::presentSwitcher(); }, systemsurfaces::renderSwitcher},
+            {"alert", systemsurfaces::simCardLocked, systemsurfaces::renderSystemAlert},
+            {"preview", [] { systemsurfaces::presentWallpaperPreview(); }, systemsurfaces::renderWallpaperPreview},
+        };
+        json out;
+        for (const Surface& s : surfaces) {
+            std::string png = folder + "/" + s.name + ".png";
+            bool closed = s.render(png);
+            s.open();
+            out[s.name] = {closed, s.render(png)};
+        }
+        return out;
+    });
+    for (const char* name : {"power", "switcher", "alert", "preview"}) {
+        EXPECT_EQ(got[name], json({false, true})) << name;
+        cairo_surface_t* image = cairo_image_surface_create_from_png((device.root() / (std::string(name) + ".png")).c_str());
+        EXPECT_EQ(cairo_image_surface_get_width(image), 390 * 3) << name;
+        EXPECT_EQ(cairo_image_surface_get_height(image), 844 * 3) << name;
+        cairo_surface_destroy(image);
+    }
 }
 
 }  // namespace

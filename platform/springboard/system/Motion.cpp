@@ -504,4 +504,17 @@ id presentWallpaperPreview() {
     return shown;
 }
 
+void dismissWallpaperPreview() {
+    Ref<> shown = std::move(sys::previewController());
+    if (!shown) return;
+    AutoreleasePool pool;
+    sys::takeOff(send<id>(shown.get(), "view"_sel));
+}
+
+bool renderWallpaperPreview(const std::string& hostPath) {
+    if (!sys::previewController()) return false;
+    AutoreleasePool pool;
+    return sys::renderHost(hostPath);
+}
+
 }  // namespace systemsurfaces

@@ -6,8 +6,11 @@
 //
 // Locking puts every shown or waiting alert item away; unlocking asks each
 // of them reappearsAfterUnlock, by message, and shows again those that say so.
+#include <cairo.h>
+
 #include "Device.h"
 #include "Foundation.h"
+#include "Render.h"
 #include "SystemParts.h"
 #include "SystemSurfaces.h"
 #include "UIKit.h"
@@ -111,9 +114,9 @@ ui::UIWindow* alertWindow(SBAlertItemsController* self) {
         self->window = static_cast<ui::UIWindow*>(fresh("UIWindow"));
         send(self->window.get(), "setWindowLevel:"_sel, kAlertWindowLevel);
         send(self->window.get(), "setRootViewController:"_sel, fresh("UIViewController"));
-        // Clear, over whatever lies below.
+        // What lies below dims while an alert shows.
         send(send<id>(send<id>(self->window.get(), "rootViewController"_sel), "view"_sel), "setBackgroundColor:"_sel,
-             colour("clearColor"));
+             whiteColour(0, 0.4));
     }
     return self->window;
 }
@@ -271,6 +274,23 @@ void unlockDevice() {
     dismissCoverSheet();
     send(sys::alertItemsController(), "_reactivateAlertItemsAfterUnlock"_sel);
     send(sys::expirationTrigger(), "showDeveloperBuildExpirationAlertIfNecessaryFromLockscreen:toLauncher:"_sel, true, true);
+}
+
+bool renderSystemAlert(const std::string& hostPath) {
+    auto* controller = static_cast<sys::SBAlertItemsController*>(sys::alertItemsController());
+    if (!controller->showing || !controller->window) return false;
+    AutoreleasePool pool;
+    double scale = device::screen().scale;
+    cairo_surface_t* screen = ui::renderToSurface(sys::hostWindow(), scale);
+    cairo_surface_t* alert = ui::renderToSurface(controller->window, scale);
+    cairo_t* cr = cairo_create(screen);
+    cairo_set_source_surface(cr, alert, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool written = cairo_surface_write_to_png(screen, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(alert);
+    cairo_surface_destroy(screen);
+    return written;
 }
 
 void simCardLocked() {

@@ -97,6 +97,8 @@ void tiltDevice(double x, double y);
 // Opens the wallpaper preview, whose scrollable wallpaper moves with the
 // device while its motion is enabled. Gives its controller.
 rt::id presentWallpaperPreview();
+void dismissWallpaperPreview();
+bool renderWallpaperPreview(const std::string& hostPath);  // false when none is open
 
 // ---- system behaviour --------------------------------------------------------------------
 
@@ -115,5 +117,9 @@ void unlockDevice();
 
 // The SIM card asks for its PIN: a SIM-lock alert item is activated.
 void simCardLocked();
+
+// Draws the alert item shown now over the dimmed screen beneath it; false
+// when no alert is shown or the file cannot be written.
+bool renderSystemAlert(const std::string& hostPath);
 
 }  // namespace systemsurfaces
