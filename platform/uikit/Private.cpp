@@ -8,7 +8,10 @@
 // "carPlay", "quietMode", "location", "rotationLock", "vpn", "airplaneMode",
 // "lock" (Booleans); each item whose entry changed receives an update
 // through `applyUpdate:toDisplayItem:`, which shows or hides what it displays.
+// A display item shows and hides a container of its own around its view, so
+// the view's own hidden flag stays whatever its owner made it.
 #include <cairo.h>
+#include <unicode/ucal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "RunLoop.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
@@ -40,6 +44,7 @@ T* make(const char* className) {
 
 struct StatusBarDisplayItem : Object {
     Ref<UIView> view;
+    Ref<UIView> container;  // holds the view; shown while the item is enabled
     bool enabled = false;
 };
 
@@ -65,7 +70,7 @@ id displayView(StatusBarDisplayItem* self, SEL) { return self->view; }
 bool displayEnabled(StatusBarDisplayItem* self, SEL) { return self->enabled; }
 void setDisplayEnabled(StatusBarDisplayItem* self, SEL, bool on) {
     self->enabled = on;
-    if (self->view) send(self->view.get(), "setHidden:"_sel, !on);
+    if (self->container) send(self->container.get(), "setHidden:"_sel, !on);
 }
 id updateData(StatusBarItemUpdate* self, SEL) { return self->data; }
 bool updateEnabled(StatusBarItemUpdate* self, SEL) { return self->enabled; }
@@ -167,21 +172,41 @@ struct StatusBar : UIView {
     Ref<StringItem> timeItem;
     Ref<UIImageView> batteryView;
     Ref<> data;
+    unsigned long clockTimer = 0;
+    ~StatusBar() override { ns::cancelScheduled(clockTimer); }
 };
+
+void tickStatusBarClock(StatusBar* bar);
 
 StatusBarItem* addItem(StatusBar* bar, const char* className, const char* key, UIView* view) {
     auto* item = make<StatusBarItem>(className);
     item->key = key;
     item->displayItem = make<StatusBarDisplayItem>("_UIStatusBarDisplayItem");
     item->displayItem->view = view;
-    view->layer().hidden = true;
-    bar->insertSubview(view, bar->subviews.size());
+    item->displayItem->container = make<UIView>("UIView");
+    item->displayItem->container->layer().hidden = true;
+    item->displayItem->container->insertSubview(view, 0);
+    bar->insertSubview(item->displayItem->container, bar->subviews.size());
     bar->items.emplace_back(item);
     return item;
 }
 
+// Seconds east of UTC in the device's time zone at the given moment.
+double zoneOffset(double when) {
+    const std::string& zone = device::state().timeZone;
+    std::u16string name(zone.begin(), zone.end());
+    UErrorCode status = U_ZERO_ERROR;
+    UCalendar* calendar = ucal_open(name.c_str(), int32_t(name.size()), "en_US", UCAL_GREGORIAN, &status);
+    ucal_setMillis(calendar, when * 1000, &status);
+    double offset = (ucal_get(calendar, UCAL_ZONE_OFFSET, &status) + ucal_get(calendar, UCAL_DST_OFFSET, &status)) / 1000.0;
+    ucal_close(calendar);
+    return U_SUCCESS(status) ? offset : 0;
+}
+
+// The wall-clock time in the device's time zone, as the status bar shows it.
 std::string deviceTime() {
     double now = device::now();
+    now += zoneOffset(now);
     long minutes = long(std::floor(now / 60));
     long hour = (minutes / 60) % 24, minute = minutes % 60;
     char text[16];
@@ -255,6 +280,8 @@ id initStatusBar(StatusBar* self, SEL, CGRect frame) {
     send(initial, "setObject:forKey:"_sel, ns::str("Carrier"), ns::str("serviceName"));
     send(initial, "setObject:forKey:"_sel, ns::makeBool(true), ns::str("wifi"));
     send(self, "setData:"_sel, initial);
+    double now = device::now();
+    self->clockTimer = ns::scheduleAfter(60 - std::fmod(now, 60), [self] { tickStatusBarClock(self); }, 60);
     return self;
 }
 
@@ -275,12 +302,26 @@ void layoutStatusBar(StatusBar* self, SEL) {
                                                 ns::str(batterySymbol()),
                                                 send<id>(cls("UIImageSymbolConfiguration"), "configurationWithPointSize:"_sel, 13.0)));
     double right = place(self->batteryView, b.size.width - 14);
+    // Indicators that would run into the time are left out, as the device drops them.
+    double leftmost = time->frame().origin.x + t.width + 8;
     for (auto& item : self->items) {
         if (item == self->timeItem) continue;
+        UIView* container = item->displayItem->container;
         UIView* v = item->displayItem->view;
-        if (!v->layer().hidden) right = place(v, right);
+        CGSize s = send<CGSize>(v, "intrinsicContentSize"_sel);
+        bool shown = !container->layer().hidden && !v->layer().hidden && right - s.width >= leftmost;
+        send(container, "setFrame:"_sel, shown ? CGRectMake(right - s.width, mid - s.height / 2, s.width, s.height) : CGRectZero);
+        send(v, "setFrame:"_sel, CGRectMake(0, 0, s.width, s.height));
+        if (shown) right -= s.width + 5;
         if (auto* cellular = dynamic_cast<CellularItem*>(item.get())) right = place(cellular->serviceNameView, right);
     }
+}
+
+// Each new minute of the device clock shows in every status bar.
+void tickStatusBarClock(StatusBar* bar) {
+    ns::NSDictionary* change = ns::makeMutableDictionary();
+    change->set(ns::makeString("timeString"), ns::makeString(deviceTime()));
+    send(bar, "setData:"_sel, static_cast<id>(change));
 }
 
 // ---- UIStatusBar_Modern ------------------------------------------------------------------

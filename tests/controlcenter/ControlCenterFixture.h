@@ -32,6 +32,14 @@ inline json pointJSON(CGPoint p) { return {p.x, p.y}; }
 inline CGRect boundsOf(id view) { return send<CGRect>(view, "bounds"_sel); }
 inline id superviewOf(id view) { return send<id>(view, "superview"_sel); }
 inline bool hidden(id view) { return send<bool>(view, "isHidden"_sel); }
+
+// Whether a view is kept off screen inside an ancestor: it or anything
+// between it and the ancestor is hidden.
+inline bool hiddenWithin(id view, id ancestor) {
+    for (id v = view; v && v != ancestor; v = send<id>(v, "superview"_sel))
+        if (hidden(v)) return true;
+    return false;
+}
 inline id subviewsOf(id view) { return send<id>(view, "subviews"_sel); }
 
 // Every view under root (root included), depth first.
@@ -129,7 +137,7 @@ inline std::string indicatorState(id bar, const std::string& fact) {
             for (auto& [key, symbol] : symbols)
                 if (key == fact && ns::text(ns::description(send<id>(v, "image"_sel))).find(symbol) != std::string::npos)
                     match = true;
-        if (match) state = hidden(v) ? "hidden" : "shown";
+        if (match) state = hiddenWithin(v, bar) ? "hidden" : "shown";
     });
     return state;
 }

@@ -167,17 +167,23 @@ TEST_F(InteractionTest, StatusBarItemsApplyTheirUpdatesByMessage) {
     send(bar, "setData:"_sel, data);
     send(modern, "layoutIfNeeded"_sel);
 
-    // The subview whose description holds the text, and whether it shows.
-    auto shown = [&](const std::string& text) {
-        id views = send<id>(bar, "subviews"_sel);
+    // Whether the view below the bar whose description holds the text shows:
+    // neither it nor anything between it and the bar is hidden.
+    std::function<int(id, const std::string&)> find = [&](id parent, const std::string& text) -> int {
+        id views = send<id>(parent, "subviews"_sel);
         for (unsigned long i = 0; i < ns::count(views); ++i) {
             id v = ns::objectAt(views, i);
             std::string d = ns::text(ns::description(v));
             if (isKindOf(v, lookUpClass("UIImageView"))) d += ns::text(ns::description(send<id>(v, "image"_sel)));
-            if (d.find(text) != std::string::npos) return !send<bool>(v, "isHidden"_sel);
+            int below = d.find(text) != std::string::npos ? 1 : find(v, text);
+            if (below != 0) return send<bool>(v, "isHidden"_sel) ? -1 : below;
         }
-        ADD_FAILURE() << "no view shows " << text;
-        return false;
+        return 0;
+    };
+    auto shown = [&](const std::string& text) {
+        int found = find(bar, text);
+        if (found == 0) ADD_FAILURE() << "no view shows " << text;
+        return found > 0;
     };
     EXPECT_FALSE(shown("system: alarm.fill"));
     EXPECT_TRUE(shown("system: location.fill"));
