@@ -3,6 +3,7 @@
 // first page and the dock, and scrolling the pages.
 #include "Device.h"
 #include "controlcenter/ControlCenter.h"
+#include "controlcenter/StatusBar.h"
 #include "HomeViews.h"
 #include "IconModel.h"
 #include "ListLayout.h"
@@ -58,6 +59,7 @@ void launchHomeScreen() {
     registerSpringBoard();
     lockscreen::presentLockScreen();
     iconController();
+    controlcenter::homeStatusBar();
 }
 
 bool renderHomeScreen(const std::string& hostPath) {
