@@ -275,8 +275,9 @@ Class preferencesClass() {
 }  // namespace
 
 // The class, once made, for whoever looks for it among the library's names.
-ARD_EXPORT rt::Class ARDPreferences;
-rt::Class ARDPreferences = nullptr;
+extern "C" {
+ARD_VISIBLE rt::Class ARDPreferences = nullptr;
+}
 
 ARD_EXPORT void ARDLoadPM() {
     ARDPreferences = preferencesClass();
