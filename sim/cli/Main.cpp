@@ -14,6 +14,7 @@
 #include "DeviceCommand.h"
 #include "Lumen.h"
 #include "Render.h"
+#include "Surfaces.h"
 #include "UIKitPlatform.h"
 #include "Device.h"
 #include "Install.h"
@@ -102,21 +103,17 @@ std::string temporaryPNG(const char* name) {
 }
 
 int runRender(Request request, const std::string& what, std::string out, bool stock, bool compare) {
-    if (what == "demo" && (stock || compare)) throw UsageError{"--stock and --compare are for the home screen"};
-    if (stock && compare) throw UsageError{"--compare already draws the stock home screen"};
-    if (out.empty()) out = what == "demo" ? "demo.png" : compare ? "home-compare.png" : "home.png";
+    const Surface& surface = *surfaceNamed(what);
+    bool plain = std::string(surface.process).empty();
+    if (plain && (stock || compare)) throw UsageError{"--stock and --compare are for what the tweak changes"};
+    if (stock && compare) throw UsageError{"--compare already draws the stock one"};
+    if (out.empty()) out = what + (compare ? "-compare.png" : ".png");
     out = std::filesystem::absolute(out).string();
-    if (what == "demo") {
-        request.command = "render-demo";
-        request.inject = false;
-        request.process = customProcess("ardsim-demo", "/Applications/Demo.app/Demo");
-        request.out = out;
-        return runInProcess(request);
-    }
-    request.command = "render-home";
-    request.process = *presetProcess("SpringBoard");
+    request.command = "render";
+    request.surface = what;
+    request.process = plain ? customProcess("ardsim-demo", "/Applications/Demo.app/Demo") : *presetProcess(surface.process);
     if (!compare) {
-        request.inject = !stock;
+        request.inject = !stock && !plain;
         request.out = out;
         return runInProcess(request);
     }
@@ -163,10 +160,16 @@ int run(int argc, char** argv) {
 
     std::string renderWhat, renderOut;
     bool stock = false, compare = false;
-    CLI::App* render = app.add_subcommand("render", "draw what the device shows: home (the home screen) or demo");
-    render->add_option("what", renderWhat, "home or demo")->required()->check(CLI::IsMember({"home", "demo"}));
-    render->add_option("--out", renderOut, "the PNG file to write (home.png, home-compare.png or demo.png)");
-    render->add_flag("--stock", stock, "the home screen without the tweak");
+    std::vector<std::string> surfaceNames;
+    std::string surfaceHelp;
+    for (const Surface& s : surfaces()) {
+        surfaceNames.push_back(s.name);
+        surfaceHelp += std::string("\n  ") + s.name + ": " + s.what;
+    }
+    CLI::App* render = app.add_subcommand("render", "draw what the device shows:" + surfaceHelp);
+    render->add_option("what", renderWhat, "the surface")->required()->check(CLI::IsMember(surfaceNames));
+    render->add_option("--out", renderOut, "the PNG file to write (SURFACE.png, or SURFACE-compare.png)");
+    render->add_flag("--stock", stock, "without the tweak");
     render->add_flag("--compare", compare, "stock and tweaked side by side");
 
     bool respringJson = false;

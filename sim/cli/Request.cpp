@@ -12,8 +12,7 @@
 #include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
-#include "SpringBoard.h"
-#include "UIKitPlatform.h"
+#include "Surfaces.h"
 
 namespace sim {
 
@@ -21,7 +20,7 @@ using nlohmann::json;
 
 json toJson(const Request& r) {
     json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"inject", r.inject},
-           {"expressions", r.expressions}, {"out", r.out},
+           {"expressions", r.expressions}, {"surface", r.surface}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
     if (r.device.time) j["time"] = *r.device.time;
@@ -37,6 +36,7 @@ Request requestFromJson(const json& j) {
     r.json = j.at("json");
     r.inject = j.at("inject");
     r.expressions = j.at("expressions").get<std::vector<std::string>>();
+    r.surface = j.at("surface");
     r.out = j.at("out");
     const json& p = j.at("process");
     r.process = {p.at("name"), p.at("path"), p.at("arguments").get<std::vector<std::string>>(), p.at("hasProcessInfo")};
@@ -94,10 +94,10 @@ int carryOut(const Request& request) {
         std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));
         return 0;
     }
-    if (request.command == "render-home" || request.command == "render-demo") {
-        bool drawn = request.command == "render-home" ? springboard::renderHomeScreen(request.out)
-                                                      : ui::renderDemo(request.out);
-        if (!drawn) std::fprintf(stderr, "ardsim: cannot write %s\n", request.out.c_str());
+    if (request.command == "render") {
+        const Surface* surface = surfaceNamed(request.surface);
+        bool drawn = surface && surface->draw(request.out);
+        if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }
     console::Options options{request.json};

@@ -25,7 +25,8 @@ struct Request {
     bool json = false;
     bool inject = true;  // false: a stock run, no tweak loaded
     std::vector<std::string> expressions;
-    std::string out;     // a host path to write to
+    std::string surface;  // what to render
+    std::string out;      // a host path to write to
 };
 
 nlohmann::json toJson(const Request& request);

@@ -205,3 +205,25 @@ TEST(Ardsim, CompareDrawsStockAndTweakedSideBySide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every surface the command offers draws a screen-sized picture.
+TEST(Ardsim, EverySurfaceRenders) {
+    TestDevice device;
+    for (const char* surface : {"home", "lock", "statusbar", "cc", "banner", "notification", "folder", "applibrary",
+                                "category", "menu", "search", "today", "power", "switcher", "settings", "pane",
+                                "messages", "conversation", "phone", "safari", "demo"}) {
+        std::string picture = (device.root() / (std::string(surface) + ".png")).string();
+        CommandResult run = runArdsim(device.root(), {"render", surface, "--out", picture});
+        EXPECT_EQ(run.status, 0) << surface << ": " << run.err;
+        std::ifstream png(picture, std::ios::binary);
+        char signature[8] = {};
+        png.read(signature, sizeof signature);
+        EXPECT_EQ(std::string(signature + 1, 3), "PNG") << surface;
+    }
+    CommandResult unknown = runArdsim(device.root(), {"render", "toaster"});
+    EXPECT_EQ(unknown.status, 2);
+}
+
+}  // namespace

@@ -37,16 +37,16 @@ int main(int argc, char** argv) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
 
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight * 0.7);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight * 0.45);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.04, 0.20, 0.27);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.07, 0.33, 0.40);
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
 
-    hill(cr, kHeight * 0.64, 38, 0.4, 0.93, 0.60, 0.24);
-    hill(cr, kHeight * 0.74, 46, 2.1, 0.95, 0.64, 0.27);
-    hill(cr, kHeight * 0.86, 30, 4.0, 0.91, 0.57, 0.22);
+    hill(cr, kHeight * 0.40, 38, 0.4, 0.93, 0.60, 0.24);
+    hill(cr, kHeight * 0.55, 46, 2.1, 0.95, 0.64, 0.27);
+    hill(cr, kHeight * 0.74, 30, 4.0, 0.91, 0.57, 0.22);
 
     cairo_destroy(cr);
     cairo_status_t written = cairo_surface_write_to_png(surface, argv[1]);

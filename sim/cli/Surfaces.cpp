@@ -1,0 +1,96 @@
+// The surfaces `ardsim render` draws (see Surfaces.h). Each drawing function
+// runs in the booted process: it brings its surface up as a user would and
+// draws the screen.
+#include "Surfaces.h"
+
+#include "Apps.h"
+#include "HomeSurfaces.h"
+#include "SpringBoard.h"
+#include "UIKitPlatform.h"
+#include "controlcenter/ControlCenter.h"
+#include "controlcenter/StatusBar.h"
+#include "lockscreen/LockScreen.h"
+#include "notifications/Notifications.h"
+#include "preferences/Preferences.h"
+#include "system/SystemSurfaces.h"
+
+namespace sim {
+
+namespace {
+
+bool controlCenter(const std::string& out) {
+    controlcenter::presentControlCenter();
+    return controlcenter::renderControlCenter(out);
+}
+
+bool banner(const std::string& out) {
+    notifications::presentBanner("com.apple.MobileSMS", "Alex", "Dinner at eight? I booked the place by the river.");
+    return notifications::renderBanner(out);
+}
+
+bool expandedNotification(const std::string& out) {
+    notifications::Notification n;
+    n.bundleIdentifier = "com.apple.mobilemail";
+    n.title = "Travel plans";
+    n.message = "The train leaves at 9:40 from platform 4. Tickets are attached.";
+    n.actions = {"Reply", "Mark as Read"};
+    notifications::presentExpanded(n);
+    return notifications::renderExpanded(out);
+}
+
+bool contextMenu(const std::string& out) {
+    springboard::pressAndHoldIcon("com.apple.mobilemail");
+    return springboard::renderIconContextMenu(out);
+}
+
+bool powerDown(const std::string& out) {
+    systemsurfaces::presentPowerDown();
+    return systemsurfaces::renderPowerDown(out);
+}
+
+bool switcher(const std::string& out) {
+    systemsurfaces::presentSwitcher();
+    return systemsurfaces::renderSwitcher(out);
+}
+
+bool pane(const std::string& out) {
+    preferences::openRowNamed("Ardent");
+    return preferences::renderSettings(out);
+}
+
+}  // namespace
+
+const std::vector<Surface>& surfaces() {
+    static const std::vector<Surface> all{
+        {"home", "SpringBoard", "the first page and the dock over the wallpaper", springboard::renderHomeScreen},
+        {"lock", "SpringBoard", "the lock screen", lockscreen::renderLockScreen},
+        {"statusbar", "SpringBoard", "the status bar over the home screen", controlcenter::renderStatusBar},
+        {"cc", "SpringBoard", "Control Center", controlCenter},
+        {"banner", "SpringBoard", "a notification banner from Messages", banner},
+        {"notification", "SpringBoard", "an expanded notification from Mail with its actions", expandedNotification},
+        {"folder", "SpringBoard", "an opened folder", springboard::renderOpenFolder},
+        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary},
+        {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory},
+        {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
+        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown},
+        {"today", "SpringBoard", "the Today view", springboard::renderTodayView},
+        {"power", "SpringBoard", "the power-down screen", powerDown},
+        {"switcher", "SpringBoard", "the app switcher", switcher},
+        {"settings", "Preferences", "the Settings app's root list", preferences::renderSettings},
+        {"pane", "Preferences", "the settings pane's root page", pane},
+        {"messages", "MobileSMS", "the conversation list", apps::renderMessages},
+        {"conversation", "MobileSMS", "a conversation with someone typing", apps::renderConversation},
+        {"phone", "MobilePhone", "the Phone app on its first tab", apps::renderPhone},
+        {"safari", "MobileSafari", "Safari with search suggestions", apps::renderSafari},
+        {"demo", "", "a scene showing what the renderer draws", ui::renderDemo},
+    };
+    return all;
+}
+
+const Surface* surfaceNamed(const std::string& name) {
+    for (const Surface& s : surfaces())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+}  // namespace sim
