@@ -1,6 +1,5 @@
 // The tweak library shows the device exactly the names it calls or finds:
-// the sixteen loaders, and of the named classes and data only those whose
-// modules define them. Nothing else leaks out.
+// the sixteen loaders and the named classes and data. Nothing else leaks out.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,16 +32,13 @@ const std::set<std::string> kNamedExports{
     "cornerPath",     "maskLayer",
 };
 
-TEST(Exports, TheLoadersAndTheNamedClassesAndDataOnly) {
+TEST(Exports, TheLoadersAndTheNamedClassesAndDataExactly) {
+    std::set<std::string> want = kNamedExports;
+    for (const char* code : core::moduleCodes()) want.insert(std::string("ARDLoad") + code);
     std::set<std::string> got = exportedSymbols(std::string(ARD_LIBRARY_DIR) + "/ardent4.dylib");
-    for (const char* code : core::moduleCodes()) {
-        std::string loader = std::string("ARDLoad") + code;
-        EXPECT_TRUE(got.count(loader)) << loader;
-        got.erase(loader);
-    }
     got.erase("_init");
     got.erase("_fini");
-    for (const std::string& name : got) EXPECT_TRUE(kNamedExports.count(name)) << name << " is exported";
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
