@@ -18,6 +18,11 @@ namespace {
 // The shortest repeat the loop accepts, so a zero interval cannot spin it.
 constexpr double kMinimumRepeat = 0.0001;
 
+// Work that keeps scheduling more work for the same instant (a view that
+// marks itself for layout in its own layout pass) would hold the clock still
+// for ever; past this many entries at one instant the loop gives up loudly.
+constexpr long kMostEntriesAtOneInstant = 1'000'000;
+
 struct Entry {
     unsigned long handle = 0;
     double due = 0;
@@ -107,9 +112,15 @@ void cancelScheduled(unsigned long handle) {
 
 void advanceClock(double seconds) {
     const double end = device::now() + std::max(seconds, 0.0);
+    long atThisInstant = 0;
     // Work scheduled by an entry joins the queue and runs too if it falls due by the end.
     while (std::shared_ptr<Entry> entry = takeDue(end)) {
-        device::setNow(std::max(device::now(), entry->due));
+        double before = device::now();
+        device::setNow(std::max(before, entry->due));
+        atThisInstant = device::now() == before ? atThisInstant + 1 : 0;
+        if (atThisInstant > kMostEntriesAtOneInstant)
+            rt::raise("NSInternalInconsistencyException",
+                      "the run loop never settles: work keeps scheduling more work for the same instant");
         run(entry);  // `entry` keeps it alive even if its work cancels it
     }
     device::setNow(std::max(device::now(), end));

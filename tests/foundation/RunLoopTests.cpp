@@ -1,4 +1,5 @@
 // The main run loop on the device clock, timers and delayed performs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,18 @@ TEST_F(RunLoopTest, DelayedPerformHoldsReceiverAndArgumentUntilSent) {
     EXPECT_EQ(Counter::times, std::vector<double>{kStart + 2});
     EXPECT_EQ(Counter::arguments, std::vector<std::string>{"payload"});
     EXPECT_EQ(Counter::deallocs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Work that reschedules itself for the same instant, as a view that lays
+// itself out again in every pass, is a failure the loop reports, not a hang.
+TEST(RunLoopGuard, WorkThatNeverLetsTheClockMoveIsReported) {
+    std::function<void()> again = [&] { ns::scheduleAfter(0, again); };
+    ns::scheduleAfter(0, again);
+    EXPECT_THROW(ns::runLoopOnce(), rt::Exception);
 }
 
 }  // namespace
