@@ -60,6 +60,14 @@ bool simulateTap(rt::id view, unsigned long taps = 1);
 // A tap at a point of a window, delivered to the view the point hits.
 bool simulateTapAt(rt::id window, CGPoint point, unsigned long taps = 1);
 
+// One finger on the screen, in screen points: down, moves, up. The device
+// clock moves between them (a press-and-hold begins when its minimum
+// duration has passed on it). Gives "" when delivered, or why the touch
+// cannot be (a move or touch-up with no touch down, a second touch-down).
+enum class TouchPhase { down, moved, up };
+std::string deliverTouch(TouchPhase phase, CGPoint screenPoint);
+bool touchIsDown();
+
 // Completes the slide of an action slider: its delegate hears
 // actionSliderDidCompleteSlide:, as when a finger reaches the end of the track.
 void completeActionSlide(rt::id slider);

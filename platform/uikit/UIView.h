@@ -107,6 +107,7 @@ struct UIScrollView : UIView {
     UIEdgeInsets contentInset{};
     Weak<> delegate;
     bool scrollEnabled = true;
+    bool pagingEnabled = false;  // a drag ends on a whole page
     bool showsVerticalScrollIndicator = true;
     bool showsHorizontalScrollIndicator = true;
     rt::Ref<UIView> verticalIndicator;
