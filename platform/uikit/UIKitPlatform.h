@@ -47,6 +47,10 @@ rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale 
 // file at the given scale (pixels per point). False when the file cannot be written.
 bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 
+// Draws the screen as it shows now: every window that is not hidden, back to
+// front, at the screen's size and scale. False when the file cannot be written.
+bool renderScreenToPNG(const std::string& hostPath);
+
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);
 
