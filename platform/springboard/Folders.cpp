@@ -213,7 +213,7 @@ void registerFolders() {
     ClassDef<ui::UIView>("SBFolderBackgroundView", "UIView").method<initPlatter>("initWithFrame:");
     ClassDef<ui::UILabel>("SBFolderTitleTextField", "UILabel").method<initTitle>("initWithFrame:");
 
-    ClassDef<SBFolderView>("SBFolderView", "UIView")
+    ClassDef<SBFolderView>("SBFolderView", "SBFTouchPassThroughView")
         .method<initFolderView>("initWithFolder:listLayoutProvider:")
         .method<folderViewFolder>("folder")
         .method<folderBackground>("backgroundView")

@@ -13,6 +13,7 @@
 #include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
+#include "UIViewController.h"
 
 namespace ui {
 
@@ -236,6 +237,9 @@ void tapAt(Finger& f, CGPoint p) {
     last = {p, now, second ? 2ul : 1ul};
     if (UIControl* s = sliderAbove(f.hit); s && isKindOf(s, cls("UISlider"))) return slideTo(s, p, UIControlEventValueChanged);
     if (pickSegment(f.hit, p)) return;
+    if (isKindOf(f.hit.get(), cls("UINavigationBar")) &&
+        tapNavigationBar(static_cast<UINavigationBar*>(f.hit.get()), convertPoint(p, nullptr, f.hit)))
+        return;
     for (UIView* v = f.hit; v; v = v->superview)
         for (auto& r : v->gestureRecognizers) r->location = p;
     if (second && simulateTap(f.hit, 2)) return;

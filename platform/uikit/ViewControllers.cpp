@@ -447,6 +447,20 @@ void actionViewTapped(UIAlertController* self, SEL, id recognizer) {
 
 }  // namespace
 
+bool tapNavigationBar(UINavigationBar* bar, CGPoint p) {
+    auto* nav = static_cast<UINavigationController*>(bar->navigationController.get());
+    UIViewController* top = nav ? nav->top() : nullptr;
+    if (!top) return false;
+    double width = bar->bounds().size.width;
+    auto* item = static_cast<UINavigationItem*>(send<id>(top, "navigationItem"_sel));
+    if (p.x > width * 2 / 3 && item->rightBarButtonItem) return pressBarButtonItem(item->rightBarButtonItem.get());
+    if (p.x < width / 3 && nav->children.size() > 1) {
+        send<id>(nav, "popViewControllerAnimated:"_sel, true);
+        return true;
+    }
+    return false;
+}
+
 std::vector<id> presentedAlerts() {
     std::vector<id> out;
     for (auto& a : alertRecord()) out.push_back(a.get());

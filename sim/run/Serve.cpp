@@ -120,7 +120,8 @@ std::string labelOf(id view) {
 }
 
 bool worthDescribing(ui::UIView* view, const std::string& label) {
-    return !label.empty() || isKindOf(view, lookUpClass("UIControl")) || !view->gestureRecognizers.empty();
+    return !label.empty() || isKindOf(view, lookUpClass("UIControl")) || isKindOf(view, lookUpClass("UINavigationBar")) ||
+           !view->gestureRecognizers.empty();
 }
 
 // Shown views, back to front, that say something or take touches.
