@@ -62,21 +62,32 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-// Takes the next whole line out of buffer; a line longer than the channel
-// allows comes out as nothing but the mark of it.
-std::optional<std::string> takeLine(std::string& buffer) {
-    size_t end = buffer.find('\n');
-    if (end == std::string::npos) {
-        if (buffer.size() > kLongestLine) {
-            buffer.clear();
+struct LineBuffer {
+    std::string text;
+    bool skipping = false;  // the rest of a line too long to take
+};
+
+// Takes the next whole line out of the buffer; a line longer than the
+// channel allows comes out once, as nothing but the mark of it.
+std::optional<std::string> takeLine(LineBuffer& buffer) {
+    for (;;) {
+        size_t end = buffer.text.find('\n');
+        if (end == std::string::npos) {
+            if (buffer.text.size() <= kLongestLine) return std::nullopt;
+            buffer.text.clear();
+            if (buffer.skipping) return std::nullopt;
+            buffer.skipping = true;
             return std::string(1, '\0');
         }
-        return std::nullopt;
+        std::string line = buffer.text.substr(0, end);
+        buffer.text.erase(0, end + 1);
+        if (buffer.skipping) {
+            buffer.skipping = false;
+            continue;
+        }
+        if (line.size() > kLongestLine) return std::string(1, '\0');
+        return line;
     }
-    std::string line = buffer.substr(0, end);
-    buffer.erase(0, end + 1);
-    if (line.size() > kLongestLine) return std::string(1, '\0');
-    return line;
 }
 
 // ---- serving processes -------------------------------------------------------------------
@@ -85,7 +96,7 @@ struct Child {
     ProcessSpec spec;
     pid_t pid = -1;
     int to = -1, from = -1;
-    std::string buffer;
+    LineBuffer buffer;
     bool injected = false;
     std::string bundleIdentifier;  // of an app
 };
@@ -124,7 +135,7 @@ std::string readAnswer(Child& c) {
             c.pid = -1;
             throw ChildEnded{c.spec.name, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
         }
-        c.buffer.append(chunk, size_t(n));
+        c.buffer.text.append(chunk, size_t(n));
     }
 }
 
@@ -677,7 +688,7 @@ private:
 
 struct Client {
     int in, out;
-    std::string buffer;
+    LineBuffer buffer;
 };
 
 int listenOn(const std::string& path) {
@@ -715,7 +726,7 @@ int runDevice(const RunOptions& options) {
         std::fprintf(stderr, "ardsim: %s ended while starting\n", ended.process.c_str());
         return 1;
     }
-    std::vector<Client> clients{{0, 1, ""}};
+    std::vector<Client> clients{{0, 1, {}}};
     bool inputOpen = true;
     while (!driver.quitting()) {
         std::vector<pollfd> waiting;
@@ -727,7 +738,7 @@ int runDevice(const RunOptions& options) {
         }
         if (listener >= 0 && waiting.back().revents) {
             int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) clients.push_back({fd, fd, ""});
+            if (fd >= 0) clients.push_back({fd, fd, {}});
         }
         for (size_t i = 0; i < clients.size() && !driver.quitting(); ++i) {
             if (!waiting[i].revents) continue;
@@ -740,7 +751,7 @@ int runDevice(const RunOptions& options) {
                 clients[i].in = -1;
                 continue;
             }
-            clients[i].buffer.append(chunk, size_t(n));
+            clients[i].buffer.text.append(chunk, size_t(n));
             while (auto line = takeLine(clients[i].buffer)) {
                 writeAll(clients[i].out, driver.answer(*line));
                 if (driver.quitting()) break;
