@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDeviceRoot.h"
 #include "Boot.h"
 #include "Device.h"
 #include "Install.h"
@@ -66,18 +67,10 @@ void makeBadgedApps(const fs::path& root) {
     writeDeviceFile("/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist", settings);
 }
 
-fs::path& deviceRoot() {
-    static fs::path root;
-    return root;
-}
-
 void bootHomeScreen() {
-    std::string pattern = (fs::temp_directory_path() / "ardent-badges-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    deviceRoot() = pattern;
-    sim::prepareDeviceRoot(pattern);
-    device::setRoot(pattern);
-    makeBadgedApps(pattern);
+    static BenchDeviceRoot root("ardent-badges");
+    sim::prepareDeviceRoot(root.path());
+    makeBadgedApps(root.path());
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
 }
 
@@ -100,6 +93,4 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(deviceRoot(), ec);
 }

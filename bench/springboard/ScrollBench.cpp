@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDeviceRoot.h"
 #include "Boot.h"
 #include "Device.h"
 #include "Foundation.h"
@@ -72,18 +73,15 @@ void writeHomeScreen(const std::vector<std::string>& identifiers) {
     writeDevicePlist(springboard::kBadgeValuesPath, badges);
 }
 
-fs::path bootStockHomeScreen() {
-    std::string pattern = (fs::temp_directory_path() / "ardent-scroll-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    sim::prepareDeviceRoot(pattern);
-    device::setRoot(pattern);
+void bootStockHomeScreen() {
+    static BenchDeviceRoot root("ardent-scroll");
+    sim::prepareDeviceRoot(root.path());
     ns::registerFoundation();
     {
         AutoreleasePool pool;
-        writeHomeScreen(installApps(pattern, kPages * kIconsPerPage));
+        writeHomeScreen(installApps(root.path(), kPages * kIconsPerPage));
     }
     sim::bootProcess(*sim::presetProcess("SpringBoard"), {.inject = false});
-    return pattern;
 }
 
 unsigned long iconViewsOnPages() {
@@ -112,10 +110,8 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path root = bootStockHomeScreen();
+    bootStockHomeScreen();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }

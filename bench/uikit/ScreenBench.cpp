@@ -6,10 +6,9 @@
 
 #include <cairo.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "BenchDeviceRoot.h"
 #include "Device.h"
 #include "Foundation.h"
 #include "Render.h"
@@ -18,16 +17,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace rt;
 
 constexpr int kRows = 10;  // three views a row
 
 void prepareDevice() {
+    static BenchDeviceRoot root("arduikit-bench");
     static bool ready = [] {
-        std::string pattern = (fs::temp_directory_path() / "arduikit-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        device::setRoot(pattern);
         ui::registerUIKit();
         return true;
     }();
