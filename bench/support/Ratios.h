@@ -21,15 +21,19 @@ struct RatioGoal {
     double atMost;
     std::string what;
     std::string less = {};  // when given: (measured - less) / baseline, the cost one step adds
+    double scale = 1;       // the ratio times this, as for wholes from per-item figures
 };
 
-// Keeps each benchmark's CPU time in seconds, whatever unit it reports in;
+// Keeps each benchmark's CPU time (or wall time, when it asks for that) in seconds, whatever unit it reports in;
 // with repetitions, the median of them.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // A benchmark timed by wall clock (real or manual time) is judged by it.
+            bool wall = !run.run_name.time_type.empty();
+            double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))
                 times[run.run_name.function_name] = seconds;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
@@ -55,7 +59,7 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         auto l = goal.less.empty() ? reporter.times.end() : reporter.times.find(goal.less);
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
         if (!goal.less.empty() && l == reporter.times.end()) continue;
-        double ratio = (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
+        double ratio = goal.scale * (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
         bool kept = ratio <= goal.atMost;
         if (!kept) status = 1;
         std::printf("%-58s %8.2fx  (goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, goal.atMost, kept ? "kept" : "MISSED");
