@@ -289,26 +289,9 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
 
 std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {
     std::optional<fs::path> host = device::hostPath(devicePath);
-    if (!host) return std::nullopt;
-    // The path is resolved already; refusing a link here closes the gap in
-    // which one could be put in its place. Opening without waiting keeps a
-    // FIFO from stalling the reader before its type is seen.
-    int fd = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    uint8_t chunk[65536];
-    while (ok) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
+    // The path is resolved already; not following a link here closes the gap
+    // in which one could be put in its place.
+    return host ? device::readRegularFile(*host) : std::nullopt;
 }
 
 }  // namespace ns
