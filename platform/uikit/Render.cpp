@@ -218,7 +218,7 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     UIView* view = asView(object);
     if (!view || scale <= 0) return false;
     cairo_surface_t* surface = renderToSurface(view, scale);
-    bool written = cairo_surface_write_to_png(surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = writeFramePNG(surface, hostPath);
     cairo_surface_destroy(surface);
     return written;
 }
@@ -245,7 +245,7 @@ bool renderScreenToPNG(const std::string& hostPath) {
         cairo_surface_destroy(drawn);
     }
     cairo_destroy(cr);
-    bool written = cairo_surface_write_to_png(picture, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = writeFramePNG(picture, hostPath);
     cairo_surface_destroy(picture);
     return written;
 }

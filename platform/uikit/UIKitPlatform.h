@@ -12,6 +12,8 @@
 #include "Geometry.h"
 #include "Runtime.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace ui {
 
 // Registers every class of the UI framework and Core Animation in this
@@ -50,6 +52,11 @@ bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 // Draws the screen as it shows now: every window that is not hidden, back to
 // front, at the screen's size and scale. False when the file cannot be written.
 bool renderScreenToPNG(const std::string& hostPath);
+
+// Writes an image surface to a PNG file, quickly enough for a frame per
+// change: RGB when every pixel is opaque, else straight RGBA. False when the
+// file cannot be written.
+bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath);
 
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);
