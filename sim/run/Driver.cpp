@@ -663,6 +663,8 @@ private:
         answer["openFolder"] = home.value("openFolder", false);
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
+        answer["search"] = home.value("search", false);
+        answer["today"] = home.value("today", false);
         answer["pasteboard"] = front.value("pasteboard", "");
         answer["device"] = home["device"];
         json processes = json::array();

@@ -213,6 +213,8 @@ json stateNow() {
     if (id manager = iconManager()) {
         answer["openFolder"] = send<bool>(manager, "hasOpenFolder"_sel);
         answer["contextMenu"] = send<id>(manager, "contextMenuView"_sel) != nullptr;
+        answer["search"] = send<bool>(manager, "isSpotlightPresented"_sel);
+        answer["today"] = send<bool>(manager, "isTodayOverlayPresented"_sel);
     }
     if (isHomeScreen()) answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
     const device::State& s = device::state();

@@ -125,6 +125,23 @@ TEST(RunningDevice, ASmallDragSpringsBackToItsPage) {
     EXPECT_FALSE(onScreen(d, "Utilities"));
 }
 
+// Pulling down opens the search, pulling the first page right the Today
+// view, unless the tweak turns them off.
+TEST(RunningDevice, PullsOpenSearchAndTodayUnlessTheTweakRefusesThem) {
+    for (bool refused : {false, true}) {
+        TestDevice device;
+        device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDDisableSpotlight", boolean(refused)},
+                              {"kARDDisableTodayViewHS", boolean(refused)}});
+        RunningDevice d(device.root().string());
+        d.unlock();
+        d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 300}, {"x2", 190}, {"y2", 600}});
+        EXPECT_EQ(d.state()["search"], !refused) << refused;
+        d.take({{"request", "button"}, {"button", "home"}});
+        d.take({{"request", "swipe"}, {"x1", 50}, {"y1", 400}, {"x2", 330}, {"y2", 400}});
+        EXPECT_EQ(d.state()["today"], !refused) << refused;
+    }
+}
+
 TEST(RunningDevice, HoldingMailOffersCopyBundleIdWhichLeavesItOnThePasteboard) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFTCopyBundleID", boolean(true)}});
