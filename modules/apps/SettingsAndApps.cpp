@@ -173,8 +173,9 @@ id withoutOccurrences(id text, const char* part) {
 }
 
 // The four fields of an entry file: those of the last of its values that is
-// a dictionary, a missing key giving the empty text. Nothing when the file
-// can't be read or holds no dictionary value.
+// a dictionary, a missing key giving the empty text. Another package wrote
+// the file, so a field that is not text counts as missing too. Nothing when
+// the file can't be read or holds no dictionary value.
 struct Entry {
     Ref<> bundle, label, detail, icon;
 };
@@ -188,7 +189,7 @@ bool readEntry(id file, Entry& entry) {
     if (!last) return false;
     auto field = [last](const char* key) {
         id value = objectForKey(last, key);
-        return value ? value : str("");
+        return isStringObject(value) ? value : str("");
     };
     entry = {field("bundle"), field("label"), field("detail"), field("icon")};
     return true;
