@@ -227,3 +227,28 @@ TEST(Ardsim, EverySurfaceRenders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another package's entry with a number for its bundle: the Settings app
+// starts, with the account hidden (the extension rows are added at start),
+// and still ends its list with the row of the package whose entry is sound.
+TEST(Ardsim, SettingsStartsBesideAnEntryWhoseBundleIsANumber) {
+    TestDevice device;
+    fs::create_directories(device.hostPath("/var/jb/Library/PreferenceBundles/CoolTweakPrefs.bundle"));
+    std::ofstream(device.hostPath("/var/jb/Library/PreferenceLoader/Preferences/CoolTweak.plist"))
+        << "<plist version=\"1.0\"><dict><key>entry</key><dict><key>bundle</key><integer>7</integer>"
+           "<key>label</key><string>X</string><key>detail</key><string>Y</string></dict></dict></plist>";
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    for (const char* key : {"kARDEnabled", "kARDHideAccountCell"})
+        ASSERT_EQ(runArdsim(device.root(), {"defaults", "write", domain, key, "-bool", "YES"}).status, 0);
+    CommandResult boot = runArdsim(device.root(), {"boot", "Preferences"});
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    CommandResult rows = runArdsim(device.root(), {"eval", "Preferences",
+                                                   "r = [[[[UIApplication sharedApplication] keyWindow] rootViewController] topViewController]",
+                                                   "[[[r specifiers] lastObject] name]"});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    EXPECT_NE(rows.out.find("\"Ardent\""), std::string::npos) << rows.out;
+}
+
+}  // namespace
