@@ -193,6 +193,25 @@ TEST_F(SettingsSections, HiddenAccountStopsReloadsOfTheRootList) {
     EXPECT_FALSE(shown["same"]);
 }
 
+// An account change while Settings is open reloads the root list; the
+// regrouped list stays in force, with the account shown or hidden.
+TEST_F(SettingsSections, TheRegroupedListHoldsAcrossAnAccountChange) {
+    const Settings modes[] = {
+        {{"kARDGroupedSections", boolean(true)}},
+        {{"kARDGroupedSections", boolean(true)}, {"kARDHideAccountCell", boolean(true)}},
+        {{"kARDHideAccountCell", boolean(true)}},
+    };
+    for (const Settings& mode : modes) {
+        json got = inSettings(mode, [] {
+            json before = settingsIdentifiers(root());
+            send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "postNotificationName:object:"_sel,
+                 ns::str("ACDAccountStoreDidChangeNotification"), static_cast<id>(nullptr));
+            return json{before, settingsIdentifiers(root())};
+        });
+        EXPECT_EQ(got[1], got[0]) << mode.size() << " settings, first " << mode.front().first;
+    }
+}
+
 // In grouped mode only the VPN row may join the root list, and exposure
 // notifications are not offered.
 TEST_F(SettingsSections, GroupedModeLetsOnlyTheVPNRowIn) {
