@@ -104,7 +104,7 @@ int carryOut(const Request& request) {
     }
     if (request.command == "render") {
         const Surface* surface = surfaceNamed(request.surface);
-        bool drawn = surface && surface->draw(request.out);
+        bool drawn = surface && drawSurface(*surface, request.out);
         if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }
