@@ -59,5 +59,5 @@ BENCHMARK(BM_ObjcSendOneHook);
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv,
                         {{"BM_ObjcSendUnhooked", "BM_VirtualCall", 4.0, "unhooked send on the Objective-C runtime / virtual call"},
-                         {"BM_ObjcSendOneHook", "BM_VirtualCall", 6.0, "send through one hook on the Objective-C runtime / virtual call"}});
+                         {"BM_ObjcSendOneHook", "BM_VirtualCall", 4.5, "send through one hook on the Objective-C runtime / virtual call"}});
 }
