@@ -6,6 +6,7 @@
 // the previous implementation is whatever the superclass answers when called;
 // siblings keep the inherited method. A replacement whose encoding differs
 // from the method's (method_getTypeEncoding) is refused.
+#include <cctype>
 #include <cstdio>
 #include <map>
 

@@ -1,10 +1,14 @@
-// Two modules, compiled from the same sources as on the simulator, on the GNU
-// Objective-C runtime with the platform classes written in Objective-C
-// (fixture/Views.m): the same assertions as the simulator's tests make.
+// The tweak library, compiled from the same sources as on the simulator, in
+// a process on the GNU Objective-C runtime that stands for the home-screen
+// process, with platform classes written in Objective-C (fixture/Views.m):
+// the icon-labels and app-switcher modules, with the same assertions as the
+// simulator's tests make. Every other module finds none of its classes there.
 //
 // A module reads its settings once and keeps its hooks for the life of its
 // process, so each run is a child process of its own: the settings stored,
-// the module's loader called, and what the scenario saw handed back as JSON.
+// the library loaded (its start-up steps run as it loads), and what the
+// scenario saw handed back as JSON.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +19,6 @@
 #include <string>
 
 #include "Loader.h"
-#include "Startup.h"
 
 using namespace rt;
 using json = nlohmann::json;
@@ -24,17 +27,17 @@ namespace {
 
 using Settings = std::map<std::string, bool>;
 
-json runInChild(const Settings& settings, void (*loader)(), const std::function<json()>& scenario) {
+json runInChild(const Settings& settings, const std::function<json()>& scenario) {
     AutoreleasePool pool;
     Settings stored{{"kARDEnabled", true}};
     for (const auto& [key, value] : settings) stored[key] = value;
     for (const auto& [key, value] : stored)
         send(lookUpClass("LUMPreferences"), "storeBool:forKey:inDomain:"_sel, value, key.c_str(), core::kSettingsDomain);
-    loader();
+    if (!dlopen(ARD_TWEAK, RTLD_NOW)) return {{"error", dlerror()}};
     return scenario();
 }
 
-json run(const Settings& settings, void (*loader)(), const std::function<json()>& scenario) {
+json run(const Settings& settings, const std::function<json()>& scenario) {
     int channel[2];
     if (pipe(channel) != 0) return {{"error", "no pipe"}};
     pid_t child = fork();
@@ -42,7 +45,7 @@ json run(const Settings& settings, void (*loader)(), const std::function<json()>
         close(channel[0]);
         std::string out;
         try {
-            out = runInChild(settings, loader, scenario).dump();
+            out = runInChild(settings, scenario).dump();
         } catch (const std::exception& e) {
             out = json{{"error", e.what()}}.dump();
         }
@@ -89,22 +92,22 @@ json labelsAndDots() {
 }
 
 TEST(IconLabelsOnObjc, LabelsAndDotsHideEachOnItsOwnSetting) {
-    json stock = run({}, ARDLoadIO, labelsAndDots);
+    json stock = run({}, labelsAndDots);
     ASSERT_GT(stock["betaDots"].get<int>(), 0);
     ASSERT_GT(stock["updateDots"].get<int>(), 0);
     for (const json& text : stock["labels"]) EXPECT_FALSE(text.get<std::string>().empty());
-    EXPECT_EQ(run({{"kARDEnabled", false}, {"kARDHideIconLabels", true}}, ARDLoadIO, labelsAndDots), stock);
+    EXPECT_EQ(run({{"kARDEnabled", false}, {"kARDHideIconLabels", true}}, labelsAndDots), stock);
 
-    json noLabels = run({{"kARDHideIconLabels", true}}, ARDLoadIO, labelsAndDots);
+    json noLabels = run({{"kARDHideIconLabels", true}}, labelsAndDots);
     for (const json& text : noLabels["labels"]) EXPECT_EQ(text, "");
     EXPECT_EQ(noLabels["betaDots"], stock["betaDots"]);
 
-    json noBeta = run({{"kARDHideBetaDots", true}}, ARDLoadIO, labelsAndDots);
+    json noBeta = run({{"kARDHideBetaDots", true}}, labelsAndDots);
     EXPECT_EQ(noBeta["betaDots"], 0);
     EXPECT_EQ(noBeta["updateDots"], stock["updateDots"]);
     EXPECT_EQ(noBeta["labels"], stock["labels"]);
 
-    json noUpdates = run({{"kARDHideUpdateDots", true}}, ARDLoadIO, labelsAndDots);
+    json noUpdates = run({{"kARDHideUpdateDots", true}}, labelsAndDots);
     EXPECT_EQ(noUpdates["updateDots"], 0);
     EXPECT_EQ(noUpdates["betaDots"], stock["betaDots"]);
 }
@@ -130,10 +133,10 @@ json settledSwitcher() {
 }
 
 TEST(AppSwitcherOnObjc, EachSettingHidesItsOwnPartOnly) {
-    json stock = run({{"kARDEnabled", false}}, ARDLoadAS, settledSwitcher);
-    json icons = run({{"kARDHideAppIcon", true}}, ARDLoadAS, settledSwitcher);
-    json names = run({{"kARDHideAppName", true}}, ARDLoadAS, settledSwitcher);
-    json banner = run({{"kARDHideAppSuggestion", true}}, ARDLoadAS, settledSwitcher);
+    json stock = run({{"kARDEnabled", false}}, settledSwitcher);
+    json icons = run({{"kARDHideAppIcon", true}}, settledSwitcher);
+    json names = run({{"kARDHideAppName", true}}, settledSwitcher);
+    json banner = run({{"kARDHideAppSuggestion", true}}, settledSwitcher);
     ASSERT_EQ(stock["cards"].size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const json& s = stock["cards"][i];
@@ -154,7 +157,7 @@ TEST(AppSwitcherOnObjc, EachSettingHidesItsOwnPartOnly) {
 
 // Whatever alpha the header is given, the name is drawn at 0.
 TEST(AppSwitcherOnObjc, AHiddenNameTakesAlphaZeroForAnyAlphaItIsGiven) {
-    json got = run({{"kARDHideAppName", true}}, ARDLoadAS, [] {
+    json got = run({{"kARDHideAppName", true}}, [] {
         id header = make("SBFluidSwitcherItemContainerHeaderView");
         json alphas = json::array();
         for (double given : {1.0, 0.5, 0.0}) {
@@ -168,7 +171,7 @@ TEST(AppSwitcherOnObjc, AHiddenNameTakesAlphaZeroForAnyAlphaItIsGiven) {
 
 TEST(AppSwitcherOnObjc, WithAllThreeOffTheSwitcherIsStock) {
     Settings allOff{{"kARDHideAppIcon", false}, {"kARDHideAppName", false}, {"kARDHideAppSuggestion", false}};
-    EXPECT_EQ(run(allOff, ARDLoadAS, settledSwitcher), run({{"kARDEnabled", false}}, ARDLoadAS, settledSwitcher));
+    EXPECT_EQ(run(allOff, settledSwitcher), run({{"kARDEnabled", false}}, settledSwitcher));
 }
 
 }  // namespace
