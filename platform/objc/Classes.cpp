@@ -44,7 +44,8 @@ void unanswered() { raise("NSInvalidArgumentException", "a message no class answ
 namespace {
 
 // The runtime forwards a message nobody answers; it is given the marker a
-// send looks for instead of its own forwarding, which would abort the process.
+// send looks for instead of its own forwarding, which would abort the process
+// (the device's runtime raises NSInvalidArgumentException itself).
 [[gnu::constructor]] void answerUnansweredWithTheMarker() {
     __objc_msg_forward2 = [](::id, ::SEL) { return reinterpret_cast<::IMP>(&detail::unanswered); };
 }

@@ -89,7 +89,9 @@ bool addMethodImp(Class cls, std::string_view, SEL sel, IMP imp, const char* imp
     return class_addMethod(to(cls), to(sel), to(imp), impTypes);
 }
 
-// ---- properties (the device's class_addProperty, which the GNU runtime lacks) ----
+// ---- properties ------------------------------------------------------------------
+// Stand-in for the device's class_addProperty, which the GNU runtime lacks; propertyAttributes
+// reads an added property back, as property_getAttributes would.
 
 namespace {
 

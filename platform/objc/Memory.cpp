@@ -12,10 +12,12 @@
 
 namespace rt {
 
+// Stand-ins for the device's objc_retain and objc_release, which the GNU runtime lacks.
 id retain(id object) { return send<id>(object, "retain"_sel); }
 void release(id object) { send(object, "release"_sel); }
 
-// ---- autorelease pools (the device's objc_autoreleasePoolPush/Pop) ----------
+// ---- autorelease pools ---------------------------------------------------------
+// Stand-in for the device's objc_autoreleasePoolPush/Pop, which the GNU runtime lacks.
 
 namespace {
 
@@ -43,7 +45,8 @@ AutoreleasePool::AutoreleasePool() : mark_(pendingReleases().size()) {}
 AutoreleasePool::~AutoreleasePool() { releaseDownTo(mark_); }
 void AutoreleasePool::drain() { releaseDownTo(mark_); }
 
-// ---- associated storage (the device's objc_setAssociatedObject) -------------
+// ---- associated storage --------------------------------------------------------
+// Stand-in for the device's objc_setAssociatedObject/objc_getAssociatedObject, which the GNU runtime lacks.
 
 namespace {
 
@@ -84,7 +87,8 @@ void setAssociatedObject(id object, const void* key, id value, Association polic
 
 }  // namespace rt
 
-// What the root class calls as an object deallocates.
+// Stand-in for the device's objc_removeAssociatedObjects, which the GNU runtime lacks;
+// the root class calls it as an object deallocates.
 extern "C" void objc_removeAssociatedObjects(::id object) {
     auto holder = rt::associations().find(rt::bridge::from(object));
     if (holder == rt::associations().end()) return;
@@ -94,5 +98,6 @@ extern "C" void objc_removeAssociatedObjects(::id object) {
         if (entry.owned) rt::release(entry.value);
 }
 
-// What the root class's autorelease calls, as on the device.
+// Stand-in for the device's objc_autorelease, which the GNU runtime lacks; the root
+// class's autorelease calls it.
 extern "C" ::id objc_autorelease(::id object) { return rt::bridge::to(rt::autorelease(rt::bridge::from(object))); }

@@ -95,6 +95,20 @@ TEST_F(HookingContract, HookBeforeAnyMessageLeavesUnrelatedClassesAlone) {
     EXPECT_EQ(calls, (std::vector<std::string>{"shape"}));
 }
 
+// Hooks placed after the classes have been messaged: each class's dispatch,
+// already built, reaches the new implementations at once.
+TEST_F(HookingContract, HooksReachDispatchAlreadyBuiltBySends) {
+    id square = make("Square");
+    id triangle = make("Triangle");
+    EXPECT_EQ(send<int>(square, "sides"_sel) + send<int>(triangle, "sides"_sel), 0);
+    ASSERT_TRUE(hook("Shape", "sides", shapeSides, shapeSidesOrig));
+    EXPECT_EQ(send<int>(triangle, "sides"_sel), 1000);
+    ASSERT_TRUE(hook("Square", "sides", squareSides, squareSidesOrig));
+    EXPECT_EQ(send<int>(square, "sides"_sel), 1100);
+    EXPECT_EQ(send<int>(triangle, "sides"_sel), 1000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"shape", "square", "shape", "shape"}));
+}
+
 Orig<void(int)> innerOrig, outerOrig;
 void inner(id self, SEL cmd, int n) {
     calls.push_back("inner " + std::to_string(n));
