@@ -98,11 +98,12 @@ struct Child {
     int to = -1, from = -1;
     LineBuffer buffer;
     bool injected = false;
+    bool local = false;            // this very process (a console's): its requests are handled here
     std::string bundleIdentifier;  // of an app
 };
 
 void endChild(Child& c) {
-    if (c.pid <= 0) return;
+    if (c.pid <= 0 || c.local) return;
     close(c.to);
     close(c.from);
     kill(c.pid, SIGTERM);
@@ -140,6 +141,7 @@ std::string readAnswer(Child& c) {
 }
 
 json ask(Child& c, json request) {
+    if (c.local) return handleServeRequest(request);
     writeAll(c.to, request.dump() + "\n");
     json answer = json::parse(readAnswer(c), nullptr, false);
     if (!answer.is_object()) throw ChildEnded{c.spec.name, -1};
@@ -186,8 +188,8 @@ Child startChild(Request request) {
 
 struct SimDevice {
     bool inject = true;
-    Child home;
-    std::optional<Child> app;
+    Child home = {};
+    std::optional<Child> app = {};
     Child& front() { return app ? *app : home; }
 };
 
@@ -267,6 +269,17 @@ public:
         if (options.compare) devices_.push_back({.inject = false});
     }
 
+    // A driver whose home is this process, already booted (a console's).
+    struct InThisProcess {};
+    Driver(const RunOptions& options, InThisProcess) : options_(options), local_(true) {
+        clock_ = device::now();
+        devices_.push_back({.inject = true});
+        devices_[0].home.spec.name = device::process().name;
+        devices_[0].home.pid = getpid();
+        devices_[0].home.local = true;
+        off_ = false;
+    }
+
     void boot() {
         for (SimDevice& d : devices_) d.home = startHome(d);
         off_ = false;
@@ -285,8 +298,12 @@ public:
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
+        return answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line).dump() + "\n";
+    }
+
+    // The request as read from its line (null for a line too long to read).
+    json answer(const json& request, const std::string& line = {}) {
         json reply;
-        json request = line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false);
         events_ = json::array();
         if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
         try {
@@ -312,7 +329,7 @@ public:
         }
         reply["time"] = clock_;
         if (!events_.empty()) reply["events"] = events_;
-        return reply.dump() + "\n";
+        return reply;
     }
 
 private:
@@ -400,7 +417,10 @@ private:
         asked.swap(power_);
         for (const std::string& action : asked) {
             if (off_) return;
-            if (action == "respring" || action == "safemode") {
+            if (local_) {
+                // The process a console evaluates in stays as it is; the device only says what it was asked.
+                events_.push_back({{"event", action}});
+            } else if (action == "respring" || action == "safemode") {
                 for (SimDevice& d : devices_) {
                     closeApp(d);
                     endChild(d.home);
@@ -683,6 +703,7 @@ private:
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
+    bool local_ = false;
     std::chrono::steady_clock::time_point lastWall_ = std::chrono::steady_clock::now();
 };
 
@@ -707,6 +728,11 @@ int listenOn(const std::string& path) {
 }
 
 }  // namespace
+
+std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
+    auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
+    return [driver](const json& request) { return driver->answer(request); };
+}
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
