@@ -34,34 +34,37 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
     putBigEndian(out, crc32_gzip_refl(0, out.data() + typeAt, 4 + size));
 }
 
-// A buffer left unzeroed, for one that is written whole before it is read.
-struct Bytes {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
+// Buffers kept from one frame to the next and grown as frames ask: a frame's
+// rows and their compressed stream are megabytes each, and fresh pages for
+// them every frame cost as much as the compression itself.
+struct FrameBuffers {
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> compressed;
+    std::vector<uint8_t> level = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-Bytes uninitialised(size_t size) { return {std::unique_ptr<uint8_t[]>(new uint8_t[size]), size}; }
+FrameBuffers& frameBuffers() {
+    static FrameBuffers buffers;
+    return buffers;
+}
 
-bool isOpaque(const uint8_t* data, int width, int height, int stride) {
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < width; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
-    }
-    return true;
+uint8_t* atLeast(std::vector<uint8_t>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+    return buffer.data();
 }
 
 // Rows as the image data wants them before compression: each led by its
-// filter type (none), in straight RGB or RGBA.
-
+// filter type (none), in straight RGB or RGBA. RGB of pixels that have
+// alpha stops at the first that is not opaque and answers false.
 template <bool withAlpha>
-Bytes unfilteredRows(const uint8_t* data, int width, int height, int stride) {
+bool unfilteredRows(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha,
+                    std::vector<uint8_t>& buffer) {
     constexpr size_t channels = withAlpha ? 4 : 3;
     size_t rowBytes = 1 + size_t(width) * channels;
-    Bytes rows = uninitialised(rowBytes * size_t(height));
+    uint8_t* rows = atLeast(buffer, rowBytes * size_t(height));
     for (int y = 0; y < height; ++y) {
         auto* in = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* out = rows.bytes.get() + size_t(y) * rowBytes;
+        uint8_t* out = rows + size_t(y) * rowBytes;
         *out++ = 0;
         for (int x = 0; x < width; ++x, out += channels) {
             uint32_t p = in[x];
@@ -72,47 +75,50 @@ Bytes unfilteredRows(const uint8_t* data, int width, int height, int stride) {
                     r = straight(r), g = straight(g), b = straight(b);
                 }
                 out[3] = uint8_t(a);
+            } else if (a != 0xFF && pixelsHaveAlpha) {
+                return false;
             }
             out[0] = uint8_t(r), out[1] = uint8_t(g), out[2] = uint8_t(b);
         }
     }
-    return rows;
+    return true;
 }
 
-// A zlib stream of the rows, or nothing when the compressor refuses.
-Bytes compressed(const Bytes& rows) {
+// A zlib stream of the rows into the kept buffer, its size; 0 when the compressor refuses.
+size_t compress(size_t size, FrameBuffers& buffers) {
     // Stored blocks bound what incompressible input can grow to.
-    Bytes out = uninitialised(rows.size + rows.size / 1024 * 8 + 1024);
-    std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+    size_t room = size + size / 1024 * 8 + 1024;
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
-    stream.level_buf = levelBuffer.data();
-    stream.level_buf_size = uint32_t(levelBuffer.size());
+    stream.level_buf = buffers.level.data();
+    stream.level_buf_size = uint32_t(buffers.level.size());
     stream.gzip_flag = IGZIP_ZLIB;
     stream.end_of_stream = 1;
     stream.flush = NO_FLUSH;
-    stream.next_in = rows.bytes.get();
-    stream.avail_in = uint32_t(rows.size);
-    stream.next_out = out.bytes.get();
-    stream.avail_out = uint32_t(out.size);
-    if (isal_deflate_stateless(&stream) != COMP_OK) return {};
-    out.size = stream.total_out;
-    return out;
+    stream.next_in = buffers.rows.data();
+    stream.avail_in = uint32_t(size);
+    stream.next_out = atLeast(buffers.compressed, room);
+    stream.avail_out = uint32_t(room);
+    if (isal_deflate_stateless(&stream) != COMP_OK) return 0;
+    return stream.total_out;
 }
 
-std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool withAlpha) {
-    Bytes image = compressed(withAlpha ? unfilteredRows<true>(data, width, height, stride)
-                                                      : unfilteredRows<false>(data, width, height, stride));
-    if (!image.bytes) return {};
+// The whole file: RGB when every pixel is opaque, else RGBA.
+std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
+    FrameBuffers& buffers = frameBuffers();
+    bool withAlpha = !unfilteredRows<false>(data, width, height, stride, pixelsHaveAlpha, buffers.rows);
+    if (withAlpha) unfilteredRows<true>(data, width, height, stride, true, buffers.rows);
+    size_t size = compress((1 + size_t(width) * (withAlpha ? 4 : 3)) * size_t(height), buffers);
+    if (!size) return {};
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.reserve(file.size() + image.size + 64);
+    file.reserve(file.size() + size + 64);
     std::vector<uint8_t> header;
     putBigEndian(header, uint32_t(width));
     putBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, uint8_t(withAlpha ? 6 : 2), 0, 0, 0});  // 8 bits, RGBA or RGB, no interlace
     putChunk(file, "IHDR", header.data(), header.size());
-    putChunk(file, "IDAT", image.bytes.get(), image.size);
+    putChunk(file, "IDAT", buffers.compressed.data(), size);
     putChunk(file, "IEND", nullptr, 0);
     return file;
 }
@@ -129,8 +135,7 @@ bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath) {
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     if (!data || width <= 0 || height <= 0) return false;
-    bool withAlpha = format == CAIRO_FORMAT_ARGB32 && !isOpaque(data, width, height, stride);
-    std::vector<uint8_t> file = encodePNG(data, width, height, stride, withAlpha);
+    std::vector<uint8_t> file = encodePNG(data, width, height, stride, format == CAIRO_FORMAT_ARGB32);
     if (file.empty()) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(hostPath.c_str(), "wb"), &std::fclose);
     if (!out) return false;

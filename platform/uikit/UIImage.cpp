@@ -27,6 +27,24 @@ using namespace rt;
 
 Bitmap::~Bitmap() {
     if (surface_) cairo_surface_destroy(surface_);
+    if (scaled_) cairo_surface_destroy(scaled_);
+}
+
+cairo_surface_t* Bitmap::scaledSurface(int pixelWidth, int pixelHeight) const {
+    if (scaled_ && cairo_image_surface_get_width(scaled_) == pixelWidth && cairo_image_surface_get_height(scaled_) == pixelHeight)
+        return scaled_;
+    if (scaled_) cairo_surface_destroy(scaled_);
+    scaled_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(scaled_);
+    cairo_scale(cr, double(pixelWidth) / width, double(pixelHeight) / height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface());
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled_);
+    return scaled_;
 }
 
 cairo_surface_t* Bitmap::surface() const {
