@@ -2,17 +2,19 @@
 // send one per change. cairo's own writer compresses at zlib's default level
 // with per-row filters chosen by trial; a frame is drawn in a few
 // milliseconds and that writer took many times longer. Here a frame's rows
-// are unfiltered, an opaque frame drops its alpha, and the rows are
-// compressed in one pass by ISA-L's fastest deflate level, which keeps flat
+// are unfiltered, an opaque frame drops its alpha, and bands of rows are
+// compressed at once, each by ISA-L's fastest deflate level, which keeps flat
 // screen content small at a fraction of the time.
 #include <cairo.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UIKitPlatform.h"
@@ -34,18 +36,24 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
     putBigEndian(out, crc32_gzip_refl(0, out.data() + typeAt, 4 + size));
 }
 
-// Buffers kept from one frame to the next and grown as frames ask: a frame's
-// rows and their compressed stream are megabytes each, and fresh pages for
-// them every frame cost as much as the compression itself.
-struct FrameBuffers {
+// A band of a frame's rows, converted and compressed on a thread of its own
+// into byte-aligned deflate blocks, so that one zlib stream holds them all in
+// order. Its buffers are kept from one frame to the next and grown as frames
+// ask: a frame's rows are megabytes, and fresh pages for them every frame
+// cost as much as the compression itself.
+struct Band {
     std::vector<uint8_t> rows;
+    size_t rowsSize = 0;
     std::vector<uint8_t> compressed;
+    size_t compressedSize = 0;
     std::vector<uint8_t> level = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-FrameBuffers& frameBuffers() {
-    static FrameBuffers buffers;
-    return buffers;
+constexpr size_t kMostBands = 4;
+
+std::vector<Band>& keptBands() {
+    static std::vector<Band> bands(kMostBands);
+    return bands;
 }
 
 uint8_t* atLeast(std::vector<uint8_t>& buffer, size_t size) {
@@ -53,15 +61,24 @@ uint8_t* atLeast(std::vector<uint8_t>& buffer, size_t size) {
     return buffer.data();
 }
 
+// Runs work(0) … work(n - 1) at once, the first on this thread.
+template <class Work>
+void inParallel(size_t n, Work work) {
+    std::vector<std::thread> others;
+    for (size_t i = 1; i < n; ++i) others.emplace_back(work, i);
+    work(0);
+    for (std::thread& t : others) t.join();
+}
+
 // Rows as the image data wants them before compression: each led by its
 // filter type (none), in straight RGB or RGBA. RGB of pixels that have
 // alpha stops at the first that is not opaque and answers false.
 template <bool withAlpha>
-bool unfilteredRows(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha,
-                    std::vector<uint8_t>& buffer) {
+bool unfilteredRows(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha, Band& band) {
     constexpr size_t channels = withAlpha ? 4 : 3;
     size_t rowBytes = 1 + size_t(width) * channels;
-    uint8_t* rows = atLeast(buffer, rowBytes * size_t(height));
+    band.rowsSize = rowBytes * size_t(height);
+    uint8_t* rows = atLeast(band.rows, band.rowsSize);
     for (int y = 0; y < height; ++y) {
         auto* in = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
         uint8_t* out = rows + size_t(y) * rowBytes;
@@ -84,41 +101,70 @@ bool unfilteredRows(const uint8_t* data, int width, int height, int stride, bool
     return true;
 }
 
-// A zlib stream of the rows into the kept buffer, its size; 0 when the compressor refuses.
-size_t compress(size_t size, FrameBuffers& buffers) {
+// The band's rows as deflate blocks, the last band's ending the stream; false when the compressor refuses.
+bool compress(Band& band, bool last) {
     // Stored blocks bound what incompressible input can grow to.
-    size_t room = size + size / 1024 * 8 + 1024;
+    size_t room = band.rowsSize + band.rowsSize / 1024 * 8 + 1024;
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
-    stream.level_buf = buffers.level.data();
-    stream.level_buf_size = uint32_t(buffers.level.size());
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
-    stream.flush = NO_FLUSH;
-    stream.next_in = buffers.rows.data();
-    stream.avail_in = uint32_t(size);
-    stream.next_out = atLeast(buffers.compressed, room);
+    stream.level_buf = band.level.data();
+    stream.level_buf_size = uint32_t(band.level.size());
+    stream.gzip_flag = IGZIP_DEFLATE;
+    stream.end_of_stream = last;
+    stream.flush = last ? NO_FLUSH : FULL_FLUSH;
+    stream.next_in = band.rows.data();
+    stream.avail_in = uint32_t(band.rowsSize);
+    stream.next_out = atLeast(band.compressed, room);
     stream.avail_out = uint32_t(room);
-    if (isal_deflate_stateless(&stream) != COMP_OK) return 0;
-    return stream.total_out;
+    if (isal_deflate_stateless(&stream) != COMP_OK) return false;
+    band.compressedSize = stream.total_out;
+    return true;
 }
 
-// The whole file: RGB when every pixel is opaque, else RGBA.
+// The image data: a zlib stream of every band in order. RGB when every pixel
+// is opaque, else RGBA; which, in withAlpha.
+std::vector<uint8_t> imageData(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha,
+                               bool& withAlpha) {
+    std::vector<Band>& bands = keptBands();
+    size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostBands);
+    int perBand = int((size_t(height) + count - 1) / count);
+    count = (size_t(height) + size_t(perBand) - 1) / size_t(perBand);  // a short frame fills fewer bands
+    auto rowsOf = [&](size_t i) { return std::min(height, int(i + 1) * perBand) - int(i) * perBand; };
+    auto startOf = [&](size_t i) { return data + size_t(i) * size_t(perBand) * size_t(stride); };
+    std::vector<char> opaque(count), compressed(count);
+    inParallel(count, [&](size_t i) {
+        opaque[i] = unfilteredRows<false>(startOf(i), width, rowsOf(i), stride, pixelsHaveAlpha, bands[i]);
+    });
+    withAlpha = std::find(opaque.begin(), opaque.end(), 0) != opaque.end();
+    inParallel(count, [&](size_t i) {
+        if (withAlpha) unfilteredRows<true>(startOf(i), width, rowsOf(i), stride, true, bands[i]);
+        compressed[i] = compress(bands[i], i + 1 == count);
+    });
+    if (std::find(compressed.begin(), compressed.end(), 0) != compressed.end()) return {};
+    std::vector<uint8_t> stream = {0x78, 0x01};  // deflate, 32K window, the fastest level
+    uint32_t adler = 1;
+    for (size_t i = 0; i < count; ++i) {
+        stream.insert(stream.end(), bands[i].compressed.data(), bands[i].compressed.data() + bands[i].compressedSize);
+        adler = isal_adler32(adler, bands[i].rows.data(), bands[i].rowsSize);
+    }
+    putBigEndian(stream, adler);
+    return stream;
+}
+
+// The whole file.
 std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
-    FrameBuffers& buffers = frameBuffers();
-    bool withAlpha = !unfilteredRows<false>(data, width, height, stride, pixelsHaveAlpha, buffers.rows);
-    if (withAlpha) unfilteredRows<true>(data, width, height, stride, true, buffers.rows);
-    size_t size = compress((1 + size_t(width) * (withAlpha ? 4 : 3)) * size_t(height), buffers);
-    if (!size) return {};
+    bool withAlpha = false;
+    std::vector<uint8_t> image = imageData(data, width, height, stride, pixelsHaveAlpha, withAlpha);
+    if (image.empty()) return {};
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.reserve(file.size() + size + 64);
+    file.reserve(file.size() + image.size() + 64);
     std::vector<uint8_t> header;
     putBigEndian(header, uint32_t(width));
     putBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, uint8_t(withAlpha ? 6 : 2), 0, 0, 0});  // 8 bits, RGBA or RGB, no interlace
     putChunk(file, "IHDR", header.data(), header.size());
-    putChunk(file, "IDAT", buffers.compressed.data(), size);
+    putChunk(file, "IDAT", image.data(), image.size());
     putChunk(file, "IEND", nullptr, 0);
     return file;
 }
