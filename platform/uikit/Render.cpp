@@ -98,7 +98,7 @@ public:
             roundedRect(cr_, b, layer.cornerRadius);
             cairo_clip(cr_);
         }
-        withAlpha(partAlpha, [&] { drawOwn(layer, view, b); });
+        if (mayShow(b)) withAlpha(partAlpha, [&] { drawOwn(layer, view, b); });
 
         cairo_save(cr_);
         transformAbout(cr_, layer.sublayerTransform, anchorIn(layer));
@@ -110,6 +110,17 @@ public:
     }
 
 private:
+    // Whether what a layer draws of its own, within its bounds or a little
+    // past them, can reach the canvas: icons on pages scrolled away are not
+    // drawn (nor their images prepared), though what lies under them is.
+    bool mayShow(CGRect b) const {
+        constexpr double kOverhang = 40;  // points a label's text or a glyph may reach past its bounds
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        return b.origin.x - kOverhang < x2 && b.origin.y - kOverhang < y2 && CGRectGetMaxX(b) + kOverhang > x1 &&
+               CGRectGetMaxY(b) + kOverhang > y1;
+    }
+
     static CGPoint anchorIn(const CALayer& layer) {
         CGRect b = layer.bounds;
         return {b.origin.x + layer.anchorPoint.x * b.size.width, b.origin.y + layer.anchorPoint.y * b.size.height};

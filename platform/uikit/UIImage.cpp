@@ -58,6 +58,10 @@ cairo_surface_t* Bitmap::surface() const {
         const uint8_t* src = rgba.data() + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; ++x, src += 4) {
             uint32_t a = src[3];
+            if (a == 255) {  // most of an icon or a wallpaper: nothing to multiply
+                row[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+                continue;
+            }
             uint32_t r = src[0] * a / 255, g = src[1] * a / 255, b = src[2] * a / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }

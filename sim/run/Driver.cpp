@@ -102,13 +102,29 @@ struct Child {
     std::string bundleIdentifier;  // of an app
 };
 
+// Processes told to end and not yet reaped. A process with a large heap
+// takes tens of milliseconds to be torn down; its successor starts meanwhile.
+std::vector<pid_t>& endingProcesses() {
+    static std::vector<pid_t> ending;
+    return ending;
+}
+
+// The ended processes reaped: those already gone, or every one when waiting.
+void reapEnded(bool wait) {
+    std::erase_if(endingProcesses(), [wait](pid_t pid) {
+        pid_t reaped;
+        while ((reaped = waitpid(pid, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return reaped != 0;
+    });
+}
+
 void endChild(Child& c) {
     if (c.pid <= 0 || c.local) return;
+    kill(c.pid, SIGKILL);  // first, so that it runs nothing more of its own, not even its exit
     close(c.to);
     close(c.from);
-    kill(c.pid, SIGTERM);
-    while (waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    endingProcesses().push_back(c.pid);
     c.pid = -1;
 }
 
@@ -311,6 +327,7 @@ public:
             if (request.is_discarded()) throw Refused{"not JSON"};
             if (!request.is_object()) throw Refused{"a request is a JSON object"};
             if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
+            reapEnded(false);
             followRealTime();
             json result = carryOut(request["request"].get<std::string>(), request);
             if (result.is_object()) reply.update(result);
@@ -791,6 +808,7 @@ int runDevice(const RunOptions& options) {
         if (clients.empty() && listener < 0) break;
     }
     driver.shutDown();
+    reapEnded(true);
     if (listener >= 0) {
         close(listener);
         std::error_code ec;
