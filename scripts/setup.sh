@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
+  libcpp-httplib-dev nodejs npm chromium
 )
 
 missing=()
@@ -23,6 +24,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q >&2
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+
+# The studio's browser tests: Playwright from npm, at the version the lock
+# file pins, driving the Chromium installed above (it never fetches a browser).
+if [[ ! -d tests/studio/node_modules/@playwright/test ]]; then
+  echo "setup: installing the browser tests' npm packages" >&2
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/studio --no-audit --no-fund >&2
 fi
 
 if [[ ! -f "build/$preset/build.ninja" ]]; then

@@ -1,0 +1,321 @@
+// The studio page: the settings pane's pages as the server describes them
+// (every title, row, choice and default comes from the pane itself), and
+// the device's screen beside them. All state is the device's: after every
+// change the page asks again instead of remembering.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+
+function pagePath() {
+  const hash = location.hash.replace(/^#\/?/, "");
+  return hash ? hash.split("/").map(decodeURIComponent) : [];
+}
+
+function pathHash(path) {
+  return "#/" + path.map(encodeURIComponent).join("/");
+}
+
+async function call(method, url, body) {
+  const options = { method, headers: {} };
+  if (body !== undefined) {
+    options.headers["Content-Type"] = "application/json";
+    options.body = JSON.stringify(body);
+  }
+  const response = await fetch(url, options);
+  const answer = await response.json().catch(() => ({ error: "the studio gave no answer" }));
+  if (!response.ok) throw new Error(answer.error || response.statusText);
+  return answer;
+}
+
+function showStatus(message) {
+  $("status").textContent = message || "";
+}
+
+// ---- the pane ------------------------------------------------------------
+
+async function loadPage() {
+  const path = pagePath();
+  const query = path.map((p) => "path=" + encodeURIComponent(p)).join("&");
+  let page;
+  try {
+    page = await call("GET", "/api/page" + (query ? "?" + query : ""));
+  } catch (e) {
+    showStatus(e.message);
+    return;
+  }
+  drawPage(page, path);
+}
+
+function drawCrumbs(path, title) {
+  const nav = $("crumbs");
+  nav.replaceChildren();
+  if (path.length === 0) return;
+  const home = document.createElement("a");
+  home.href = "#/";
+  home.textContent = "Ardent";
+  nav.append(home);
+  path.slice(0, -1).forEach((step, i) => {
+    const a = document.createElement("a");
+    a.href = pathHash(path.slice(0, i + 1));
+    a.textContent = step;
+    nav.append(a);
+  });
+}
+
+function drawPage(page, path) {
+  document.title = page.title + " · Ardent Studio";
+  $("page-title").textContent = page.title;
+  drawCrumbs(path, page.title);
+  const bar = $("bar-button");
+  bar.hidden = !page.barButton;
+  bar.textContent = page.barButton || "";
+  bar.onclick = () => press(path, page.barButton);
+  const groups = $("groups");
+  groups.replaceChildren();
+  for (const group of page.groups) groups.append(drawGroup(group, page, path));
+}
+
+function drawGroup(group, page, path) {
+  const section = document.createElement("section");
+  section.className = "group";
+  if (group.title) {
+    const h = document.createElement("h3");
+    h.textContent = group.title;
+    section.append(h);
+    section.setAttribute("aria-label", group.title);
+  }
+  const list = document.createElement("ul");
+  for (const row of group.rows) list.append(drawRow(row, page, path));
+  section.append(list);
+  if (group.footer) {
+    const p = document.createElement("p");
+    p.className = "footer";
+    p.textContent = group.footer;
+    section.append(p);
+  }
+  return section;
+}
+
+function labelSpan(text) {
+  const span = document.createElement("span");
+  span.className = "label";
+  span.textContent = text;
+  return span;
+}
+
+function changedMark() {
+  const mark = document.createElement("span");
+  mark.className = "mark";
+  mark.setAttribute("role", "img");
+  mark.setAttribute("aria-label", "differs from its default");
+  mark.title = "differs from its default";
+  mark.textContent = "●";
+  return mark;
+}
+
+// Each row's control as its cell type asks.
+function drawRow(row, page, path) {
+  const li = document.createElement("li");
+  const send = (value) => change(li, path, { key: row.key, value });
+  const label = labelSpan(row.label);
+  switch (row.cell) {
+    case "PSSwitchCell": {
+      const input = document.createElement("input");
+      input.type = "checkbox";
+      input.setAttribute("role", "switch");
+      input.checked = !!row.value;
+      input.setAttribute("aria-label", row.label);
+      input.onchange = () =>
+        row.bundleIdentifier !== undefined
+          ? change(li, path, { app: row.bundleIdentifier, on: input.checked })
+          : send(input.checked);
+      li.append(label, input);
+      break;
+    }
+    case "PSLinkListCell":
+    case "PSSegmentCell": {
+      const select = document.createElement("select");
+      select.setAttribute("aria-label", row.label);
+      (row.choices || []).forEach((choice, i) => {
+        const option = new Option(choice.title, String(i));
+        option.selected = JSON.stringify(choice.value) === JSON.stringify(row.value);
+        select.append(option);
+      });
+      select.onchange = () => send(row.choices[Number(select.value)].value);
+      li.append(label, select);
+      break;
+    }
+    case "PSSliderCell": {
+      const range = document.createElement("input");
+      range.type = "range";
+      range.min = row.min;
+      range.max = row.max;
+      range.step = "any";
+      range.value = row.value;
+      range.setAttribute("aria-label", row.label);
+      const typed = document.createElement("input");
+      typed.type = "text";
+      typed.className = "value";
+      typed.inputMode = "decimal";
+      typed.value = row.value;
+      typed.setAttribute("aria-label", row.label + " value");
+      range.onchange = () => send(Number(range.value));
+      typed.onchange = () => send(typed.value);
+      li.append(label, range, typed);
+      break;
+    }
+    case "PSEditTextCell":
+    case "PSSecureEditTextCell": {
+      const input = document.createElement("input");
+      input.type = row.cell === "PSSecureEditTextCell" ? "password" : "text";
+      input.value = row.value ?? "";
+      if (row.placeholder) input.placeholder = row.placeholder;
+      input.setAttribute("aria-label", row.label);
+      input.onchange = () => send(input.value);
+      li.append(label, input);
+      break;
+    }
+    case "PSButtonCell": {
+      const button = document.createElement("button");
+      button.textContent = row.label;
+      button.onclick = () => press(path, row.id);
+      li.append(button);
+      break;
+    }
+    case "PSLinkCell": {
+      if (row.opens) {
+        const a = document.createElement("a");
+        a.className = "link";
+        a.href = pathHash([...path, row.label]);
+        a.textContent = row.label;
+        li.append(a);
+        break;
+      }
+      li.append(label);
+      break;
+    }
+    default:
+      li.append(label);
+  }
+  if (row.changed) li.append(changedMark());
+  return li;
+}
+
+async function change(li, path, what) {
+  try {
+    await call("POST", "/api/set", { path, ...what });
+    showStatus("");
+  } catch (e) {
+    showStatus(e.message);
+    await loadPage();
+    return;
+  }
+  await loadPage();
+}
+
+// ---- buttons with a confirmation ------------------------------------------
+
+function ask(alert) {
+  return new Promise((resolve) => {
+    const dialog = $("confirm");
+    $("confirm-title").textContent = alert.title;
+    $("confirm-message").textContent = alert.message;
+    const actions = $("confirm-actions");
+    actions.replaceChildren();
+    for (const title of alert.actions) {
+      const b = document.createElement("button");
+      b.textContent = title;
+      b.onclick = () => {
+        dialog.close();
+        resolve(title);
+      };
+      actions.append(b);
+    }
+    dialog.oncancel = () => resolve(null);
+    dialog.showModal();
+  });
+}
+
+async function press(path, what) {
+  try {
+    const first = await call("POST", "/api/press", { path, press: what });
+    if (first.alert) {
+      const choice = await ask(first.alert);
+      if (choice === null) return;
+      const done = await call("POST", "/api/press", { path, press: what, choose: choice });
+      if ((done.powerRequests || []).length) await refreshScreen();
+    }
+    showStatus("");
+  } catch (e) {
+    showStatus(e.message);
+  }
+  await loadPage();
+}
+
+// ---- the device -----------------------------------------------------------
+
+let screenGeneration = 0;
+let pointScale = 1;
+
+async function refreshScreen() {
+  const surface = $("surface").value;
+  const look = document.querySelector("input[name=look]:checked").value;
+  if (!surface) return;
+  const mine = ++screenGeneration;
+  const img = $("screen");
+  img.setAttribute("aria-busy", "true");
+  const response = await fetch(`/api/screen?surface=${encodeURIComponent(surface)}&look=${look}`);
+  if (mine !== screenGeneration) return;
+  if (!response.ok) {
+    const answer = await response.json().catch(() => ({}));
+    $("screen-note").textContent = answer.error || "the device drew nothing";
+    img.removeAttribute("aria-busy");
+    return;
+  }
+  const url = URL.createObjectURL(await response.blob());
+  img.onload = () => {
+    img.style.width = img.naturalWidth / pointScale + "px";
+    URL.revokeObjectURL(url);
+    if (mine === screenGeneration) img.removeAttribute("aria-busy");
+  };
+  img.src = url;
+}
+
+function showFacts(facts) {
+  $("fact-text").textContent = facts.text;
+  const size = /points at ([\d.]+)x/.exec(facts.text);
+  pointScale = size ? Number(size[1]) : 1;
+}
+
+async function loadDevice() {
+  const surfaces = await call("GET", "/api/surfaces");
+  const select = $("surface");
+  for (const s of surfaces) select.append(new Option(`${s.name}: ${s.what}`, s.name));
+  select.value = "home";
+  select.onchange = refreshScreen;
+  for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = refreshScreen;
+  showFacts(await call("GET", "/api/device"));
+  for (const form of document.querySelectorAll("#facts form")) {
+    form.onsubmit = async (event) => {
+      event.preventDefault();
+      const words = [form.dataset.fact, ...[...form.elements].filter((e) => e.name).map((e) => e.value)];
+      try {
+        showFacts(await call("POST", "/api/device", { words }));
+        $("fact-status").textContent = `${form.dataset.fact} set`;
+        await refreshScreen();
+      } catch (e) {
+        $("fact-status").textContent = e.message;
+      }
+    };
+  }
+  await refreshScreen();
+}
+
+window.addEventListener("hashchange", () => {
+  showStatus("");
+  loadPage();
+});
+// A second tab may have changed the device meanwhile.
+window.addEventListener("focus", loadPage);
+loadPage();
+loadDevice();
