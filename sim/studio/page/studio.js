@@ -46,26 +46,29 @@ async function loadPage() {
   drawPage(page, path);
 }
 
-function drawCrumbs(path, title) {
+function drawCrumbs(path) {
   const nav = $("crumbs");
   nav.replaceChildren();
   if (path.length === 0) return;
   const home = document.createElement("a");
   home.href = "#/";
   home.textContent = "Ardent";
-  nav.append(home);
+  nav.append(home, chevron());
   path.slice(0, -1).forEach((step, i) => {
     const a = document.createElement("a");
     a.href = pathHash(path.slice(0, i + 1));
     a.textContent = step;
-    nav.append(a);
+    nav.append(a, chevron());
   });
 }
 
 function drawPage(page, path) {
-  document.title = page.title + " · Ardent Studio";
-  $("page-title").textContent = page.title;
-  drawCrumbs(path, page.title);
+
+  // The app picker has no title of its own: the row that opened it names it.
+  const title = page.title || path[path.length - 1] || "";
+  $("page-title").textContent = title;
+  document.title = title + " · Ardent Studio";
+  drawCrumbs(path);
   const bar = $("bar-button");
   bar.hidden = !page.barButton;
   bar.textContent = page.barButton || "";
@@ -100,6 +103,14 @@ function labelSpan(text) {
   const span = document.createElement("span");
   span.className = "label";
   span.textContent = text;
+  return span;
+}
+
+function chevron() {
+  const span = document.createElement("span");
+  span.className = "chevron";
+  span.setAttribute("aria-hidden", "true");
+  span.textContent = "›";
   return span;
 }
 
@@ -187,7 +198,7 @@ function drawRow(row, page, path) {
         const a = document.createElement("a");
         a.className = "link";
         a.href = pathHash([...path, row.label]);
-        a.textContent = row.label;
+        a.append(labelSpan(row.label), chevron());
         li.append(a);
         break;
       }
