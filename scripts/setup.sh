@@ -10,8 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
-  libcpp-httplib-dev nodejs npm chromium
+  libcpp-httplib-dev chromium
 )
+# Node and npm for the browser tests: the machine's own when it has them
+# (its node bundles npm), else Debian's.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
