@@ -50,15 +50,11 @@ void drain(int outFd, int errFd, Finished& finished) {
     }
 }
 
-Finished spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
-    Finished finished;
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return finished;
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return finished;
-    }
+// Starts this binary with argv and the extra environment; fds gives the
+// descriptors its standard input, output and error are taken from (-1: /dev/null
+// for input, the studio's own otherwise).
+pid_t startChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+                 const int (&fds)[3]) {
     std::vector<std::string> environment(extraEnvironment);
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).substr(0, 15) != "ARDSIM_REQUEST=") environment.emplace_back(*e);
@@ -70,9 +66,9 @@ Finished spawn(const std::vector<std::string>& argv, const std::vector<std::stri
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (fds[0] < 0) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    for (int i = 0; i < 3; ++i)
+        if (fds[i] >= 0) posix_spawn_file_actions_adddup2(&actions, fds[i], i);
     // The server blocks the stop signals for its own waiting thread; its
     // children take them as usual.
     posix_spawnattr_t attributes;
@@ -86,12 +82,25 @@ Finished spawn(const std::vector<std::string>& argv, const std::vector<std::stri
     int started = posix_spawn(&child, self.c_str(), &actions, &attributes, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return started == 0 ? child : -1;
+}
+
+Finished spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
+    Finished finished;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return finished;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return finished;
+    }
+    pid_t child = startChild(argv, extraEnvironment, {-1, out[1], err[1]});
     close(out[1]);
     close(err[1]);
-    if (started == 0) drain(out[0], err[0], finished);
+    if (child > 0) drain(out[0], err[0], finished);
     close(out[0]);
     close(err[0]);
-    if (started != 0) return finished;
+    if (child < 0) return finished;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -99,12 +108,35 @@ Finished spawn(const std::vector<std::string>& argv, const std::vector<std::stri
     return finished;
 }
 
+std::vector<std::string> ardsimArguments(const std::string& root, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"ardsim", "--root", root};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 }  // namespace
 
 Finished runArdsim(const std::string& root, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"ardsim", "--root", root};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return spawn(argv, {});
+    return spawn(ardsimArguments(root, args), {});
+}
+
+Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return {};
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return {};
+    }
+    pid_t child = startChild(ardsimArguments(root, args), {}, {in[0], out[1], -1});
+    close(in[0]);
+    close(out[1]);
+    if (child < 0) {
+        close(in[1]);
+        close(out[0]);
+        return {};
+    }
+    return {child, in[1], out[0]};
 }
 
 Finished askPane(const std::string& root, const std::string& question) {

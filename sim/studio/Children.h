@@ -4,6 +4,8 @@
 // nothing is shared with them but the device root's files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,15 @@ struct Finished {
 
 // Runs `ardsim ARGS...` on the studio's device root.
 Finished runArdsim(const std::string& root, const std::vector<std::string>& args);
+
+struct Spawned {
+    pid_t pid = -1;  // -1: it could not start
+    int stdinFd = -1, stdoutFd = -1;
+};
+
+// Starts `ardsim ARGS...` on the device root with pipes to its standard
+// input and output, and leaves it running; its errors go to the studio's.
+Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& args);
 
 // Asks the settings pane a question (PaneProcess.h) in a Settings app booted
 // on the device root without the tweak.

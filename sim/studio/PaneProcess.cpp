@@ -142,9 +142,11 @@ id openPage(const json& path) {
 }
 
 // Presses a bar button by its title or a row by its identifier; the alert
-// it presents is answered, or the choice is made in it.
+// it presents is answered, or the choice is made in it, with the power
+// actions the choice asked of the device.
 json press(id page, const std::string& what, const json& choice) {
     size_t alertsBefore = ui::presentedAlerts().size();
+    size_t requestsBefore = device::state().powerRequests.size();
     id bar = send<id>(send<id>(page, "navigationItem"_sel), "rightBarButtonItem"_sel);
     if (bar && ns::text(send<id>(bar, "title"_sel)) == what) ui::pressBarButtonItem(bar);
     else if (!preferences::openRowWithIdentifier(what)) throw Refusal{"nothing called \"" + what + "\" to press here"};
@@ -157,7 +159,8 @@ json press(id page, const std::string& what, const json& choice) {
         throw Refusal{"the alert offers no \"" + (choice.is_string() ? choice.get<std::string>() : choice.dump()) + "\""};
     out["chosen"] = choice;
     json power = json::array();
-    for (const device::PowerRequest& r : device::state().powerRequests) power.push_back(r.action);
+    const auto& requests = device::state().powerRequests;
+    for (size_t i = requestsBefore; i < requests.size(); ++i) power.push_back(requests[i].action);
     out["powerRequests"] = power;
     return out;
 }

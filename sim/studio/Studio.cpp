@@ -10,11 +10,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,14 +20,14 @@
 #include "Catalogue.h"
 #include "Children.h"
 #include "StaticFiles.h"
-#include "Surfaces.h"
+#include "Device.h"
+#include "RunningDevice.h"
 
 namespace studio {
 
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 constexpr size_t kMaxBody = 16 * 1024;
 constexpr size_t kMaxWord = 200;
@@ -109,6 +106,29 @@ void checkAllowed(const json& row, const std::string& text) {
     }
 }
 
+std::string base64Decoded(const std::string& text) {
+    auto digit = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        return c == '+' ? 62 : c == '/' ? 63 : -1;
+    };
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int d = digit(c);
+        if (d < 0) continue;  // padding
+        bits = (bits << 6) | unsigned(d);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(char((bits >> count) & 0xff));
+        }
+    }
+    return out;
+}
+
 const json* rowWithKey(const json& page, const std::string& key) {
     for (const json& group : page["groups"])
         for (const json& row : group["rows"])
@@ -127,8 +147,6 @@ public:
     Studio(std::string root, int port) : root_(std::move(root)), port_(port) {}
 
     int run() {
-        frames_ = fs::temp_directory_path() / ("ardsim-studio-" + std::to_string(getpid()));
-        fs::create_directories(frames_);
         configure();
         if (port_ == 0) port_ = server_.bind_to_any_port("127.0.0.1");
         else if (!server_.bind_to_port("127.0.0.1", port_)) port_ = -1;
@@ -141,8 +159,6 @@ public:
         std::thread stopper = stopOnSignal();
         server_.listen_after_bind();
         stopper.join();
-        std::error_code ec;
-        fs::remove_all(frames_, ec);
         return 0;
     }
 
@@ -261,30 +277,64 @@ private:
         write(opener.value("defaults", ""), opener.value("key", ""), "-array", list);
     }
 
+    // A button of the pane; the power actions its confirmation asks for
+    // (Apply's respring) are carried out by the running device.
     json press(const json& body) {
         if (!body.value("press", json()).is_string()) throw Refused{400, "press names a button"};
         json question{{"path", pathOf(body)}, {"press", body["press"]}};
         if (body.contains("choose")) question["choose"] = body["choose"];
         std::lock_guard<std::mutex> one(changes_);
-        return ask(question);
+        json answered = ask(question);
+        for (const json& action : answered.value("powerRequests", json::array())) {
+            json done = device_.ask({{"request", "power"}, {"action", action}});
+            if (!done.value("ok", false)) throw Refused{500, done.value("error", "the device did not respring")};
+        }
+        return answered;
     }
 
-    std::string frame(const std::string& surface, const std::string& look) {
-        const sim::Surface* found = sim::surfaceNamed(surface);
-        if (!found || std::string(found->process).empty()) throw Refused{404, "no surface " + surface};
-        if (look != "tweaked" && look != "stock" && look != "compare") throw Refused{400, "a look is tweaked, stock or compare"};
-        fs::path out = frames_ / ("frame-" + std::to_string(++frameCount_) + ".png");
-        std::vector<std::string> args;
-        if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
-        args.insert(args.end(), {"render", surface, "--out", out.string()});
-        if (look != "tweaked") args.push_back("--" + look);
-        Finished f = runArdsim(root_, args);
-        std::ifstream in(out, std::ios::binary);
-        std::string png((std::istreambuf_iterator<char>(in)), {});
-        std::error_code ec;
-        fs::remove(out, ec);
-        if (f.status != 0 || png.empty()) throw Refused{500, firstLine(f.err)};
+    json askDevice(const json& request) {
+        json answer = device_.ask(request);
+        if (!answer.value("ok", false)) throw Refused{422, answer.value("error", "the device did not answer")};
+        return answer;
+    }
+
+    std::string frame() {
+        std::string png = base64Decoded(askDevice({{"request", "screenshot"}}).value("png", ""));
+        if (png.empty()) throw Refused{500, "the device drew no frame"};
         return png;
+    }
+
+    // A finger on the screen or a press of a button, checked field by field
+    // before it reaches the device.
+    json touch(const json& body) {
+        auto number = [&](const char* name) {
+            const json& v = body.value(name, json());
+            if (!v.is_number()) throw Refused{400, std::string("'") + name + "' is a number"};
+            return v.get<double>();
+        };
+        std::string kind = body.value("kind", "");
+        json request{{"request", kind}};
+        if (kind == "tap") request.update({{"x", number("x")}, {"y", number("y")}, {"duration", number("duration")}});
+        else if (kind == "swipe")
+            request.update({{"x1", number("x1")}, {"y1", number("y1")}, {"x2", number("x2")}, {"y2", number("y2")},
+                            {"duration", number("duration")}});
+        else if (kind == "button") {
+            std::string button = body.value("button", "");
+            if (button != "side" && button != "home") throw Refused{400, "a button is side or home"};
+            request.update({{"button", button}, {"duration", number("duration")}});
+        } else
+            throw Refused{400, "a touch is a tap, a swipe or a button"};
+        return askDevice(request);
+    }
+
+    // The facts as the running device has them, and its screen's size.
+    json deviceFacts() {
+        json facts = askDevice({{"request", "device"}})["device"];
+        json out{{"facts", facts}};
+        if (std::optional<device::Screen> screen = device::screenForProfile(facts.value("profile", "")))
+            out["screen"] = {{"width", screen->width}, {"height", screen->height}, {"scale", screen->scale}};
+        if (std::optional<std::string> time = deviceTime()) out["time"] = *time;
+        return out;
     }
 
     std::optional<std::string> deviceTime() {
@@ -292,19 +342,10 @@ private:
         return time_;
     }
 
-    json deviceFacts() {
-        std::vector<std::string> args;
-        if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
-        args.push_back("device");
-        Finished f = runArdsim(root_, args);
-        if (f.status != 0) throw Refused{500, firstLine(f.err)};
-        json out{{"text", f.out}};
-        if (std::optional<std::string> time = deviceTime()) out["time"] = *time;
-        return out;
-    }
-
-    // A fact of the device, set by ardsim's own device command; the clock
-    // is the studio's to keep, checked as the command line checks it.
+    // A fact of the device: the running device takes the battery, the
+    // weather and the time zone at once; the locale and the profile are set
+    // by ardsim's own device command, and they and the clock (checked as the
+    // command line checks it) take effect as the device starts again.
     json setFact(const json& body) {
         json words = body.value("words", json());
         if (!words.is_array() || words.empty() || words.size() > 3) throw Refused{400, "a fact is a few words"};
@@ -314,16 +355,32 @@ private:
             args.push_back(w);
         }
         std::lock_guard<std::mutex> one(changes_);
-        if (args[0] == "time") {
-            if (args.size() != 2) throw Refused{400, "time takes one value, like 2026-12-18T15:45:00"};
-            Finished f = runArdsim(root_, {"--time", args[1], "device"});
+        const std::string& fact = args[0];
+        auto value = [&](size_t i) {
+            if (args.size() <= i) throw Refused{400, fact + " needs a value"};
+            return args[i];
+        };
+        if (fact == "battery") {
+            auto level = numberIn(value(1));
+            if (!level) throw Refused{422, "a battery level is a number, not '" + value(1) + "'"};
+            askDevice({{"request", "device"}, {"batteryLevel", *level}, {"batteryState", value(2)}});
+        } else if (fact == "weather") {
+            std::string text = value(1);
+            askDevice({{"request", "device"}, {"weather", text == "none" || text.empty() ? json() : json(text)}});
+        } else if (fact == "timezone") {
+            askDevice({{"request", "device"}, {"timeZone", value(1)}});
+        } else if (fact == "time") {
+            Finished f = runArdsim(root_, {"--time", value(1), "device"});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
             std::lock_guard<std::mutex> guard(timeLock_);
             time_ = args[1];
-        } else {
-            args.insert(args.begin(), "device");
-            Finished f = runArdsim(root_, args);
+            device_.restart(time_);
+        } else if (fact == "locale" || fact == "profile") {
+            Finished f = runArdsim(root_, {"device", fact, value(1)});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
+            device_.restart(deviceTime());
+        } else {
+            throw Refused{400, "unknown fact " + fact};
         }
         return deviceFacts();
     }
@@ -355,15 +412,16 @@ private:
         server_.Post("/api/press", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, press(parseBody(req)));
         }));
-        server_.Get("/api/surfaces", guarded([](const httplib::Request&, httplib::Response& res) {
-            json list = json::array();
-            for (const sim::Surface& s : sim::surfaces())
-                if (!std::string(s.process).empty()) list.push_back({{"name", s.name}, {"what", s.what}});
-            answer(res, 200, list);
+        server_.Get("/api/screen", guarded([this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(frame(), "image/png");
         }));
-        server_.Get("/api/screen", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            std::string look = req.has_param("look") ? req.get_param_value("look") : "tweaked";
-            res.set_content(frame(req.get_param_value("surface"), look), "image/png");
+        // What the device shows and where, and its state: read-only questions of its channel.
+        for (const char* question : {"describe", "state"})
+            server_.Get(std::string("/api/") + question, guarded([this, question](const httplib::Request&, httplib::Response& res) {
+                answer(res, 200, askDevice({{"request", question}}));
+            }));
+        server_.Post("/api/touch", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, touch(parseBody(req)));
         }));
         server_.Get("/api/device", guarded([this](const httplib::Request&, httplib::Response& res) {
             answer(res, 200, deviceFacts());
@@ -376,8 +434,7 @@ private:
     std::string root_;
     int port_;
     httplib::Server server_;
-    fs::path frames_;
-    std::atomic<unsigned long> frameCount_{0};
+    RunningDevice device_{root_};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads
     std::mutex timeLock_;
     std::optional<std::string> time_;
@@ -392,6 +449,8 @@ int serve(const std::string& root, int port) {
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // A device that ended leaves a closed pipe; writing to it is an error, not the end of the studio.
+    signal(SIGPIPE, SIG_IGN);
     return Studio(root, port).run();
 }
 

@@ -22,23 +22,26 @@ async function loaded(page, studio) {
   await expect(page.getByRole("switch", { name: "Enabled" })).toBeVisible();
 }
 
-// Where the first row of icons stands in a home-screen picture: the middle
-// of the first band of lines crossing four or more icon-wide stretches that
-// are not the wallpaper, counted there.
+// Where the first row of icons stands on the tweaked device's picture: the
+// middle of the first band of lines crossing four or more icon-wide
+// stretches that are not the wallpaper, counted there.
 async function firstRowIcons(page, wallpaperFile) {
   const wallpaper = fs.readFileSync(wallpaperFile).toString("base64");
   return page.evaluate(async (wallpaperPNG) => {
-    const screen = document.getElementById("screen");
+    const { screen: size } = await (await fetch("/api/device")).json();
+    const frame = document.getElementById("screen");
     const bytes = Uint8Array.from(atob(wallpaperPNG), (c) => c.charCodeAt(0));
     const wall = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const w = screen.naturalWidth, h = screen.naturalHeight;
-    const pixels = (img) => {
+    const w = size.width * size.scale, h = frame.naturalHeight;
+    const left = frame.naturalWidth > w ? frame.naturalWidth - w : 0;  // the tweaked device is on the right
+    const pixels = (img, x) => {
       const canvas = new OffscreenCanvas(w, h);
       const context = canvas.getContext("2d");
-      context.drawImage(img, 0, 0, w, h);
+      if (x === undefined) context.drawImage(img, 0, 0, w, h);
+      else context.drawImage(img, x, 0, w, h, 0, 0, w, h);
       return context.getImageData(0, 0, w, h).data;
     };
-    const a = pixels(screen), b = pixels(wall);
+    const a = pixels(frame, left), b = pixels(wall);
     const iconWide = Math.floor(w / 12);
     const stretches = (y) => {
       const found = [];
@@ -68,6 +71,33 @@ async function screenSettled(page) {
   const screen = page.getByRole("img", { name: "Device screen" });
   await expect(screen).not.toHaveAttribute("aria-busy", "true", { timeout: 20_000 });
   await expect.poll(() => screen.evaluate((img) => img.complete && img.naturalWidth)).toBeGreaterThan(0);
+}
+
+// A finger on the tweaked device's picture, at a point in screen points.
+async function onPicture(page, x, y) {
+  const box = await page.getByRole("img", { name: "Device screen" }).boundingBox();
+  const shown = await page.evaluate(async () => (await (await fetch("/api/device")).json()).screen);
+  const wrap = await page.locator("#screen-wrap").boundingBox();
+  return { x: wrap.x + (x / shown.width) * wrap.width, y: box.y + (y / shown.height) * box.height };
+}
+
+async function drag(page, from, to) {
+  const a = await onPicture(page, ...from), b = await onPicture(page, ...to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await page.mouse.up();
+}
+
+async function deviceState(page) {
+  return page.evaluate(async () => (await fetch("/api/state")).json());
+}
+
+// Up from the bottom edge, as a finger unlocks the device.
+async function unlock(page) {
+  await screenSettled(page);
+  await drag(page, [195, 835], [195, 400]);
+  await expect.poll(async () => (await deviceState(page)).locked).toBe(false);
 }
 
 test.describe("the pane's pages", () => {
@@ -191,8 +221,11 @@ test.describe("confirmations", () => {
   test("Enabled, the icon layout and five columns, applied, show five columns on the device's picture", async ({ page, studio }) => {
     const wallpaper = studio.file("/var/mobile/Library/SpringBoard/HomeBackground.png");
     await loaded(page, studio);
-    await screenSettled(page);
-    expect(await firstRowIcons(page, wallpaper)).toBe(4);
+    await unlock(page);
+    await expect.poll(async () => {
+      await screenSettled(page);
+      return firstRowIcons(page, wallpaper);
+    }).toBe(4);
 
     await page.getByRole("switch", { name: "Enabled" }).check();
     await expect(row(page, "Enabled").getByRole("img", { name: "differs from its default" })).toBeVisible();
@@ -204,10 +237,59 @@ test.describe("confirmations", () => {
     await page.getByRole("button", { name: "Apply" }).click();
     const dialog = page.getByRole("dialog", { name: "Are You Sure?" });
     await expect(dialog).toContainText("Are you sure you want to respring?");
+    const before = (await deviceState(page)).processes[0].pid;
     await dialog.getByRole("button", { name: "Yes" }).click();
+    await expect(dialog).toBeHidden();
+    // a new home-screen process, which comes up locked
+    await expect.poll(async () => (await deviceState(page)).processes[0].pid).not.toBe(before);
+    await unlock(page);
     await expect.poll(async () => {
       await screenSettled(page);
       return firstRowIcons(page, wallpaper);
     }, { timeout: 20_000 }).toBe(5);
+  });
+});
+
+test.describe("the device beside the pane", () => {
+  test("a long press on an icon of the picture shows its context menu there", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await unlock(page);
+    const { elements } = await page.evaluate(async () => (await fetch("/api/describe")).json());
+    const mail = elements.find((e) => e.label === "Mail" && e.class === "SBIconView");
+    const [x, y, w, h] = mail.frame;
+    await screenSettled(page);
+    const before = await page.getByRole("img", { name: "Device screen" }).screenshot();
+    const at = await onPicture(page, x + w / 2, y + h / 3);
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await page.waitForTimeout(800);
+    await page.mouse.up();
+    await expect.poll(async () => (await deviceState(page)).contextMenu).toBe(true);
+    const shown = await page.evaluate(async () => (await (await fetch("/api/describe")).json()).elements.map((e) => e.label));
+    expect(shown).toContain("Edit Home Screen");
+    await screenSettled(page);
+    expect((await page.getByRole("img", { name: "Device screen" }).screenshot()).equals(before)).toBe(false);
+  });
+
+  test("facts set from the page reach the running device, and the look shows stock and tweaked side by side", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await page.getByRole("spinbutton", { name: "Battery level" }).fill("42");
+    await page.getByRole("combobox", { name: "State" }).selectOption("Charging");
+    await page.getByRole("button", { name: "Set battery" }).click();
+    await expect(page.getByRole("status").filter({ hasText: "battery set" })).toBeVisible();
+    const state = await deviceState(page);
+    expect(state.device.batteryLevel).toBe(42);
+    expect(state.device.batteryState).toBe("Charging");
+    await page.getByRole("textbox", { name: "Time zone" }).fill("Nowhere/Atlantis");
+    await page.getByRole("button", { name: "Set time zone" }).click();
+    await expect(page.getByRole("status").filter({ hasText: "time zone" })).toContainText("Nowhere/Atlantis");
+
+    await screenSettled(page);
+    const one = (await page.locator("#screen-wrap").boundingBox()).width;
+    await page.getByRole("radio", { name: "Both" }).check();
+    const both = (await page.locator("#screen-wrap").boundingBox()).width;
+    expect(both).toBeGreaterThan(2 * one);
+    await page.getByRole("radio", { name: "Stock" }).check();
+    expect((await page.locator("#screen-wrap").boundingBox()).width).toBe(one);
   });
 });

@@ -16,5 +16,6 @@ module.exports = defineConfig({
     headless: true,
     launchOptions: { executablePath: process.env.CHROMIUM || "/usr/bin/chromium" },
     viewport: { width: 1400, height: 1000 },
+    screenshot: "only-on-failure",
   },
 });

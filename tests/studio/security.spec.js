@@ -70,7 +70,7 @@ test.describe("the studio's safety", () => {
       const targets = [
         `/../${name}`, `/../../../../etc/passwd`, `/%2e%2e/%2e%2e/etc/passwd`, `/..%2f..%2fetc%2fpasswd`,
         `/studio.js/../../${name}`, `/api/../../${name}`, `/api/page?path=..&path=..&path=etc&path=passwd`,
-        `/api/screen?surface=../../../etc/passwd`, `//etc/passwd`, `/index.html`,
+        `/api/touch/../../${name}`, `//etc/passwd`, `/index.html`,
       ];
       for (const target of targets) {
         const answer = await get(studio, target);

@@ -263,49 +263,132 @@ async function press(path, what) {
   await loadPage();
 }
 
-// ---- the device -----------------------------------------------------------
+// ---- the device ------------------------------------------------------------
 
+// The frame shows the stock device on the left and the tweaked one on the
+// right, this many pixels apart; the look shows either or both.
+const kFrameGap = 24;
+let screen = { width: 390, height: 844, scale: 3 };
 let screenGeneration = 0;
-let pointScale = 1;
+let busy = 0;
+
+function look() {
+  return document.querySelector("input[name=look]:checked").value;
+}
+
+function singleWidth() {
+  return screen.width * screen.scale;
+}
+
+// Shows the part of the frame the look asks for, at the screen's size in points.
+function placeFrame() {
+  const img = $("screen");
+  if (!img.naturalWidth) return;
+  img.style.width = img.naturalWidth / screen.scale + "px";
+  const both = img.naturalWidth > singleWidth() + kFrameGap;
+  const wrap = $("screen-wrap");
+  const shown = look();
+  wrap.style.width = (shown === "compare" || !both ? img.naturalWidth / screen.scale : screen.width) + "px";
+  img.style.marginLeft = both && shown === "tweaked" ? -(singleWidth() + kFrameGap) / screen.scale + "px" : "0";
+}
 
 async function refreshScreen() {
-  const surface = $("surface").value;
-  const look = document.querySelector("input[name=look]:checked").value;
-  if (!surface) return;
   const mine = ++screenGeneration;
   const img = $("screen");
   img.setAttribute("aria-busy", "true");
-  const response = await fetch(`/api/screen?surface=${encodeURIComponent(surface)}&look=${look}`);
+  const response = await fetch("/api/screen");
   if (mine !== screenGeneration) return;
   if (!response.ok) {
     const answer = await response.json().catch(() => ({}));
-    $("screen-note").textContent = answer.error || "the device drew nothing";
+    $("device-status").textContent = answer.error || "the device drew nothing";
     img.removeAttribute("aria-busy");
     return;
   }
   const url = URL.createObjectURL(await response.blob());
   img.onload = () => {
-    img.style.width = img.naturalWidth / pointScale + "px";
+    placeFrame();
     URL.revokeObjectURL(url);
     if (mine === screenGeneration) img.removeAttribute("aria-busy");
   };
   img.src = url;
 }
 
-function showFacts(facts) {
-  $("fact-text").textContent = facts.text;
-  const size = /points at ([\d.]+)x/.exec(facts.text);
-  pointScale = size ? Number(size[1]) : 1;
+// A point on the picture in the device's points, on whichever device was touched.
+function devicePoint(event) {
+  const img = $("screen");
+  const rect = img.getBoundingClientRect();
+  let x = ((event.clientX - rect.left) * img.naturalWidth) / rect.width;
+  const y = ((event.clientY - rect.top) * img.naturalHeight) / rect.height;
+  if (x >= singleWidth() + kFrameGap) x -= singleWidth() + kFrameGap;
+  return { x: Math.min(x, singleWidth() - 1) / screen.scale, y: y / screen.scale };
+}
+
+async function touch(what) {
+  busy++;
+  try {
+    await call("POST", "/api/touch", what);
+    $("device-status").textContent = "";
+  } catch (e) {
+    $("device-status").textContent = e.message;
+  } finally {
+    busy--;
+  }
+  await refreshScreen();
+}
+
+// Click is a tap, press and hold a long press, a drag a swipe.
+function followPointer() {
+  const img = $("screen");
+  let down = null;
+  img.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    img.setPointerCapture(event.pointerId);
+    down = { ...devicePoint(event), at: performance.now() };
+  });
+  img.addEventListener("pointerup", (event) => {
+    if (!down) return;
+    const up = devicePoint(event);
+    const seconds = Math.max((performance.now() - down.at) / 1000, 0.05);
+    const moved = Math.hypot(up.x - down.x, up.y - down.y);
+    const start = down;
+    down = null;
+    if (moved > 10) touch({ kind: "swipe", x1: start.x, y1: start.y, x2: up.x, y2: up.y, duration: Math.min(seconds, 2) });
+    else touch({ kind: "tap", x: start.x, y: start.y, duration: seconds });
+  });
+}
+
+// A device button, held as long as the page's button is.
+function followButton(id, button) {
+  const element = $(id);
+  let pressed = 0;
+  element.addEventListener("pointerdown", () => { pressed = performance.now(); });
+  element.addEventListener("pointerup", () => {
+    const seconds = Math.max((performance.now() - pressed) / 1000, 0.05);
+    touch({ kind: "button", button, duration: seconds });
+  });
+}
+
+function showFacts(answer) {
+  if (answer.screen) screen = answer.screen;
+  const list = $("fact-list");
+  list.replaceChildren();
+  const facts = { ...answer.facts };
+  if (answer.time) facts.time = answer.time;
+  for (const [name, value] of Object.entries(facts)) {
+    const dt = document.createElement("dt");
+    dt.textContent = name;
+    const dd = document.createElement("dd");
+    dd.textContent = value === null ? "none" : String(value);
+    list.append(dt, dd);
+  }
+  placeFrame();
 }
 
 async function loadDevice() {
-  const surfaces = await call("GET", "/api/surfaces");
-  const select = $("surface");
-  for (const s of surfaces) select.append(new Option(`${s.name}: ${s.what}`, s.name));
-  select.value = "home";
-  select.onchange = refreshScreen;
-  for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = refreshScreen;
-  showFacts(await call("GET", "/api/device"));
+  for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = placeFrame;
+  followPointer();
+  followButton("side-button", "side");
+  followButton("home-button", "home");
   for (const form of document.querySelectorAll("#facts form")) {
     form.onsubmit = async (event) => {
       event.preventDefault();
@@ -319,7 +402,16 @@ async function loadDevice() {
       }
     };
   }
+  try {
+    showFacts(await call("GET", "/api/device"));
+  } catch (e) {
+    $("device-status").textContent = e.message;
+  }
   await refreshScreen();
+  // The device changes on its own too (its clock, an app coming up): look again now and then.
+  setInterval(() => {
+    if (!document.hidden && !busy) refreshScreen();
+  }, 2000);
 }
 
 window.addEventListener("hashchange", () => {
