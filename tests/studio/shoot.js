@@ -42,7 +42,7 @@ async function main() {
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
   for (const shot of shots) {
     const { root, server, url } = await studio();
-    const page = await browser.newPage({ viewport: { width: 1500, height: 920 } });
+    const page = await browser.newPage({ viewport: { width: 1400, height: 940 } });
     for (const [where, name] of shot.set) {
       await page.goto(url + "#/" + where.map(encodeURIComponent).join("/"));
       const control = page.getByRole("switch", { name, exact: true });
@@ -74,7 +74,7 @@ async function main() {
     await page.evaluate(() => refreshScreen());
     await page.waitForFunction(() => !document.getElementById("screen").hasAttribute("aria-busy"));
     await page.waitForTimeout(300);
-    await page.screenshot({ path: path.join(out, shot.file), fullPage: true });
+    await page.screenshot({ path: path.join(out, shot.file) });
     await page.close();
     server.kill("SIGTERM");
     fs.rmSync(root, { recursive: true, force: true });
