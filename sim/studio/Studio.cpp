@@ -8,7 +8,6 @@
 
 #include <httplib.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +18,9 @@
 
 #include "Catalogue.h"
 #include "Children.h"
-#include "StaticFiles.h"
 #include "Device.h"
 #include "RunningDevice.h"
+#include "StaticFiles.h"
 
 namespace studio {
 
