@@ -256,7 +256,9 @@ private:
         std::string text = valueText(body.value("value", json()));
         if (text.size() > kMaxWord) throw Refused{422, "a value is at most " + std::to_string(kMaxWord) + " characters"};
         checkAllowed(*row, text);
-        write(domain, key, typeFlag(key, *row), {text});
+        std::string flag = typeFlag(key, *row);
+        if (flag == "-array") throw Refused{422, "a list of applications is changed one application at a time"};
+        write(domain, key, flag, {text});
     }
 
     // The app picker: the opener's list gains the application or loses it,
