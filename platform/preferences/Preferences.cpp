@@ -81,7 +81,6 @@ void registerSettingsApp() {
     ui::registerUIKit();
     lum::registerLumen();
     prefs::registerLoading();
-    prefs::registerControls();
     prefs::registerSpecifiers();
     prefs::registerCells();
     prefs::registerListControllers();

@@ -126,7 +126,6 @@ id rowIcon(double red, double green, double blue);
 
 void registerSpecifiers();
 void registerLoading();
-void registerControls();
 void registerCells();
 void registerListControllers();
 void registerListItems();
