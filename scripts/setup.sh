@@ -8,7 +8,7 @@ preset="${1:-default}"
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  libplist-dev libicu-dev libpng-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
 )
 

@@ -216,7 +216,7 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     UIView* view = asView(object);
     if (!view || scale <= 0) return false;
     cairo_surface_t* surface = renderToSurface(view, scale);
-    bool written = cairo_surface_write_to_png(surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = writeFramePNG(surface, hostPath);
     cairo_surface_destroy(surface);
     return written;
 }

@@ -12,6 +12,8 @@
 #include "Geometry.h"
 #include "Runtime.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace ui {
 
 // Registers every class of the UI framework and Core Animation in this
@@ -46,6 +48,11 @@ rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale 
 // Lays out and draws a view or window and everything under it to a PNG
 // file at the given scale (pixels per point). False when the file cannot be written.
 bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
+
+// Writes an image surface to a PNG file, quickly enough for a frame per
+// change: RGB when every pixel is opaque, else straight RGBA. False when the
+// file cannot be written.
+bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath);
 
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);

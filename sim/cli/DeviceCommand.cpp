@@ -3,6 +3,7 @@
 #include <unicode/ucal.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,7 +45,7 @@ double parseLevel(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     double level = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno || level < 0 || level > 100)
+    if (text.empty() || *end || errno || !std::isfinite(level) || level < 0 || level > 100)
         throw BadInput{"the battery level is a number from 0 to 100, not '" + text + "'"};
     return level;
 }
@@ -98,8 +99,12 @@ void set(const std::vector<std::string>& args) {
 
 int runDeviceCommand(const std::vector<std::string>& arguments) {
     try {
-        if (arguments.empty()) show();
-        else set(arguments);
+        if (arguments.empty()) {
+            show();
+            if (!device::state().damaged.empty()) device::saveState();  // a damaged state is repaired as shown
+        } else {
+            set(arguments);
+        }
         return 0;
     } catch (const BadInput& bad) {
         std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());

@@ -98,6 +98,16 @@ void addProcessOptions(CLI::App* command, ProcessOptions& o) {
     command->add_flag("--no-args", o.noArgs, "start it with an empty argument list");
 }
 
+// Said once, by the command itself: its processes read the same state.
+void warnOfDamagedState() {
+    const std::vector<std::string>& damaged = device::state().damaged;
+    if (damaged.empty()) return;
+    std::string fields;
+    for (const std::string& field : damaged) fields += (fields.empty() ? "" : ", ") + field;
+    std::fprintf(stderr, "ardsim: warning: the device state is damaged (%s); the defaults stand in until the next device command\n",
+                 fields.c_str());
+}
+
 std::string temporaryPNG(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("ardsim-") + std::to_string(getpid()) + "-" + name)).string();
 }
@@ -201,6 +211,7 @@ int run(int argc, char** argv) {
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
     prepareDeviceRoot(request.root);
     useDevice(request.root, {});
+    warnOfDamagedState();
     if (!locale.empty()) request.device.locale = locale;
     if (!profile.empty()) request.device.profile = profile;
     if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);

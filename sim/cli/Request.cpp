@@ -91,7 +91,7 @@ int carryOut(const Request& request) {
     bootProcess(request.process, {.inject = request.inject && !safeMode});
     if (request.command == "boot") {
         json report = loadReport();
-        std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));
+        std::cout << (request.json ? loadReportJson(report, 2) + "\n" : loadReportText(report));
         return 0;
     }
     if (request.command == "render") {
