@@ -80,7 +80,6 @@ void registerSettingsApp() {
     ns::registerFoundation();
     ui::registerUIKit();
     lum::registerLumen();
-    prefs::registerLoading();
     prefs::registerSpecifiers();
     prefs::registerCells();
     prefs::registerListControllers();
