@@ -1,21 +1,48 @@
-// The material under notification platters and action buttons, MTMaterialView,
-// and the visual styling it gives the text drawn over it. Here a material is
-// a light, translucent tint of its own background colour; the styling blends
-// a label into it ("plusD" on the label's layer) and lowers its opacity, and
-// a layer's mt_removeAllVisualStyling undoes both.
-//
-// Other surfaces of the home screen use the same material. The layer method
-// is added only when the layer has none yet, and the class is defined when the
-// first platter needs it, unless another surface of the process defined it.
+// The materials framework (see Materials.h): MTMaterialView, a translucent
+// view whose look comes from its recipe, and the visual styling a material
+// gives the text drawn over it. The styling blends a label into the material
+// ("plusD" on the label's layer) and lowers its opacity, and a layer's
+// mt_removeAllVisualStyling undoes both.
+#include "Materials.h"
+
 #include "Foundation.h"
-#include "NotificationViews.h"
 #include "UIColor.h"
 
-namespace nc {
+namespace materials {
 
 using namespace rt;
 
 namespace {
+
+// ---- MTMaterialView ----------------------------------------------------------------------
+
+ui::UIColor* recipeColour(long recipe) {
+    switch (recipe) {
+        case kRecipeBackdrop: return ui::makeWhite(0, 0.7);
+        case kRecipeModule: return ui::makeWhite(0.3, 0.88);
+        case kRecipeTrack: return ui::makeWhite(0.3, 0.88);
+        case kRecipeArtwork: return ui::makeWhite(0.45, 1);
+        default: return ui::makeWhite(0.5, 0.3);
+    }
+}
+
+void applyRecipe(MTMaterialView* self, long recipe) {
+    self->recipe = recipe;
+    send(self, "setBackgroundColor:"_sel, static_cast<id>(recipeColour(recipe)));
+}
+
+id materialViewWithRecipe(long recipe) {
+    id view = send<id>(send<id>(lookUpClass("MTMaterialView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    applyRecipe(static_cast<MTMaterialView*>(view), recipe);
+    return view;
+}
+
+long materialRecipe(MTMaterialView* self, SEL) { return self->recipe; }
+void setMaterialRecipe(MTMaterialView* self, SEL, long recipe) { applyRecipe(self, recipe); }
+
+void layoutMaterial(MTMaterialView* self, SEL cmd) { sendSuper(lookUpClass("MTMaterialView"), self, cmd); }
+
+// ---- visual styling ----------------------------------------------------------------------
 
 constexpr const char* kStylingFilter = "plusD";
 
@@ -32,14 +59,6 @@ void removeAllVisualStyling(ui::CALayer* self, SEL) {
 
 }  // namespace
 
-id makeMaterial() {
-    if (!lookUpClass("MTMaterialView")) ClassDef<ui::UIView>("MTMaterialView", "UIView");
-    id material = make("MTMaterialView");
-    send(material, "setBackgroundColor:"_sel, static_cast<id>(ui::makeWhite(0.96, 0.9)));
-    send(send<id>(material, "layer"_sel), "setCornerRadius:"_sel, kPlatterCornerRadius);
-    return material;
-}
-
 void applyVisualStyling(id view, double opacity) {
     id layer = send<id>(view, "layer"_sel);
     if (!associatedObject(layer, &kStyledOpacityKey))
@@ -50,9 +69,13 @@ void applyVisualStyling(id view, double opacity) {
 }
 
 void registerMaterials() {
-    Class layer = lookUpClass("CALayer");
-    if (!methodImplementation(layer, "mt_removeAllVisualStyling"_sel))
-        ClassDef<ui::CALayer>(layer).method<removeAllVisualStyling>("mt_removeAllVisualStyling");
+    if (lookUpClass("MTMaterialView")) return;
+    ClassDef<MTMaterialView>("MTMaterialView", "UIView")
+        .classMethod<materialViewWithRecipe>("materialViewWithRecipe:")
+        .method<materialRecipe>("recipe")
+        .method<setMaterialRecipe>("setRecipe:")
+        .method<layoutMaterial>("layoutSubviews");
+    ClassDef<ui::CALayer>(lookUpClass("CALayer")).method<removeAllVisualStyling>("mt_removeAllVisualStyling");
 }
 
-}  // namespace nc
+}  // namespace materials
