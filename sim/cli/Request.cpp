@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
+#include "Serve.h"
 #include "Surfaces.h"
 
 namespace sim {
@@ -93,6 +94,13 @@ int carryOut(const Request& request) {
         json report = loadReport();
         std::cout << (request.json ? loadReportJson(report, 2) + "\n" : loadReportText(report));
         return 0;
+    }
+    if (request.command == "serve") {
+        bool injected = false;
+        for (const InjectionRecord& r : injectionRecords()) injected = injected || r.loaded;
+        std::string hello = json{{"ok", true}, {"process", request.process.name}, {"injected", injected}}.dump() + "\n";
+        if (write(kServeAnswersFd, hello.data(), hello.size()) != ssize_t(hello.size())) return 1;
+        return serveRequests(kServeRequestsFd, kServeAnswersFd);
     }
     if (request.command == "render") {
         const Surface* surface = surfaceNamed(request.surface);
