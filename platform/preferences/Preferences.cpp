@@ -123,6 +123,8 @@ id cellForRow(id list, std::string_view identifierOrName) {
 id openRowWithIdentifier(std::string_view identifier) { return tapRowAndReport(identifier); }
 id openRowNamed(std::string_view name) { return tapRowAndReport(name); }
 
+std::string_view cellTypeName(long cellType) { return prefs::cellTypeName(cellType); }
+
 bool goBack() {
     AutoreleasePool pool;
     bool popped = send<id>(settingsNavigationController(), "popViewControllerAnimated:"_sel, true);

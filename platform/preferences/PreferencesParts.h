@@ -41,6 +41,8 @@ enum CellType : long {
 // The type a page definition's "cell" names; a missing or unknown name
 // gives a link row, which shows its label and pushes its detail if it has one.
 long cellTypeNamed(std::string_view name);
+// The name a page definition gives a cell type; empty for none.
+std::string_view cellTypeName(long type);
 
 struct PSSpecifier : rt::Object {
     Ref<> name;
