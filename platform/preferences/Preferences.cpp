@@ -80,8 +80,6 @@ void registerSettingsApp() {
     ns::registerFoundation();
     ui::registerUIKit();
     lum::registerLumen();
-    prefs::registerLoading();
-    prefs::registerControls();
     prefs::registerSpecifiers();
     prefs::registerCells();
     prefs::registerListControllers();

@@ -101,9 +101,6 @@ id specifiersFromPlist(id plist, id target, id bundle, id* title);
 // not a dictionary or that its filter rules out.
 id specifierFromItem(id item, id target, const std::string& iconFolder);
 
-// The bundle whose executable defines a class's own methods, else the main bundle.
-id bundleForClass(Class cls);
-
 // Cells for a row: made for the row's cell type, or of the class its
 // "cellClass" names when this process has it.
 id makeCell(id specifier, id listController);
@@ -127,8 +124,6 @@ SettingsApp& settingsApp();
 id rowIcon(double red, double green, double blue);
 
 void registerSpecifiers();
-void registerLoading();
-void registerControls();
 void registerCells();
 void registerListControllers();
 void registerListItems();

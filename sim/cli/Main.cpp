@@ -228,6 +228,7 @@ int run(int argc, char** argv) {
     if (!locale.empty()) request.device.locale = locale;
     if (!profile.empty()) request.device.profile = profile;
     if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+    if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
     device::saveStateIfNew();
 
     if (*defaults) {
