@@ -13,6 +13,7 @@
 #include "Device.h"
 #include "Driver.h"
 #include "LoadReport.h"
+#include "PaneProcess.h"
 #include "Serve.h"
 #include "Surfaces.h"
 
@@ -25,6 +26,7 @@ json toJson(const Request& r) {
            {"expressions", r.expressions}, {"surface", r.surface}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
+    if (!r.pane.empty()) j["pane"] = r.pane;
     if (r.device.time) j["time"] = *r.device.time;
     if (r.device.locale) j["locale"] = *r.device.locale;
     if (r.device.profile) j["profile"] = *r.device.profile;
@@ -42,6 +44,7 @@ Request requestFromJson(const json& j) {
     r.out = j.at("out");
     const json& p = j.at("process");
     r.process = {p.at("name"), p.at("path"), p.at("arguments").get<std::vector<std::string>>(), p.at("hasProcessInfo")};
+    if (j.contains("pane")) r.pane = j["pane"].get<std::string>();
     if (j.contains("time")) r.device.time = j["time"].get<double>();
     if (j.contains("locale")) r.device.locale = j["locale"].get<std::string>();
     if (j.contains("profile")) r.device.profile = j["profile"].get<std::string>();
@@ -109,6 +112,7 @@ int carryOut(const Request& request) {
         if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }
+    if (request.command == "pane") return studio::answerPaneQuestion(request.pane);
     RunOptions here;
     here.base = request;
     console::Options options{request.json, {channelInThisProcess(here), screenFrameOf}};
