@@ -653,8 +653,7 @@ private:
     }
 
     json deviceFacts(const json& r) {
-        static const char* const booleans[] = {"wifi", "airplaneMode", "bluetooth", "alarm", "carPlay",
-                                               "quietMode", "location", "rotationLock", "vpn"};
+        const auto indicators = device::StatusBarFacts{}.indicators;
         json facts{{"do", "facts"}};
         json statusBar = json::object();
         for (const auto& [key, value] : r.items()) {
@@ -676,8 +675,7 @@ private:
                 facts[key] = value;
             } else if (key == "operatorName") {
                 statusBar["serviceName"] = text(r, "operatorName");
-            } else if (std::find_if(std::begin(booleans), std::end(booleans), [&name = key](const char* b) { return name == b; }) !=
-                       std::end(booleans)) {
+            } else if (indicators.count(key)) {
                 if (!value.is_boolean()) throw Refused{"'" + key + "' is true or false"};
                 statusBar[key] = value;
             } else {

@@ -226,7 +226,9 @@ json stateNow() {
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
-                        {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale}};
+                        {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale},
+                        {"statusBar", {{"serviceName", s.statusBar.serviceName}}}};
+    for (const auto& [name, on] : s.statusBar.indicators) answer["device"]["statusBar"][name] = on;
     return answer;
 }
 

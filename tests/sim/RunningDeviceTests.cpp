@@ -281,6 +281,24 @@ TEST(RunningDevice, ABatteryChangeWhileTheLockScreenShowsMovesItsLabelAndPicture
     EXPECT_EQ(d.state()["device"]["batteryLevel"], 50);
 }
 
+// The carrier and an indicator, changed on the running device, show in its
+// status bar at once and are still the device's after a respring.
+TEST(RunningDevice, StatusBarFactsReachTheRunningHomeScreenAndItsNextStart) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    EXPECT_FALSE(d.shows("Harbour Net"));
+    json answer = d.take({{"request", "device"}, {"operatorName", "Harbour Net"}, {"alarm", true}});
+    EXPECT_EQ(answer["device"]["statusBar"]["serviceName"], "Harbour Net");
+    EXPECT_EQ(answer["device"]["statusBar"]["alarm"], true);
+    EXPECT_TRUE(d.shows("Harbour Net"));
+    d.take({{"request", "power"}, {"action", "respring"}});
+    json facts = d.state()["device"]["statusBar"];
+    EXPECT_EQ(facts["serviceName"], "Harbour Net");
+    EXPECT_EQ(facts["alarm"], true);
+    EXPECT_EQ(facts["vpn"], false);
+}
+
 TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     TestDevice device;
     RunningDevice d(device.root().string());
