@@ -203,6 +203,23 @@ TEST(RunningDevice, TheSideButtonBringsUpPowerDownWhenHeldAndLocksWhenPressed) {
     EXPECT_EQ(d.state()["locked"], false);
 }
 
+// Unlocking brings up the beta-expiry alert; the power-down screen held up
+// after it stands over the alert, so its Cancel takes the tap and the alert
+// is still there after.
+TEST(RunningDevice, ThePowerDownScreenStandsOverAnAlertAndItsCancelCloses) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.take({{"request", "button"}, {"button", "side"}});
+    d.unlock();
+    ASSERT_TRUE(d.shows("iOS Beta Expiring"));
+    d.take({{"request", "button"}, {"button", "side"}, {"duration", 2.5}});
+    EXPECT_EQ(d.state()["powerDown"], true);
+    d.tap("Cancel");
+    EXPECT_EQ(d.state()["powerDown"], false);
+    EXPECT_TRUE(d.shows("iOS Beta Expiring"));
+}
+
 TEST(RunningDevice, KnobTapsStepThroughTheFiveModesAndASlideActsOnTheShownOne) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDZuzedOde", boolean(true)}});
