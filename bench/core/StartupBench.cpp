@@ -46,6 +46,7 @@ void bootDevice() {
     if (!mkdtemp(pattern.data())) std::abort();
     deviceRoot() = pattern;
     sim::prepareDeviceRoot(pattern);
+    if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
     device::setRoot(pattern);
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
     void* library = dlopen(device::hostPath("/var/jb/Library/MobileSubstrate/DynamicLibraries/ardent4.dylib")->c_str(),

@@ -76,6 +76,7 @@ void bootHomeScreen() {
     if (!mkdtemp(pattern.data())) std::abort();
     deviceRoot() = pattern;
     sim::prepareDeviceRoot(pattern);
+    if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
     device::setRoot(pattern);
     makeBadgedApps(pattern);
     sim::bootProcess(*sim::presetProcess("SpringBoard"));

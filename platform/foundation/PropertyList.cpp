@@ -189,17 +189,6 @@ id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     return root ? fromNode(root) : nullptr;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 id readPropertyList(const std::vector<uint8_t>& bytes) {
@@ -229,22 +218,7 @@ std::vector<uint8_t> writePropertyList(id value, PlistFormat format) {
 }
 
 bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>& bytes) {
-    std::optional<fs::path> target = device::hostPath(devicePath);
-    if (!target || !target->has_filename()) return false;
-    std::error_code ec;
-    fs::create_directories(target->parent_path(), ec);
-    if (ec || fs::is_directory(*target, ec)) return false;
-
-    std::string temporary = (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return device::writeFileAtomically(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {

@@ -1,6 +1,11 @@
 // The simulated device (see Device.h).
 #include "Device.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -38,7 +43,17 @@ std::vector<std::string> components(std::string_view path) {
 constexpr int kMaxLinkHops = 40;
 constexpr size_t kMaxNameLength = 255;
 
-fs::path statePath() { return root() / ".ardsim" / "device.json"; }
+constexpr const char* kStatePath = "/.ardsim/device.json";
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
 
 std::string makeUDID() {
     std::random_device random;
@@ -102,6 +117,36 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
     return out;
 }
 
+std::optional<fs::path> hostPathOfEntry(std::string_view devicePath) {
+    std::string trimmed(devicePath);
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    std::string name = trimmed.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return hostPath(trimmed);
+    std::optional<fs::path> parent = hostPath(slash == 0 ? "/" : trimmed.substr(0, slash));
+    if (!parent) return std::nullopt;
+    return *parent / name;
+}
+
+bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
+    std::optional<fs::path> target = hostPath(devicePath);
+    if (!target || !target->has_filename()) return false;
+    std::error_code ec;
+    fs::create_directories(target->parent_path(), ec);
+    if (ec || fs::is_directory(*target, ec)) return false;
+    std::string temporary = (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 void setProcess(ProcessIdentity value) { identity() = std::move(value); }
 const ProcessIdentity& process() { return identity(); }
 
@@ -118,7 +163,7 @@ State& state() {
     static State* current = [] {
         auto* s = new State;
         std::ifstream in;
-        if (!root().empty()) in.open(statePath());
+        if (auto path = hostPath(kStatePath)) in.open(*path);
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         if (j.is_object()) {
             s->profile = j.value("profile", s->profile);
@@ -131,6 +176,11 @@ State& state() {
             if (j.contains("weather") && j["weather"].is_string()) s->weather = j["weather"].get<std::string>();
             s->udid = j.value("udid", "");
             s->safeMode = j.value("safeMode", false);
+            if (j.contains("safeModeReason") && j["safeModeReason"].is_string())
+                s->safeModeReason = j["safeModeReason"].get<std::string>();
+            if (j.contains("startingWith") && j["startingWith"].is_array())
+                for (auto& library : j["startingWith"])
+                    if (library.is_string()) s->startingWith.push_back(library.get<std::string>());
             if (j.contains("powerRequests") && j["powerRequests"].is_array())
                 for (auto& r : j["powerRequests"])
                     if (r.is_object()) s->powerRequests.push_back({r.value("action", ""), r.value("time", 0.0)});
@@ -153,20 +203,15 @@ void saveState() {
     if (s.weather) j["weather"] = *s.weather;
     j["powerRequests"] = nlohmann::json::array();
     for (auto& r : s.powerRequests) j["powerRequests"].push_back({{"action", r.action}, {"time", r.time}});
-    fs::create_directories(statePath().parent_path());
-    fs::path temporary = statePath();
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        out.flush();
-    }
-    fs::rename(temporary, statePath());
+    if (s.safeMode) j["safeModeReason"] = s.safeModeReason;
+    if (!s.startingWith.empty()) j["startingWith"] = s.startingWith;
+    writeFileAtomically(kStatePath, j.dump(2) + "\n");
 }
 
 void saveStateIfNew() {
     std::error_code ec;
-    if (!fs::exists(statePath(), ec)) saveState();
+    auto path = hostPath(kStatePath);
+    if (path && !fs::exists(fs::symlink_status(*path, ec))) saveState();
 }
 
 double now() { return clock(); }

@@ -26,6 +26,8 @@ TestDevice::TestDevice() {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a device root");
     root_ = pattern;
     sim::prepareDeviceRoot(root_);
+    std::string refused = sim::installBuildPackageIfNew(sim::builtPackage());
+    if (!refused.empty()) throw std::runtime_error("the build's package was refused: " + refused);
 }
 
 TestDevice::~TestDevice() {

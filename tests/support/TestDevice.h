@@ -1,5 +1,5 @@
-// A device root of the test's own, made from the template with the products
-// installed, and ways to boot a simulated process on it.
+// A device root of the test's own, made from the template with the build's
+// package installed, and ways to boot a simulated process on it.
 //
 // Module state lives as long as its process, so a scenario that boots a
 // process runs it in a forked child: bootAndReport() gives the child's load
