@@ -87,8 +87,7 @@ void useDevice(const std::string& root, const DeviceOverrides& overrides) {
 
 int carryOut(const Request& request) {
     useDevice(request.root, request.device);
-    bool safeMode = device::state().safeMode && request.process.name == "SpringBoard";
-    bootProcess(request.process, {.inject = request.inject && !safeMode});
+    bootProcess(request.process, {.inject = request.inject});
     if (request.command == "boot") {
         json report = loadReport();
         std::cout << (request.json ? report.dump(2) + "\n" : loadReportText(report));

@@ -193,10 +193,10 @@ Package readArchive(std::string_view bytes) {
                 throw Refused{"not a package in format 2"};
         } else if (name.starts_with("control.tar")) {
             if (controlTar) throw Refused{"it has two control archives"};
-            controlTar = readMember(a.get(), kMaxControlBytes, "its control archive");
+            controlTar = readMember(a.get(), kMaxControlBytes, "not a package: its control archive");
         } else if (name.starts_with("data.tar")) {
             if (dataTar) throw Refused{"it has two data archives"};
-            dataTar = readMember(a.get(), kMaxMemberBytes, "its data archive");
+            dataTar = readMember(a.get(), kMaxMemberBytes, "not a package: its data archive");
         } else if (!name.starts_with("_")) {
             throw Refused{"not a package: unknown member " + name};
         }
