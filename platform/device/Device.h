@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ std::optional<fs::path> hostPathOfEntry(std::string_view devicePath);
 // are made. Every step goes through the resolution above, so a link in the
 // root can never take the write outside it. False when it was not written.
 bool writeFileAtomically(std::string_view devicePath, std::string_view bytes);
+
+// A host file's bytes when it is a regular file; nothing for anything else. A
+// link is not followed and a FIFO is never waited on.
+std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile);
 
 // ---- the process -----------------------------------------------------------
 
@@ -83,6 +88,7 @@ struct State {
     // The libraries injected into a home-screen start that has not finished
     // yet; left behind when that start died.
     std::vector<std::string> startingWith;
+    std::vector<std::string> damaged;  // what the stored state held wrongly, read as the defaults
 };
 
 // The device's state, read from the root on first use.

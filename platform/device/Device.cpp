@@ -2,6 +2,7 @@
 #include "Device.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <cmath>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +57,24 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Temporary files a killed write left behind: older than a minute and not
+// locked by a writer still at work.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    constexpr auto kStaleAfter = std::chrono::minutes(1);
+    constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomPart) continue;
+        if (!entry.is_regular_file(ec) || now - entry.last_write_time(ec) < kStaleAfter) continue;
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
 std::string makeUDID() {
     std::random_device random;
     std::mt19937_64 gen(random());
@@ -62,6 +82,53 @@ std::string makeUDID() {
     std::snprintf(text, sizeof text, "%08X-%016llX", 0x00008110u,
                   static_cast<unsigned long long>(gen()));
     return text;
+}
+
+bool fits(const nlohmann::json& value, const std::string&) { return value.is_string(); }
+bool fits(const nlohmann::json& value, bool) { return value.is_boolean(); }
+bool fits(const nlohmann::json& value, double) { return value.is_number(); }
+
+// Takes a stored field when it has the field's type; notes it as damaged otherwise.
+template <class T>
+void takeField(const nlohmann::json& stored, const char* name, T& field, std::vector<std::string>& damaged) {
+    if (!stored.contains(name)) return;
+    if (fits(stored[name], field)) field = stored[name].get<T>();
+    else damaged.push_back(name);
+}
+
+// A field that may be absent: null is the same as not there.
+template <class T>
+void takeField(const nlohmann::json& stored, const char* name, std::optional<T>& field, std::vector<std::string>& damaged) {
+    if (!stored.contains(name) || stored[name].is_null()) return;
+    T value{};
+    takeField(stored, name, value, damaged);
+    if (fits(stored[name], value)) field = value;
+}
+
+void readState(State& s, const nlohmann::json& j) {
+    takeField(j, "profile", s.profile, s.damaged);
+    takeField(j, "locale", s.locale, s.damaged);
+    takeField(j, "timeZone", s.timeZone, s.damaged);
+    takeField(j, "fixedTime", s.fixedTime, s.damaged);
+    takeField(j, "bootTime", s.bootTime, s.damaged);
+    takeField(j, "batteryLevel", s.batteryLevel, s.damaged);
+    takeField(j, "batteryState", s.batteryState, s.damaged);
+    takeField(j, "weather", s.weather, s.damaged);
+    takeField(j, "udid", s.udid, s.damaged);
+    takeField(j, "safeMode", s.safeMode, s.damaged);
+    takeField(j, "safeModeReason", s.safeModeReason, s.damaged);
+    if (j.contains("startingWith") && j["startingWith"].is_array())
+        for (const nlohmann::json& library : j["startingWith"])
+            if (library.is_string()) s.startingWith.push_back(library.get<std::string>());
+    if (!j.contains("powerRequests")) return;
+    if (!j["powerRequests"].is_array()) return s.damaged.push_back("powerRequests");
+    for (const nlohmann::json& r : j["powerRequests"]) {
+        PowerRequest request{"", 0};
+        if (!r.is_object()) continue;
+        takeField(r, "action", request.action, s.damaged);
+        takeField(r, "time", request.time, s.damaged);
+        s.powerRequests.push_back(request);
+    }
 }
 
 double hostTime() {
@@ -135,9 +202,13 @@ bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
     std::error_code ec;
     fs::create_directories(target->parent_path(), ec);
     if (ec || fs::is_directory(*target, ec)) return false;
-    std::string temporary = (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
+
+    std::string prefix = "." + target->filename().string() + ".";
+    removeStaleTemporaries(target->parent_path(), prefix);
+    std::string temporary = (target->parent_path() / (prefix + "XXXXXX")).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
+    ::flock(fd, LOCK_EX);  // held until closed: a write in progress is never taken for a stale one
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
@@ -145,6 +216,25 @@ bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
+    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    uint8_t chunk[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 void setProcess(ProcessIdentity value) { identity() = std::move(value); }
@@ -162,30 +252,15 @@ Screen screen() { return screenForProfile(state().profile).value_or(*screenForPr
 State& state() {
     static State* current = [] {
         auto* s = new State;
-        std::ifstream in;
-        if (auto path = hostPath(kStatePath)) in.open(*path);
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_object()) {
-            s->profile = j.value("profile", s->profile);
-            s->locale = j.value("locale", s->locale);
-            s->timeZone = j.value("timeZone", s->timeZone);
-            if (j.contains("fixedTime") && j["fixedTime"].is_number()) s->fixedTime = j["fixedTime"].get<double>();
-            s->bootTime = j.value("bootTime", 0.0);
-            s->batteryLevel = j.value("batteryLevel", s->batteryLevel);
-            s->batteryState = j.value("batteryState", s->batteryState);
-            if (j.contains("weather") && j["weather"].is_string()) s->weather = j["weather"].get<std::string>();
-            s->udid = j.value("udid", "");
-            s->safeMode = j.value("safeMode", false);
-            if (j.contains("safeModeReason") && j["safeModeReason"].is_string())
-                s->safeModeReason = j["safeModeReason"].get<std::string>();
-            if (j.contains("startingWith") && j["startingWith"].is_array())
-                for (auto& library : j["startingWith"])
-                    if (library.is_string()) s->startingWith.push_back(library.get<std::string>());
-            if (j.contains("powerRequests") && j["powerRequests"].is_array())
-                for (auto& r : j["powerRequests"])
-                    if (r.is_object()) s->powerRequests.push_back({r.value("action", ""), r.value("time", 0.0)});
+        std::optional<std::vector<uint8_t>> bytes;
+        if (std::optional<fs::path> path = hostPath(kStatePath)) bytes = readRegularFile(*path);
+        if (bytes) {
+            nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            if (j.is_object()) readState(*s, j);
+            else s->damaged.push_back("the whole file");
         }
         if (!screenForProfile(s->profile)) s->profile = "iphone";
+        if (!std::isfinite(s->batteryLevel) || s->batteryLevel < 0 || s->batteryLevel > 100) s->batteryLevel = State{}.batteryLevel;
         if (s->udid.empty()) s->udid = makeUDID();
         return s;
     }();
