@@ -166,7 +166,11 @@ int runInstall(const std::string& file) {
         std::printf("installed %s\n", installPackage(bytes).c_str());
         return 0;
     } catch (const PackageRefused& refused) {
-        throw UsageError{"refused " + file + ": " + refused.reason};
+        // Names in the reason come from the archive: no control character of theirs reaches the terminal.
+        std::string reason = refused.reason;
+        for (char& c : reason)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        throw UsageError{"refused " + file + ": " + reason};
     }
 }
 

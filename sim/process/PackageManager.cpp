@@ -204,7 +204,8 @@ std::vector<fs::path> placesOnDevice(const Package& package, const std::map<std:
         bool folder = e.kind == PackageEntry::Kind::folder;
         std::optional<fs::path> host = folder ? device::hostPath(e.path) : device::hostPathOfEntry(e.path);
         if (!host) throw PackageRefused{"path " + e.path + " cannot be reached on this device"};
-        fs::file_status status = folder ? fs::status(*host) : entryStatus(*host);
+        std::error_code ec;
+        fs::file_status status = folder ? fs::status(*host, ec) : entryStatus(*host);
         if (folder && fs::exists(status) && !fs::is_directory(status))
             throw PackageRefused{"the device has a file at " + e.path + ", where the package puts a folder"};
         if (!folder && fs::is_directory(status))
@@ -212,7 +213,6 @@ std::vector<fs::path> placesOnDevice(const Package& package, const std::map<std:
         auto owner = owners.find(e.path);
         if (!folder && owner != owners.end())
             throw PackageRefused{"path " + e.path + " belongs to " + owner->second};
-        std::error_code ec;
         fs::file_status parent = fs::status(host->parent_path(), ec);
         if (fs::exists(parent) && !fs::is_directory(parent))
             throw PackageRefused{"the device has a file where " + e.path + " needs a folder"};

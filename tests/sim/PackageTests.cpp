@@ -151,6 +151,8 @@ TEST_F(HostileInstall, EachIsRefusedInOneLineWithStatusTwoAndChangesNothing) {
          makePackage(control, {harmless, {"./var/jb/usr/lib/libLumen.dylib", Kind::file, "not the real one"}}),
          "belongs to com.quillworks.ardent4"},
         {"not an archive at all", "!<arch>\nnonsense", "not a package"},
+        {"a name that breaks the line", makePackage(control, {harmless, {"./etc/a\nsecond line", Kind::file, ""}}),
+         "path /etc/a?second line is outside /var/jb"},
     };
     for (const Case& c : cases) {
         auto before = snapshot(root_);
