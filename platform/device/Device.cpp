@@ -286,7 +286,15 @@ void saveState() {
 void saveStateIfNew() {
     std::error_code ec;
     auto path = hostPath(kStatePath);
-    if (path && !fs::exists(fs::symlink_status(*path, ec))) saveState();
+    if (!path || fs::exists(fs::symlink_status(*path, ec))) return;
+    if (state().bootTime <= 0) state().bootTime = now();
+    saveState();
+}
+
+void bootIfNeverBooted() {
+    if (state().bootTime > 0) return;
+    state().bootTime = now();
+    saveState();
 }
 
 double now() { return clock(); }
