@@ -62,20 +62,16 @@ void registerClassPair(Class cls);
 
 // ---- messaging -----------------------------------------------------------
 
-extern uint64_t g_methodGeneration;
-
 // Finds the implementation a message reaches, filling the class's cache.
 // Nothing when no class in the chain answers.
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel);
 
 [[gnu::always_inline]] inline const CacheEntry* lookUpMethod(Class cls, SEL sel) {
-    MethodCache& cache = cls->cache;
-    if (cache.generation == g_methodGeneration && cache.buckets) {
-        for (uint32_t i = sel->hash & cache.mask;; i = (i + 1) & cache.mask) {
-            const CacheEntry& e = cache.buckets[i];
-            if (e.sel == sel) return &e;
-            if (!e.sel) break;
-        }
+    const MethodCache& cache = cls->cache;
+    for (uint32_t i = sel->hash & cache.mask;; i = (i + 1) & cache.mask) {
+        const CacheEntry& e = cache.buckets[i];
+        if (e.sel == sel) [[likely]] return &e;
+        if (!e.sel) break;
     }
     return lookUpMethodSlow(cls, sel);
 }
@@ -222,13 +218,18 @@ class Orig<R(A...)> {
 
 public:
     R operator()(id self, SEL cmd, A... args) const {
-        IMP imp = slot_.imp ? slot_.imp : resolveOrig(slot_);
-        return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(self, cmd, args...);
+        if (slot_.imp) [[likely]] return reinterpret_cast<Call>(slot_.imp)(self, cmd, args...);
+        return callResolved(self, cmd, args...);
     }
     bool installed() const { return slot_.filled(); }
     OrigSlot& slot() { return slot_; }
 
 private:
+    using Call = R (*)(id, SEL, A...);
+    // Apart, so that the usual call is a jump with no frame of its own.
+    [[gnu::noinline]] R callResolved(id self, SEL cmd, A... args) const {
+        return reinterpret_cast<Call>(resolveOrig(slot_))(self, cmd, args...);
+    }
     OrigSlot slot_;
 };
 
