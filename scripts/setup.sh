@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with (only those missing) and
-# configures the build tree for the given preset. Safe to run again and again.
+# configures the build tree for the given preset (and any further ones named
+# after it). Safe to run again and again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
+  libobjc-12-dev gobjc-12
+  libcpp-httplib-dev chromium
 )
+# Node and npm for the browser tests: the machine's own when it has them
+# (its node bundles npm), else Debian's.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +31,15 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 
-if [[ ! -f "build/$preset/build.ninja" ]]; then
-  cmake --preset "$preset" >&2
+# The studio's browser tests: Playwright from npm, at the version the lock
+# file pins, driving the Chromium installed above (it never fetches a browser).
+if [[ ! -d tests/studio/node_modules/@playwright/test ]]; then
+  echo "setup: installing the browser tests' npm packages" >&2
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/studio --no-audit --no-fund >&2
 fi
+
+for tree in "$preset" "${@:2}"; do
+  if [[ ! -f "build/$tree/build.ninja" ]]; then
+    cmake --preset "$tree" >&2
+  fi
+done

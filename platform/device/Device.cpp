@@ -1,9 +1,15 @@
 // The simulated device (see Device.h).
 #include "Device.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <cmath>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +53,49 @@ std::string makeUDID() {
     std::snprintf(text, sizeof text, "%08X-%016llX", 0x00008110u,
                   static_cast<unsigned long long>(gen()));
     return text;
+}
+
+bool fits(const nlohmann::json& value, const std::string&) { return value.is_string(); }
+bool fits(const nlohmann::json& value, bool) { return value.is_boolean(); }
+bool fits(const nlohmann::json& value, double) { return value.is_number(); }
+
+// Takes a stored field when it has the field's type; notes it as damaged otherwise.
+template <class T>
+void takeField(const nlohmann::json& stored, const char* name, T& field, std::vector<std::string>& damaged) {
+    if (!stored.contains(name)) return;
+    if (fits(stored[name], field)) field = stored[name].get<T>();
+    else damaged.push_back(name);
+}
+
+// A field that may be absent: null is the same as not there.
+template <class T>
+void takeField(const nlohmann::json& stored, const char* name, std::optional<T>& field, std::vector<std::string>& damaged) {
+    if (!stored.contains(name) || stored[name].is_null()) return;
+    T value{};
+    takeField(stored, name, value, damaged);
+    if (fits(stored[name], value)) field = value;
+}
+
+void readState(State& s, const nlohmann::json& j) {
+    takeField(j, "profile", s.profile, s.damaged);
+    takeField(j, "locale", s.locale, s.damaged);
+    takeField(j, "timeZone", s.timeZone, s.damaged);
+    takeField(j, "fixedTime", s.fixedTime, s.damaged);
+    takeField(j, "bootTime", s.bootTime, s.damaged);
+    takeField(j, "batteryLevel", s.batteryLevel, s.damaged);
+    takeField(j, "batteryState", s.batteryState, s.damaged);
+    takeField(j, "weather", s.weather, s.damaged);
+    takeField(j, "udid", s.udid, s.damaged);
+    takeField(j, "safeMode", s.safeMode, s.damaged);
+    if (!j.contains("powerRequests")) return;
+    if (!j["powerRequests"].is_array()) return s.damaged.push_back("powerRequests");
+    for (const nlohmann::json& r : j["powerRequests"]) {
+        PowerRequest request{"", 0};
+        if (!r.is_object()) continue;
+        takeField(r, "action", request.action, s.damaged);
+        takeField(r, "time", request.time, s.damaged);
+        s.powerRequests.push_back(request);
+    }
 }
 
 double hostTime() {
@@ -102,6 +151,25 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
     return out;
 }
 
+std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
+    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    uint8_t chunk[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
 void setProcess(ProcessIdentity value) { identity() = std::move(value); }
 const ProcessIdentity& process() { return identity(); }
 
@@ -117,25 +185,15 @@ Screen screen() { return screenForProfile(state().profile).value_or(*screenForPr
 State& state() {
     static State* current = [] {
         auto* s = new State;
-        std::ifstream in;
-        if (!root().empty()) in.open(statePath());
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_object()) {
-            s->profile = j.value("profile", s->profile);
-            s->locale = j.value("locale", s->locale);
-            s->timeZone = j.value("timeZone", s->timeZone);
-            if (j.contains("fixedTime") && j["fixedTime"].is_number()) s->fixedTime = j["fixedTime"].get<double>();
-            s->bootTime = j.value("bootTime", 0.0);
-            s->batteryLevel = j.value("batteryLevel", s->batteryLevel);
-            s->batteryState = j.value("batteryState", s->batteryState);
-            if (j.contains("weather") && j["weather"].is_string()) s->weather = j["weather"].get<std::string>();
-            s->udid = j.value("udid", "");
-            s->safeMode = j.value("safeMode", false);
-            if (j.contains("powerRequests") && j["powerRequests"].is_array())
-                for (auto& r : j["powerRequests"])
-                    if (r.is_object()) s->powerRequests.push_back({r.value("action", ""), r.value("time", 0.0)});
+        std::optional<std::vector<uint8_t>> bytes;
+        if (!root().empty()) bytes = readRegularFile(statePath());
+        if (bytes) {
+            nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            if (j.is_object()) readState(*s, j);
+            else s->damaged.push_back("the whole file");
         }
         if (!screenForProfile(s->profile)) s->profile = "iphone";
+        if (!std::isfinite(s->batteryLevel) || s->batteryLevel < 0 || s->batteryLevel > 100) s->batteryLevel = State{}.batteryLevel;
         if (s->udid.empty()) s->udid = makeUDID();
         return s;
     }();
@@ -166,7 +224,15 @@ void saveState() {
 
 void saveStateIfNew() {
     std::error_code ec;
-    if (!fs::exists(statePath(), ec)) saveState();
+    if (fs::exists(statePath(), ec)) return;
+    if (state().bootTime <= 0) state().bootTime = now();
+    saveState();
+}
+
+void bootIfNeverBooted() {
+    if (state().bootTime > 0) return;
+    state().bootTime = now();
+    saveState();
 }
 
 double now() { return clock(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ const fs::path& root();
 // (relative, empty, holding a NUL, a name longer than the file system allows,
 // or a link chain too long to be real).
 std::optional<fs::path> hostPath(std::string_view devicePath);
+
+// A host file's bytes when it is a regular file; nothing for anything else. A
+// link is not followed and a FIFO is never waited on.
+std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile);
 
 // ---- the process -----------------------------------------------------------
 
@@ -68,12 +73,16 @@ struct State {
     std::string udid;
     std::vector<PowerRequest> powerRequests;
     bool safeMode = false;  // the next home-screen start injects nothing
+    std::vector<std::string> damaged;  // what the stored state held wrongly, read as the defaults
 };
 
 // The device's state, read from the root on first use.
 State& state();
 void saveState();
-void saveStateIfNew();  // keeps a fresh device's identity (its UDID) from then on
+void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
+// A device whose state has no boot time (kept from before boot times were
+// kept) boots now, and keeps that time.
+void bootIfNeverBooted();
 Screen screen();
 
 // ---- the clock ---------------------------------------------------------------

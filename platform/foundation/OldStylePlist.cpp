@@ -4,6 +4,7 @@
 // trailing comma in an array. Every failure (garbage, a truncated file, an
 // unterminated comment, nesting too deep to be real) gives nothing.
 #include "OldStylePlist.h"
+#include "PlistShape.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,6 @@
 namespace ns {
 
 namespace {
-
-constexpr int kMaxDepth = 512;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -63,7 +62,7 @@ public:
         // "key = value; ..." at the top: a dictionary without its braces.
         if (!isString(top) || peek() != '=') return nullptr;
         at_ = start;
-        id entries = dictionary(0, false);
+        id entries = dictionary(1, false);
         return entries && skipSpace() && atEnd() ? entries : nullptr;
     }
 
@@ -90,9 +89,11 @@ private:
         return true;
     }
 
+    // `depth` counts the containers around the value.
     id value(int depth) {
-        if (depth > kMaxDepth || atEnd()) return nullptr;
+        if (atEnd()) return nullptr;
         char c = s_[at_];
+        if ((c == '{' || c == '(') && depth >= kMaxPlistDepth) return nullptr;
         if (c == '{') return dictionary(depth + 1, true);
         if (c == '(') return array(depth + 1);
         if (c == '<') return data();

@@ -3,11 +3,13 @@
 #include "PropertyList.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "Device.h"
 #include "OldStylePlist.h"
+#include "PlistShape.h"
 
 namespace ns {
 
@@ -34,20 +37,20 @@ using Node = std::unique_ptr<void, PlistFree>;
 
 // ---- plist nodes to values -------------------------------------------------
 
-id fromNode(plist_t node);
+id fromNode(plist_t node, int depth);
 
-id arrayFromNode(plist_t node) {
+id arrayFromNode(plist_t node, int depth) {
     std::vector<Ref<>> items;
     uint32_t size = plist_array_get_size(node);
     for (uint32_t i = 0; i < size; ++i) {
-        id item = fromNode(plist_array_get_item(node, i));
+        id item = fromNode(plist_array_get_item(node, i), depth);
         if (!item) return nullptr;
         items.emplace_back(item);
     }
     return makeArray(std::move(items));
 }
 
-id dictionaryFromNode(plist_t node) {
+id dictionaryFromNode(plist_t node, int depth) {
     NSDictionary* out = makeDictionary();
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
@@ -58,13 +61,25 @@ id dictionaryFromNode(plist_t node) {
         plist_dict_next_item(node, iter, &key, &item);
         std::unique_ptr<char, decltype(&std::free)> ownKey(key, &std::free);
         if (!key) return out;
-        id value = fromNode(item);
+        id value = fromNode(item, depth);
         if (!value) return nullptr;
         out->set(makeString(key), value);
     }
 }
 
-id fromNode(plist_t node) {
+// The library keeps negative integers and those above the signed range in the
+// same 64 bits; only its XML writer still tells them apart.
+bool isAboveSignedRange(plist_t node, uint64_t value) {
+    if (value <= uint64_t(INT64_MAX)) return false;
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    bool above = xml && std::string_view(xml, length).find("<integer>-") == std::string_view::npos;
+    plist_to_xml_free(xml);
+    return above;
+}
+
+id fromNode(plist_t node, int depth) {
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -74,6 +89,7 @@ id fromNode(plist_t node) {
         case PLIST_UINT: {
             uint64_t v = 0;
             plist_get_uint_val(node, &v);
+            if (isAboveSignedRange(node, v)) return makeDouble(double(v));  // as near as a number here can hold it
             return makeInteger(static_cast<long long>(v));  // negative integers are stored two's complement
         }
         case PLIST_REAL: {
@@ -96,8 +112,8 @@ id fromNode(plist_t node) {
             auto* bytes = reinterpret_cast<const uint8_t*>(plist_get_data_ptr(node, &length));
             return makeData(bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>{});
         }
-        case PLIST_ARRAY: return arrayFromNode(node);
-        case PLIST_DICT: return dictionaryFromNode(node);
+        case PLIST_ARRAY: return depth < kMaxPlistDepth ? arrayFromNode(node, depth + 1) : nullptr;
+        case PLIST_DICT: return depth < kMaxPlistDepth ? dictionaryFromNode(node, depth + 1) : nullptr;
         default: return nullptr;
     }
 }
@@ -179,14 +195,35 @@ bool looksXml(std::string_view text) {
     return next == '?' || next == '!' || next == 'p';
 }
 
+// The shape is checked first: the library must never see what could crash it.
 id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (binary ? !binaryShapeAcceptable(bytes) : !xmlNestingAcceptable(text)) return nullptr;
     plist_t root = nullptr;
     auto data = reinterpret_cast<const char*>(bytes.data());
     auto size = static_cast<uint32_t>(bytes.size());
     if (binary) plist_from_bin(data, size, &root);
     else plist_from_xml(data, size, &root);
     Node owned(root);
-    return root ? fromNode(root) : nullptr;
+    return root ? fromNode(root, 0) : nullptr;
+}
+
+// Temporary files a killed write left behind: older than a minute and not
+// locked by a writer still at work.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    constexpr auto kStaleAfter = std::chrono::minutes(1);
+    constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomPart) continue;
+        if (!entry.is_regular_file(ec) || now - entry.last_write_time(ec) < kStaleAfter) continue;
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -235,9 +272,12 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
     fs::create_directories(target->parent_path(), ec);
     if (ec || fs::is_directory(*target, ec)) return false;
 
-    std::string temporary = (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
+    std::string prefix = "." + target->filename().string() + ".";
+    removeStaleTemporaries(target->parent_path(), prefix);
+    std::string temporary = (target->parent_path() / (prefix + "XXXXXX")).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
+    ::flock(fd, LOCK_EX);  // held until closed: a write in progress is never taken for a stale one
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
@@ -249,25 +289,9 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
 
 std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {
     std::optional<fs::path> host = device::hostPath(devicePath);
-    if (!host) return std::nullopt;
-    // The path is resolved already; refusing a link here closes the gap in
-    // which one could be put in its place.
-    int fd = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    uint8_t chunk[65536];
-    while (ok) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
+    // The path is resolved already; not following a link here closes the gap
+    // in which one could be put in its place.
+    return host ? device::readRegularFile(*host) : std::nullopt;
 }
 
 }  // namespace ns

@@ -6,6 +6,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "PropertyList.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
@@ -55,12 +56,8 @@ id generalPasteboard() {
     return board;
 }
 id pasteboardString(UIPasteboard*, SEL) {
-    auto path = device::hostPath(pasteboardFile);
-    std::ifstream in(path ? *path : std::filesystem::path());
-    if (!in) return nullptr;
-    std::stringstream text;
-    text << in.rdbuf();
-    return ns::makeString(text.str());
+    auto bytes = ns::readDeviceFile(pasteboardFile);
+    return bytes ? ns::makeString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) : nullptr;
 }
 void setPasteboardString(UIPasteboard*, SEL, id string) {
     auto path = device::hostPath(pasteboardFile);

@@ -1,5 +1,5 @@
 // Table views with their cells, stack views, buttons and search bars, and
-// index paths, which the framework adds to Foundation when it lacks them.
+// the rows and sections the framework adds to Foundation's index paths.
 //
 // A table view asks its data source by message (numberOfSectionsInTableView:,
 // tableView:numberOfRowsInSection:, tableView:cellForRowAtIndexPath:) when
@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "Foundation.h"
+#include "IndexPath.h"
 #include "UIKit.h"
 #include "UIView.h"
 #include "Values.h"
@@ -29,43 +30,14 @@ T* make(const char* className) {
     return static_cast<T*>(send<id>(cls(className), "new"_sel));
 }
 
-// ---- NSIndexPath ------------------------------------------------------------------
+// ---- NSIndexPath's rows and sections ------------------------------------------------
 
-struct IndexPath : Object {
-    std::vector<unsigned long> indexes;
-};
+using ns::IndexPath;
 
-id indexPathWith(std::vector<unsigned long> indexes) {
-    auto* p = static_cast<IndexPath*>(autorelease(allocInstance(cls("NSIndexPath"))));
-    p->indexes = std::move(indexes);
-    return p;
-}
-id indexPathForRow(long row, long section) { return indexPathWith({(unsigned long)section, (unsigned long)row}); }
-id indexPathWithIndex(unsigned long index) { return indexPathWith({index}); }
+id indexPathForRow(long row, long section) { return ns::makeIndexPath({(unsigned long)section, (unsigned long)row}); }
 long pathAt(const IndexPath* p, size_t i) { return i < p->indexes.size() ? long(p->indexes[i]) : 0; }
 long pathSection(IndexPath* self, SEL) { return pathAt(self, 0); }
 long pathRow(IndexPath* self, SEL) { return pathAt(self, 1); }
-unsigned long pathLength(IndexPath* self, SEL) { return self->indexes.size(); }
-unsigned long indexAtPosition(IndexPath* self, SEL, unsigned long i) {
-    return i < self->indexes.size() ? self->indexes[i] : ~0ul;  // NSNotFound
-}
-bool pathIsEqual(IndexPath* self, SEL, id other) {
-    return isKindOf(other, cls("NSIndexPath")) && static_cast<IndexPath*>(other)->indexes == self->indexes;
-}
-unsigned long pathHash(IndexPath* self, SEL) {
-    unsigned long h = 0;
-    for (unsigned long i : self->indexes) h = h * 31 + i;
-    return h;
-}
-id pathCopy(IndexPath* self, SEL, id) { return self; }
-id pathDescription(IndexPath* self, SEL) {
-    char head[64];
-    std::snprintf(head, sizeof head, "<NSIndexPath: %p> {length = %zu, path = ", static_cast<void*>(self),
-                  self->indexes.size());
-    std::string text = head;
-    for (size_t i = 0; i < self->indexes.size(); ++i) text += (i ? " - " : "") + std::to_string(self->indexes[i]);
-    return ns::makeString(text + "}");
-}
 
 // ---- UITableViewCell ----------------------------------------------------------------
 
@@ -181,6 +153,7 @@ struct UITableView : UIScrollView {
     Ref<UIView> tableHeaderView;
     Ref<UIView> tableFooterView;
     std::vector<std::vector<Ref<UIView>>> sections;
+    std::vector<Ref<UILabel>> footers;  // one per section; none where the source gives no footer
     double rowHeight = 44;
     bool loaded = false;
 };
@@ -202,7 +175,10 @@ void reloadData(UITableView* self, SEL) {
     Ref<UITableView> keep(self);
     for (auto& section : self->sections)
         for (auto& cell : section) cell->removeFromSuperview();
+    for (auto& footer : self->footers)
+        if (footer) footer->removeFromSuperview();
     self->sections.clear();
+    self->footers.clear();
     self->loaded = true;
     id source = self->dataSource.get();
     if (!source) return;
@@ -224,8 +200,44 @@ void reloadData(UITableView* self, SEL) {
     self->setNeedsLayout();
 }
 
+// A section's footer, as the data source titles it: small grey text under
+// the section's last row, wrapped to the width of the rows. Nothing without
+// a title; a label kept from the last pass is reused, so a pass that changes
+// nothing asks for no other.
+constexpr double kFooterGap = 7;
+
+UILabel* footerFor(UITableView* self, size_t section) {
+    id source = self->dataSource.get();
+    SEL titleFor = "tableView:titleForFooterInSection:"_sel;
+    id title = source && respondsTo(source, titleFor) ? send<id>(source, titleFor, static_cast<id>(self), long(section)) : nullptr;
+    if (self->footers.size() <= section) self->footers.resize(section + 1);
+    Ref<UILabel>& label = self->footers[section];
+    if (ns::stringValue(title).empty()) {
+        if (label) label->removeFromSuperview();
+        label = nullptr;
+        return nullptr;
+    }
+    if (!label) {
+        label = make<UILabel>("UILabel");
+        label->font = systemFont(13);
+        label->textColor = const_cast<UIColor*>(asColor(send<id>(cls("UIColor"), "secondaryLabelColor"_sel)));
+        label->numberOfLines = 0;
+        self->insertSubview(label, self->subviews.size());
+    }
+    if (!ns::equal(label->text, title)) send(label.get(), "setText:"_sel, title);
+    return label;
+}
+
+// Places a footer at y, returning the height it takes.
+double placeFooter(UILabel* footer, double x, double y, double width) {
+    if (!footer) return 0;
+    double h = footer->textSize(width).height;
+    send(footer, "setFrame:"_sel, CGRectMake(x, y + kFooterGap, width, h));
+    return kFooterGap + h;
+}
+
 // The header, then each section's cells one under another, grouped
-// sections set apart by a gap.
+// sections set apart by a gap and followed by their footers.
 void layoutTable(UITableView* self, SEL) {
     if (!self->loaded && self->dataSource) send(self, "reloadData"_sel);
     CGRect b = self->bounds();
@@ -248,6 +260,7 @@ void layoutTable(UITableView* self, SEL) {
             send(self->sections[s][r].get(), "setFrame:"_sel, CGRectMake(inset, y, b.size.width - 2 * inset, h));
             y += h;
         }
+        if (grouped) y += placeFooter(footerFor(self, s), inset + 16, y, b.size.width - 2 * inset - 32);
     }
     if (UIView* footer = self->tableFooterView) {
         double h = footer->frame().size.height;
@@ -447,18 +460,42 @@ void setSearchPlaceholder(UISearchBar* self, SEL, id t) { self->placeholder = se
 id searchDelegate(UISearchBar* self, SEL) { return self->delegate.get(); }
 void setSearchDelegate(UISearchBar* self, SEL, id d) { self->delegate = d; }
 
+// A search bar can hold the keyboard focus. A process has one first
+// responder at a time; a search bar that becomes it is being edited, and
+// ending editing on it (or on a view holding it) lets it go. The search bar's
+// delegate hears both, as on the device.
+ui::Weak<>& firstResponder() {
+    static auto* responder = new ui::Weak<>;
+    return *responder;
+}
+
+void tellDelegate(id searchBar, SEL sel) {
+    id delegate = send<id>(searchBar, "delegate"_sel);
+    if (delegate && respondsTo(delegate, sel)) send(delegate, sel, searchBar);
+}
+
+bool isFirstResponder(ui::UIView* self, SEL) { return firstResponder().get() == self; }
+
+bool resignFirstResponder(ui::UIView* self, SEL) {
+    if (firstResponder().get() != self) return true;
+    firstResponder().reset();
+    tellDelegate(self, "searchBarTextDidEndEditing:"_sel);
+    return true;
+}
+
+bool becomeFirstResponder(ui::UIView* self, SEL) {
+    if (firstResponder().get() == self) return true;
+    if (id other = firstResponder().get()) send<bool>(other, "resignFirstResponder"_sel);
+    firstResponder().reset(self);
+    tellDelegate(self, "searchBarTextDidBeginEditing:"_sel);
+    return true;
+}
+
+bool endEditing(ui::UIView* self, SEL, bool) { return resignFirstResponder(self, nullptr); }
+
 }  // namespace
 
 void registerTables() {
-    if (!lookUpClass("NSIndexPath"))
-        ClassDef<IndexPath>("NSIndexPath", "NSObject")
-            .classMethod<indexPathWithIndex>("indexPathWithIndex:")
-            .method<pathLength>("length")
-            .method<indexAtPosition>("indexAtPosition:")
-            .method<pathIsEqual>("isEqual:")
-            .method<pathHash>("hash")
-            .method<pathCopy>("copyWithZone:")
-            .method<pathDescription>("description");
     ClassDef<IndexPath>(lookUpClass("NSIndexPath"))
         .classMethod<indexPathForRow>("indexPathForRow:inSection:")
         .classMethod<indexPathForRow>("indexPathForItem:inSection:")
@@ -534,7 +571,11 @@ void registerTables() {
         .method<searchPlaceholder>("placeholder")
         .method<setSearchPlaceholder>("setPlaceholder:")
         .method<searchDelegate>("delegate")
-        .method<setSearchDelegate>("setDelegate:");
+        .method<setSearchDelegate>("setDelegate:")
+        .method<isFirstResponder>("isFirstResponder")
+        .method<becomeFirstResponder>("becomeFirstResponder")
+        .method<resignFirstResponder>("resignFirstResponder")
+        .method<endEditing>("endEditing:");
 }
 
 }  // namespace ui

@@ -211,34 +211,38 @@ TextLine lineFrom(const UIFont& font, const Measured& m, size_t from, size_t to)
     return line;
 }
 
-// The line with an ellipsis where the mode says, dropping characters until it fits.
-TextLine truncated(const UIFont& font, std::vector<char32_t> chars, double maxWidth, long mode) {
-    auto measure = [&](const std::vector<char32_t>& c) { return shapeLine(font, c); };
-    TextLine line = measure(chars);
-    if (line.width <= maxWidth) return line;
-    while (!chars.empty()) {
-        std::vector<char32_t> candidate;
-        size_t n = chars.size() - 1;
-        if (mode == 3) {  // head
-            candidate.push_back(U'…');
-            candidate.insert(candidate.end(), chars.end() - long(n), chars.end());
-        } else if (mode == 5) {  // middle
-            size_t head = (n + 1) / 2;
-            candidate.assign(chars.begin(), chars.begin() + long(head));
-            candidate.push_back(U'…');
-            candidate.insert(candidate.end(), chars.end() - long(n - head), chars.end());
-        } else {  // tail
-            candidate.assign(chars.begin(), chars.begin() + long(n));
-            while (!candidate.empty() && candidate.back() == U' ') candidate.pop_back();
-            candidate.push_back(U'…');
-        }
-        line = measure(candidate);
-        if (line.width <= maxWidth) return line;
-        if (mode == 3) chars.erase(chars.begin());
-        else if (mode == 5) chars.erase(chars.begin() + long((chars.size()) / 2));
-        else chars.pop_back();
+// The text with an ellipsis where the mode says, keeping `kept` of its characters.
+std::vector<char32_t> withEllipsis(const std::vector<char32_t>& chars, size_t kept, long mode) {
+    std::vector<char32_t> out;
+    if (mode == 3) {  // head
+        out.push_back(U'…');
+        out.insert(out.end(), chars.end() - long(kept), chars.end());
+    } else if (mode == 5) {  // middle
+        size_t head = (kept + 1) / 2;
+        out.assign(chars.begin(), chars.begin() + long(head));
+        out.push_back(U'…');
+        out.insert(out.end(), chars.end() - long(kept - head), chars.end());
+    } else {  // tail
+        out.assign(chars.begin(), chars.begin() + long(kept));
+        while (!out.empty() && out.back() == U' ') out.pop_back();
+        out.push_back(U'…');
     }
-    return measure({U'…'});
+    return out;
+}
+
+// The line with an ellipsis where the mode says, keeping as many characters
+// as fit. Keeping more never makes the line narrower, so the count is found
+// by halving.
+TextLine truncated(const UIFont& font, const std::vector<char32_t>& chars, double maxWidth, long mode) {
+    TextLine line = shapeLine(font, chars);
+    if (line.width <= maxWidth || chars.empty()) return line;
+    size_t fits = 0, tooMany = chars.size();  // withEllipsis(fits) fits, or fits is 0
+    while (tooMany - fits > 1) {
+        size_t middle = fits + (tooMany - fits) / 2;
+        if (shapeLine(font, withEllipsis(chars, middle, mode)).width <= maxWidth) fits = middle;
+        else tooMany = middle;
+    }
+    return shapeLine(font, withEllipsis(chars, fits, mode));
 }
 
 bool truncates(long mode) { return mode == 3 || mode == 4 || mode == 5; }
@@ -276,13 +280,20 @@ std::string registerFontFile(const std::string& hostPath) {
     return face ? face->postscriptName : std::string();
 }
 
+// A byte that starts no character, or a character cut short, shows as U+FFFD.
 std::vector<char32_t> decodeUTF8(std::string_view s) {
     std::vector<char32_t> out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + width > s.size()) break;
+        size_t width = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+        bool whole = width > 0 && i + width <= s.size();
+        for (size_t k = 1; whole && k < width; ++k) whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
         char32_t cp = width == 1 ? c : width == 2 ? c & 0x1F : width == 3 ? c & 0x0F : c & 0x07;
         for (size_t k = 1; k < width; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);

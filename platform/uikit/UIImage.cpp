@@ -15,6 +15,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "PropertyList.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
 
@@ -65,12 +66,6 @@ std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-std::optional<std::vector<uint8_t>> readHostFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // "icon@2x.png" is drawn at two pixels a point.
 double scaleFromName(const std::string& path) {
     std::string name = std::filesystem::path(path).stem().string();
@@ -89,9 +84,7 @@ UIImage* bitmapImage(std::shared_ptr<const Bitmap> bitmap, double scale) {
 }
 
 UIImage* loadDeviceFile(const std::string& devicePath) {
-    auto host = device::hostPath(devicePath);
-    if (!host) return nullptr;
-    auto bytes = readHostFile(*host);
+    auto bytes = ns::readDeviceFile(devicePath);
     if (!bytes) return nullptr;
     auto bitmap = decodePNG(*bytes);
     return bitmap ? bitmapImage(std::move(bitmap), scaleFromName(devicePath)) : nullptr;

@@ -20,6 +20,9 @@ void registerViewControllers();
 void registerServices();
 void registerPrivateClasses();
 void registerTables();
+void registerTabBarController();
+void registerDateLabel();
+void registerInputControls();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -42,6 +45,9 @@ void registerUIKit() {
     registerServices();
     registerPrivateClasses();
     registerTables();
+    registerTabBarController();
+    registerDateLabel();
+    registerInputControls();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

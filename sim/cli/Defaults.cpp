@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "Device.h"
@@ -21,12 +23,26 @@ struct BadInput {
     std::string message;
 };
 
+constexpr std::string_view kExtension = ".plist";
+constexpr size_t kMaxFileName = 255;
+
 bool isPlainName(const std::string& domain) {
     return !domain.empty() && domain.front() != '.' && domain.find('/') == std::string::npos &&
            domain.find('\0') == std::string::npos;
 }
 
-std::string domainPath(const std::string& domain) { return "/var/mobile/Library/Preferences/" + domain + ".plist"; }
+std::string domainPath(const std::string& domain) { return "/var/mobile/Library/Preferences/" + domain + std::string(kExtension); }
+
+// Why the domain's file cannot take a write, as far as can be seen from here.
+std::string whyUnwritable(const std::string& domain) {
+    std::optional<std::filesystem::path> host = device::hostPath(domainPath(domain));
+    if (!host) return "its path does not resolve (a link loop?)";
+    std::error_code ec;
+    if (std::filesystem::is_directory(*host, ec)) return "it is a folder";
+    auto status = std::filesystem::symlink_status(*host, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    return "the file could not be replaced";
+}
 
 id suite(const std::string& domain) {
     return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(domain));
@@ -61,7 +77,8 @@ id parseReal(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno == ERANGE) throw BadInput{"-float takes a number, not '" + text + "'"};
+    if (text.empty() || *end || errno == ERANGE || !std::isfinite(value))
+        throw BadInput{"-float takes a finite number, not '" + text + "'"};
     return doubleNumber(value);
 }
 
@@ -101,9 +118,16 @@ int read(const std::string& domain, const std::optional<std::string>& key) {
     return 0;
 }
 
+// The write is read back: the preferences store says nothing when it fails.
 int write(const std::string& domain, const std::string& key, const std::vector<std::string>& words) {
     id value = parseValue(words);
-    send(suite(domain), "setObject:forKey:"_sel, value, str(key));
+    id defaults = suite(domain);
+    if (!defaults) throw BadInput{"the domain " + domain + " cannot be written"};
+    send(defaults, "setObject:forKey:"_sel, value, str(key));
+    if (!equal(send<id>(defaults, "objectForKey:"_sel, str(key)), value)) {
+        std::fprintf(stderr, "ardsim: cannot write %s: %s\n", domainPath(domain).c_str(), whyUnwritable(domain).c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -131,6 +155,8 @@ int dispatch(const std::vector<std::string>& args) {
     const std::string& verb = args[0];
     const std::string& domain = args[1];
     if (!isPlainName(domain)) throw BadInput{"'" + domain + "' is not a domain name"};
+    if (domain.size() + kExtension.size() > kMaxFileName)
+        throw BadInput{"a domain name is at most " + std::to_string(kMaxFileName - kExtension.size()) + " characters"};
     std::optional<std::string> key;
     if (args.size() > 2) key = args[2];
     if (verb == "read") {

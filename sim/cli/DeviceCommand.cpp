@@ -3,6 +3,7 @@
 #include <unicode/ucal.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,12 +45,14 @@ double parseLevel(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     double level = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno || level < 0 || level > 100)
+    if (text.empty() || *end || errno || !std::isfinite(level) || level < 0 || level > 100)
         throw BadInput{"the battery level is a number from 0 to 100, not '" + text + "'"};
     return level;
 }
 
-bool isTimeZone(const std::string& zone) {
+}  // namespace
+
+bool isKnownTimeZone(const std::string& zone) {
     std::u16string name(zone.begin(), zone.end());
     UChar canonical[128];
     UBool isSystem = false;
@@ -57,6 +60,8 @@ bool isTimeZone(const std::string& zone) {
     ucal_getCanonicalTimeZoneID(name.c_str(), int32_t(name.size()), canonical, 128, &isSystem, &status);
     return U_SUCCESS(status) && isSystem;
 }
+
+namespace {
 
 void set(const std::vector<std::string>& args) {
     const std::string& what = args[0];
@@ -77,7 +82,7 @@ void set(const std::vector<std::string>& args) {
         else s.weather = args[1];
     } else if (what == "timezone") {
         needs(2, "timezone ZONE");
-        if (!isTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
+        if (!isKnownTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
         s.timeZone = args[1];
     } else if (what == "locale") {
         needs(2, "locale NAME");
@@ -98,8 +103,12 @@ void set(const std::vector<std::string>& args) {
 
 int runDeviceCommand(const std::vector<std::string>& arguments) {
     try {
-        if (arguments.empty()) show();
-        else set(arguments);
+        if (arguments.empty()) {
+            show();
+            if (!device::state().damaged.empty()) device::saveState();  // a damaged state is repaired as shown
+        } else {
+            set(arguments);
+        }
         return 0;
     } catch (const BadInput& bad) {
         std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());

@@ -12,6 +12,7 @@
 
 #include "Defaults.h"
 #include "DeviceCommand.h"
+#include "Driver.h"
 #include "Lumen.h"
 #include "Render.h"
 #include "Surfaces.h"
@@ -20,6 +21,7 @@
 #include "Install.h"
 #include "Registration.h"
 #include "Request.h"
+#include "Studio.h"
 
 namespace sim {
 
@@ -96,6 +98,16 @@ void addProcessOptions(CLI::App* command, ProcessOptions& o) {
     command->add_option("--name", o.name, "the name of any other process");
     command->add_option("--path", o.path, "its executable's device path");
     command->add_flag("--no-args", o.noArgs, "start it with an empty argument list");
+}
+
+// Said once, by the command itself: its processes read the same state.
+void warnOfDamagedState() {
+    const std::vector<std::string>& damaged = device::state().damaged;
+    if (damaged.empty()) return;
+    std::string fields;
+    for (const std::string& field : damaged) fields += (fields.empty() ? "" : ", ") + field;
+    std::fprintf(stderr, "ardsim: warning: the device state is damaged (%s); the defaults stand in until the next device command\n",
+                 fields.c_str());
 }
 
 std::string temporaryPNG(const char* name) {
@@ -176,12 +188,23 @@ int run(int argc, char** argv) {
     CLI::App* respring = app.add_subcommand("respring", "restart the home-screen process and print its load report");
     respring->add_flag("--json", respringJson, "print the report as JSON");
 
+    RunOptions runOptions;
+    CLI::App* runCommand = app.add_subcommand("run", "keep the device running, driven by JSON requests a line on standard input "
+                                                     "(and on --socket); the README lists them");
+    runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
+    runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
     deviceCommand->prefix_command();
 
     CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
     defaults->prefix_command();
+
+    int servePort = 8411;
+    CLI::App* serve = app.add_subcommand("serve", "serve the studio, the settings pane beside the device, on 127.0.0.1");
+    serve->add_option("--port", servePort, "the port (0: any free one); the address is printed on start")
+        ->check(CLI::Range(0, 65535));
 
     try {
         app.parse(argc, argv);
@@ -201,16 +224,24 @@ int run(int argc, char** argv) {
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
     prepareDeviceRoot(request.root);
     useDevice(request.root, {});
+    warnOfDamagedState();
     if (!locale.empty()) request.device.locale = locale;
     if (!profile.empty()) request.device.profile = profile;
     if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+    if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
     device::saveStateIfNew();
 
     if (*defaults) {
         ns::registerFoundation();
         return runDefaults(defaults->remaining());
     }
+    if (*serve) return studio::serve(request.root, servePort);
     if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
+    if (*runCommand) {
+        runOptions.base = request;
+        if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
+        return runDevice(runOptions);
+    }
     if (*render) return runRender(request, renderWhat, renderOut, stock, compare);
     if (*respring) {
         ns::registerFoundation();

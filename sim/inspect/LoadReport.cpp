@@ -136,11 +136,15 @@ json loadReport() {
     return report;
 }
 
+std::string loadReportJson(const json& report, int indent) {
+    return report.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 std::string loadReportText(const json& report) {
     std::ostringstream out;
     const json& process = report["process"];
     out << "process " << process["name"].get<std::string>() << "  " << process["path"].get<std::string>() << "\n";
-    out << "arguments " << process["arguments"].dump() << "\n";
+    out << "arguments " << loadReportJson(process["arguments"]) << "\n";
     for (const json& m : report["modules"]) {
         out << "\n" << m["code"].get<std::string>() << ": ";
         if (!m["loaded"].get<bool>()) {
@@ -148,7 +152,7 @@ std::string loadReportText(const json& report) {
             continue;
         }
         out << "loaded, " << (m["enabled"] == true ? "enabled" : "master switch off") << "\n";
-        for (auto& [key, value] : m["settings"].items()) out << "  " << key << " = " << value.dump() << "\n";
+        for (auto& [key, value] : m["settings"].items()) out << "  " << key << " = " << loadReportJson(value) << "\n";
         for (const json& h : m["hooks"])
             out << "  hook " << (h["classMethod"] == true ? "+[" : "-[") << h["class"].get<std::string>() << " "
                 << h["method"].get<std::string>() << "] " << (h["installed"] == true ? "installed" : "slot empty") << "\n";

@@ -12,5 +12,8 @@ namespace sim {
 
 nlohmann::json loadReport();
 std::string loadReportText(const nlohmann::json& report);
+// JSON text of the report; text from a device file that is not UTF-8 shows
+// replacement characters.
+std::string loadReportJson(const nlohmann::json& report, int indent = -1);
 
 }  // namespace sim

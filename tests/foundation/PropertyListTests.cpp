@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "FoundationTest.h"
+#include "support/HostileFiles.h"
 #include "PropertyList.h"
 
 using namespace rt;
@@ -181,6 +187,57 @@ TEST_F(PropertyListTest, NastyInputGivesNothing) {
     for (const std::string& c : cases) EXPECT_EQ(ns::readPropertyList(bytesOf(c)), nullptr) << c.substr(0, 60);
 }
 
+// Nesting and object graphs that would crash, stall or trip an assertion in
+// the plist library read as nothing, in every form; real nesting still reads.
+TEST_F(PropertyListTest, HostileShapesReadAsNothingInEveryForm) {
+    using namespace testing_device;
+    struct Case { const char* name; std::string bytes; };
+    const Case hostile[] = {
+        {"XML 100000 deep", nestedXml(100000)},
+        {"binary 100000 deep", nestedBinary(100000)},
+        {"old-style 100000 deep", nestedOldStyle(100000)},
+        {"XML one past the limit", nestedXml(513)},
+        {"binary one past the limit", nestedBinary(513)},
+        {"old-style one past the limit", nestedOldStyle(513)},
+        {"binary key that is a number", binaryWithNumberKey()},
+        {"binary key holding NUL", binaryWithNulInKey()},
+        {"binary array holding itself", binaryCycle()},
+        {"binary references that multiply", binarySharedBomb()},
+    };
+    for (const Case& c : hostile) EXPECT_EQ(ns::readPropertyList(bytesOf(c.bytes)), nullptr) << c.name;
+    const Case deepButFine[] = {
+        {"XML at the limit", nestedXml(512)},
+        {"binary at the limit", nestedBinary(512)},
+        {"old-style at the limit", nestedOldStyle(512)},
+    };
+    for (const Case& c : deepButFine) EXPECT_TRUE(ns::isArray(ns::readPropertyList(bytesOf(c.bytes)))) << c.name;
+}
+
+// An integer above the signed 64-bit range keeps its size as a real, instead
+// of wrapping round to a negative number.
+TEST_F(PropertyListTest, IntegersBeyondTheSignedRangeReadAsReals) {
+    auto read = [](const std::string& integer) {
+        return ns::readPropertyList(bytesOf("<plist><integer>" + integer + "</integer></plist>"));
+    };
+    struct Case { const char* text; bool real; double value; };
+    const Case cases[] = {
+        {"18446744073709551615", true, 18446744073709551615.0},
+        {"9223372036854775808", true, 9223372036854775808.0},
+        {"12345678901234567890123456", true, 18446744073709551615.0},  // as large as the library holds
+        {"9223372036854775807", false, 9223372036854775807.0},
+        {"-1", false, -1},
+        {"-9223372036854775808", false, -9223372036854775808.0},
+    };
+    for (const Case& c : cases) {
+        auto* n = static_cast<ns::NSNumber*>(read(c.text));
+        ASSERT_TRUE(ns::isNumber(n)) << c.text;
+        EXPECT_EQ(n->kind == ns::NSNumber::Kind::doubleFloat, c.real) << c.text;
+        EXPECT_DOUBLE_EQ(c.real ? n->real : double(n->integer), c.value) << c.text;
+    }
+    id roundTripped = ns::readPropertyList(ns::writePropertyList(read("18446744073709551615"), ns::PlistFormat::binary));
+    EXPECT_DOUBLE_EQ(static_cast<ns::NSNumber*>(roundTripped)->real, 18446744073709551615.0);
+}
+
 // ---- writing -----------------------------------------------------------------
 
 id everyKind() {
@@ -253,6 +310,31 @@ TEST_F(PropertyListTest, AtomicWriteMakesFoldersReplacesAndLeavesNoTemporaryFile
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+// A write killed between making its temporary file and renaming it leaves the
+// file behind; the next write to that file clears it, but never one that a
+// writer still holds or that is too new to tell.
+TEST_F(PropertyListTest, AtomicWriteClearsTemporariesThatKilledWritesLeft) {
+    fs::path folder = root / "var/mobile/Library/Preferences";
+    fs::create_directories(folder);
+    auto leave = [&](const char* name, bool old) {
+        std::ofstream(folder / name) << "half written";
+        if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        return folder / name;
+    };
+    fs::path stale = leave(".x.plist.AbC123", true);
+    fs::path fresh = leave(".x.plist.DeF456", false);
+    fs::path held = leave(".x.plist.GhI789", true);
+    fs::path otherFile = leave(".y.plist.JkL012", true);
+    int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(ns::writeFileAtomically("/var/mobile/Library/Preferences/x.plist", bytesOf("new")));
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(otherFile));  // another file's writes are its own business
+}
+
 TEST_F(PropertyListTest, AtomicWriteFailsWhereNoFileCanBe) {
     fs::create_directories(root / "var/folder");
     writeHostFile("/var/plain", "a file, not a folder");
@@ -268,6 +350,9 @@ TEST_F(PropertyListTest, DeviceFilesAreReadOnlyWhenTheyAreRegularFiles) {
     EXPECT_EQ(ns::readDeviceFile("/var/missing"), std::nullopt);
     EXPECT_EQ(ns::readDeviceFile("/var/folder"), std::nullopt);
     EXPECT_EQ(ns::readDeviceFile("var/file"), std::nullopt);
+    ASSERT_EQ(mkfifo((root / "var/fifo").c_str(), 0644), 0);  // nobody ever writes to it
+    EXPECT_EQ(ns::readDeviceFile("/var/fifo"), std::nullopt);
+    EXPECT_EQ(ns::readPropertyListFile("/var/fifo"), nullptr);
     writeHostFile("/var/settings.plist", "{ a = b; }");
     EXPECT_TRUE(ns::equal(ns::readPropertyListFile("/var/settings.plist"), D({{"a", S("b")}})));
     EXPECT_EQ(ns::readPropertyListFile("/var/file"), nullptr);

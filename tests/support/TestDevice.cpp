@@ -99,7 +99,7 @@ std::string TestDevice::inChild(const std::function<std::string()>& work) const 
 nlohmann::json TestDevice::bootAndReport(const sim::ProcessSpec& spec) const {
     return nlohmann::json::parse(inChild([&] {
         sim::bootProcess(spec);
-        return sim::loadReport().dump();
+        return sim::loadReportJson(sim::loadReport());
     }));
 }
 
