@@ -1,11 +1,12 @@
 // What the studio costs a person using it, measured through its own HTTP
 // requests to `ardsim serve` on a loopback port of its own, in a device root
 // of its own: the page loaded (the page, its script and style, and the
-// pane's root page), and a setting changed, applied and shown (the write,
-// Apply confirmed, the new home-screen picture).
+// pane's root page); a setting changed, applied and shown (the write,
+// Apply confirmed and the running device resprung, its new frame); and a
+// click on the picture to the frame after it (the tap, the new frame).
 //
 // Goals: page load within 300 ms; a change applied to a new picture within
-// 500 ms, median.
+// 500 ms, median; a click to its new frame within 100 ms, median.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <signal.h>
@@ -115,17 +116,27 @@ void BM_StudioChangeAppliedToPicture(benchmark::State& state) {
                          "application/json")) &&
                ok(c.Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})",
                          "application/json")) &&
-               ok(c.Get("/api/screen?surface=home&look=tweaked"));
+               ok(c.Get("/api/screen"));
+    });
+}
+
+// A tap in the middle of the lock screen, and the frame after it.
+void BM_StudioClickToFrame(benchmark::State& state) {
+    timed(state, [](httplib::Client& c, int) {
+        return ok(c.Post("/api/touch", R"({"kind":"tap","x":195,"y":500,"duration":0.05})", "application/json")) &&
+               ok(c.Get("/api/screen"));
     });
 }
 
 BENCHMARK(BM_StudioPageLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StudioChangeAppliedToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StudioClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
                         {{"BM_StudioPageLoad", 0.300, "studio page load, wall time"},
-                         {"BM_StudioChangeAppliedToPicture", 0.500, "studio change applied to a new picture, median"}});
+                         {"BM_StudioChangeAppliedToPicture", 0.500, "studio change applied to a new picture, median"},
+                         {"BM_StudioClickToFrame", 0.100, "studio click on the picture to its new frame, median"}});
 }

@@ -8,7 +8,6 @@
 
 #include <httplib.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +18,9 @@
 
 #include "Catalogue.h"
 #include "Children.h"
-#include "StaticFiles.h"
 #include "Device.h"
 #include "RunningDevice.h"
+#include "StaticFiles.h"
 
 namespace studio {
 
@@ -257,7 +256,9 @@ private:
         std::string text = valueText(body.value("value", json()));
         if (text.size() > kMaxWord) throw Refused{422, "a value is at most " + std::to_string(kMaxWord) + " characters"};
         checkAllowed(*row, text);
-        write(domain, key, typeFlag(key, *row), {text});
+        std::string flag = typeFlag(key, *row);
+        if (flag == "-array") throw Refused{422, "a list of applications is changed one application at a time"};
+        write(domain, key, flag, {text});
     }
 
     // The app picker: the opener's list gains the application or loses it,
@@ -298,8 +299,12 @@ private:
         return answer;
     }
 
-    std::string frame() {
-        std::string png = base64Decoded(askDevice({{"request", "screenshot"}}).value("png", ""));
+    // The tweaked device's frame, the stock one's, or both side by side.
+    std::string frame(const std::string& look) {
+        json request{{"request", "screenshot"}};
+        if (look == "tweaked" || look == "stock") request["device"] = look;
+        else if (look != "compare") throw Refused{400, "a look is tweaked, stock or compare"};
+        std::string png = base64Decoded(askDevice(request).value("png", ""));
         if (png.empty()) throw Refused{500, "the device drew no frame"};
         return png;
     }
@@ -412,8 +417,8 @@ private:
         server_.Post("/api/press", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, press(parseBody(req)));
         }));
-        server_.Get("/api/screen", guarded([this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(frame(), "image/png");
+        server_.Get("/api/screen", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(frame(req.has_param("look") ? req.get_param_value("look") : "tweaked"), "image/png");
         }));
         // What the device shows and where, and its state: read-only questions of its channel.
         for (const char* question : {"describe", "state"})

@@ -285,11 +285,13 @@ test.describe("the device beside the pane", () => {
     await expect(page.getByRole("status").filter({ hasText: "time zone" })).toContainText("Nowhere/Atlantis");
 
     await screenSettled(page);
-    const one = (await page.locator("#screen-wrap").boundingBox()).width;
+    const picture = page.getByRole("img", { name: "Device screen" });
+    const width = async () => (await picture.boundingBox()).width;
+    const one = await width();
+    expect(one).toBe(390);  // the profile's width in points
     await page.getByRole("radio", { name: "Both" }).check();
-    const both = (await page.locator("#screen-wrap").boundingBox()).width;
-    expect(both).toBeGreaterThan(2 * one);
+    await expect.poll(width).toBeGreaterThan(2 * one);
     await page.getByRole("radio", { name: "Stock" }).check();
-    expect((await page.locator("#screen-wrap").boundingBox()).width).toBe(one);
+    await expect.poll(width).toBe(one);
   });
 });

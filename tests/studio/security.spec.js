@@ -83,6 +83,27 @@ test.describe("the studio's safety", () => {
     }
   });
 
+  test("a write the page's rows do not offer is refused with a message and changes nothing", async ({ studio }) => {
+    const refused = [
+      [{ path: [], key: "kARDIconColumns", value: 5 }, 404, /no row of Ardent sets "kARDIconColumns"/],
+      [{ path: ["Home Screen", "Layout"], key: "kARDIconColumns", value: 11 }, 422, /not one of the choices of Columns/],
+      [{ path: ["Home Screen", "Layout"], key: "kARDIconColumns", value: "five" }, 422, /not one of the choices/],
+      [{ path: ["Home Screen", "Layout"], key: "kARDTopInset", value: "inf" }, 422, /outside the range of Top/],
+      [{ path: [], key: "kARDEnabled", value: "maybe" }, 422, /-bool takes YES or NO/],
+      [{ path: [], key: "kARDEnabled", value: { nested: true } }, 400, /a value is a text, a number or a Boolean/],
+      [{ path: ["Home Screen"], key: "kARDHiddenApps", value: "com.example.any" }, 422, /one application at a time/],
+      [{ path: ["Home Screen", "Choose Apps"], app: "com.example.notinstalled", on: true }, 404, /no application/],
+      [{ path: ["Nowhere"], key: "kARDEnabled", value: true }, 404, /no page "Nowhere"/],
+      [{ path: "Home Screen", key: "kARDEnabled", value: true }, 400, /a page path is a list/],
+    ];
+    for (const [body, status, message] of refused) {
+      const answer = await post(studio, "/api/set", JSON.stringify(body), { Origin: studio.origin });
+      expect(answer.status, JSON.stringify(body)).toBe(status);
+      expect(JSON.parse(answer.body).error, JSON.stringify(body)).toMatch(message);
+    }
+    expect(studio.settingsBytes()).toBeNull();
+  });
+
   test("an oversized body is refused and nothing is written", async ({ studio }) => {
     const big = JSON.stringify({ path: [], key: "kARDEnabled", value: true, padding: "x".repeat(64 * 1024) });
     const answer = await post(studio, "/api/set", big, { Origin: studio.origin });

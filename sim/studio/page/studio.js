@@ -265,8 +265,8 @@ async function press(path, what) {
 
 // ---- the device ------------------------------------------------------------
 
-// The frame shows the stock device on the left and the tweaked one on the
-// right, this many pixels apart; the look shows either or both.
+// The frame is the tweaked device's, the stock one's, or both side by side
+// (stock on the left), this many pixels apart.
 const kFrameGap = 24;
 let screen = { width: 390, height: 844, scale: 3 };
 let screenGeneration = 0;
@@ -280,23 +280,17 @@ function singleWidth() {
   return screen.width * screen.scale;
 }
 
-// Shows the part of the frame the look asks for, at the screen's size in points.
+// The frame at the screen's size in points.
 function placeFrame() {
   const img = $("screen");
-  if (!img.naturalWidth) return;
-  img.style.width = img.naturalWidth / screen.scale + "px";
-  const both = img.naturalWidth > singleWidth() + kFrameGap;
-  const wrap = $("screen-wrap");
-  const shown = look();
-  wrap.style.width = (shown === "compare" || !both ? img.naturalWidth / screen.scale : screen.width) + "px";
-  img.style.marginLeft = both && shown === "tweaked" ? -(singleWidth() + kFrameGap) / screen.scale + "px" : "0";
+  if (img.naturalWidth) img.style.width = img.naturalWidth / screen.scale + "px";
 }
 
 async function refreshScreen() {
   const mine = ++screenGeneration;
   const img = $("screen");
   img.setAttribute("aria-busy", "true");
-  const response = await fetch("/api/screen");
+  const response = await fetch("/api/screen?look=" + look());
   if (mine !== screenGeneration) return;
   if (!response.ok) {
     const answer = await response.json().catch(() => ({}));
@@ -385,7 +379,7 @@ function showFacts(answer) {
 }
 
 async function loadDevice() {
-  for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = placeFrame;
+  for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = refreshScreen;
   followPointer();
   followButton("side-button", "side");
   followButton("home-button", "home");
