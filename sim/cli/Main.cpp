@@ -161,8 +161,7 @@ std::string packageFileBytes(const std::string& file) {
     return bytes.str();
 }
 
-int runInstall(const std::string& file) {
-    std::string bytes = packageFileBytes(file);
+int runInstall(const std::string& file, const std::string& bytes) {
     try {
         std::printf("installed %s\n", installPackage(bytes).c_str());
         return 0;
@@ -281,6 +280,7 @@ int run(int argc, char** argv) {
 
     Request request;
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
+    std::string packageBytes = *install ? packageFileBytes(packageFile) : "";  // before the device is touched
     {
         // One command at a time makes the device and changes its packages.
         DeviceLock lock(request.root);
@@ -296,7 +296,7 @@ int run(int argc, char** argv) {
         if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
-        if (*install) return runInstall(packageFile);
+        if (*install) return runInstall(packageFile, packageBytes);
         if (*remove) return runRemove(packageName);
         if (*packages) return listPackages();
     }

@@ -98,6 +98,10 @@ TEST(Ardsim, BadCommandLinesGetOneLineAndStatusTwo) {
         {"defaults", "write", "../../etc/x", "k", "v"},
         {"defaults", "frobnicate", domain},
         {"eval", "SpringBoard"},
+        {"install"},
+        {"install", "/nonexistent/package.deb"},
+        {"install", "/dev/zero"},
+        {"remove"},
     };
     for (const auto& args : cases) {
         CommandResult run = runArdsim(device.root(), args);
