@@ -18,8 +18,10 @@
 
 #include "Catalogue.h"
 #include "Children.h"
+#include "Defaults.h"
 #include "Device.h"
-#include "RunningDevice.h"
+#include "Registration.h"
+#include "ChildChannel.h"
 #include "StaticFiles.h"
 
 namespace studio {
@@ -219,10 +221,9 @@ private:
         };
     }
 
-    json ask(const json& question) const {
-        Finished f = askPane(root_, question.dump());
-        json answered = json::parse(f.out, nullptr, false);
-        if (!answered.is_object()) throw Refused{500, "the settings pane did not answer: " + firstLine(f.err)};
+    json ask(const json& question) {
+        json answered = pane_.ask(question);
+        if (answered.contains("ok")) throw Refused{500, answered.value("error", "the settings pane did not answer")};
         if (answered.contains("error")) throw Refused{404, answered["error"].get<std::string>()};
         return answered;
     }
@@ -237,10 +238,10 @@ private:
 
     void write(const std::string& domain, const std::string& key, const std::string& flag,
                const std::vector<std::string>& words) const {
-        std::vector<std::string> args{"defaults", "write", domain, key, flag};
+        std::vector<std::string> args{"write", domain, key, flag};
         args.insert(args.end(), words.begin(), words.end());
-        Finished f = runArdsim(root_, args);
-        if (f.status != 0) throw Refused{422, firstLine(f.err)};
+        sim::DefaultsOutcome outcome = sim::defaults(args);
+        if (outcome.status != 0) throw Refused{422, outcome.error};
     }
 
     // A row's new value, checked against the row the page offers for the key.
@@ -377,17 +378,34 @@ private:
         } else if (fact == "time") {
             Finished f = runArdsim(root_, {"--time", value(1), "device"});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
-            std::lock_guard<std::mutex> guard(timeLock_);
-            time_ = args[1];
-            device_.restart(time_);
+            {
+                std::lock_guard<std::mutex> guard(timeLock_);
+                time_ = args[1];
+            }
+            restartDevice();
         } else if (fact == "locale" || fact == "profile") {
             Finished f = runArdsim(root_, {"device", fact, value(1)});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
-            device_.restart(deviceTime());
+            restartDevice();
         } else {
             throw Refused{400, "unknown fact " + fact};
         }
         return deviceFacts();
+    }
+
+    // The running device and the Settings app read the locale, the profile
+    // and the clock as they start.
+    void restartDevice() {
+        device_.restart();
+        pane_.restart();
+    }
+
+    // `ardsim run --compare`, at the clock the page last set.
+    Spawned startDevice() {
+        std::vector<std::string> args;
+        if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
+        args.insert(args.end(), {"run", "--compare"});
+        return spawnArdsim(root_, args);
     }
 
     void configure() {
@@ -439,7 +457,8 @@ private:
     std::string root_;
     int port_;
     httplib::Server server_;
-    RunningDevice device_{root_};
+    ChildChannel device_{"the device", [this] { return startDevice(); }};
+    ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads
     std::mutex timeLock_;
     std::optional<std::string> time_;
@@ -456,6 +475,8 @@ int serve(const std::string& root, int port) {
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     // A device that ended leaves a closed pipe; writing to it is an error, not the end of the studio.
     signal(SIGPIPE, SIG_IGN);
+    // Settings are written here, under the lock of changes, by the code `ardsim defaults write` runs.
+    ns::registerFoundation();
     return Studio(root, port).run();
 }
 
