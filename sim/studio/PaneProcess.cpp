@@ -5,10 +5,12 @@
 // and each row's value as its getter reads it.
 #include "PaneProcess.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "Device.h"
@@ -218,8 +220,12 @@ std::string failure(const char* message) { return json{{"ok", false}, {"error", 
 bool relayAnswerOfACopy(const json& question, int answers) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return writeAll(answers, failure("the settings pane cannot answer"));
+    pid_t app = getpid();
     pid_t copy = fork();
     if (copy == 0) {
+        // A copy that outlives the app (ended for not answering) ends with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != app) _exit(1);
         // The copy's channel is its answer pipe alone; what else it prints goes with its errors.
         dup2(2, 1);
         close(pipeFds[0]);
