@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "Apps.h"
@@ -91,7 +92,10 @@ InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& s
     if (match.empty()) return record.why = "filter does not match", record;
     if (!inject) return record.why = "injection off", record;
     auto host = device::hostPath(library);
-    if (!host || !dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    auto start = std::chrono::steady_clock::now();
+    void* loadedImage = host ? dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!loadedImage) {
         const char* error = dlerror();
         return record.why = std::string("cannot load: ") + (error ? error : "refused path"), record;
     }

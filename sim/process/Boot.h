@@ -29,6 +29,7 @@ struct InjectionRecord {
     std::string library;  // device path
     bool loaded = false;
     std::string why;      // which filter test matched, or why it did not load
+    double seconds = 0;   // how long the load took, the library's start-up included
 };
 
 // Boots the process in this OS process: sets its identity, registers the
