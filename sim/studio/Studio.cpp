@@ -9,8 +9,11 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -107,28 +110,41 @@ void checkAllowed(const json& row, const std::string& text) {
     }
 }
 
-std::string base64Decoded(const std::string& text) {
-    auto digit = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        return c == '+' ? 62 : c == '/' ? 63 : -1;
-    };
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int d = digit(c);
-        if (d < 0) continue;  // padding
-        bits = (bits << 6) | unsigned(d);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(char((bits >> count) & 0xff));
-        }
+// A folder of the studio's own, where the device leaves the frames it draws
+// for it (a file each, so that frames asked for at once never share one),
+// removed with everything in it when the studio ends.
+class FrameFolder {
+public:
+    FrameFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ardsim-studio-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
     }
-    return out;
-}
+    ~FrameFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    FrameFolder(const FrameFolder&) = delete;
+    FrameFolder& operator=(const FrameFolder&) = delete;
+
+    // A file for the next frame; nothing when the folder could not be made.
+    std::optional<std::string> next() {
+        if (path_.empty()) return std::nullopt;
+        return path_ + "/frame-" + std::to_string(++count_) + ".png";
+    }
+
+    // The frame's bytes, and the file gone.
+    static std::string take(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return bytes;
+    }
+
+private:
+    std::string path_;
+    std::atomic<unsigned long> count_{0};
+};
 
 const json* rowWithKey(const json& page, const std::string& key) {
     for (const json& group : page["groups"])
@@ -305,7 +321,12 @@ private:
         json request{{"request", "screenshot"}};
         if (look == "tweaked" || look == "stock") request["device"] = look;
         else if (look != "compare") throw Refused{400, "a look is tweaked, stock or compare"};
-        std::string png = base64Decoded(askDevice(request).value("png", ""));
+        // Drawn straight to a file, the frame travels as its bytes, not as text in an answer.
+        std::optional<std::string> file = frames_.next();
+        if (!file) throw Refused{500, "the studio has no folder for the device's frames"};
+        request["file"] = *file;
+        askDevice(request);
+        std::string png = FrameFolder::take(*file);
         if (png.empty()) throw Refused{500, "the device drew no frame"};
         return png;
     }
@@ -456,6 +477,7 @@ private:
 
     std::string root_;
     int port_;
+    FrameFolder frames_;
     httplib::Server server_;
     ChildChannel device_{"the device", [this] { return startDevice(); }};
     ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
