@@ -237,6 +237,24 @@ test.describe("confirmations", () => {
     expect(studio.settings()).toEqual({});
   });
 
+  test("while a press is carried out the page's periodic look at the device asks for no frame in its way", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await screenSettled(page);
+    let frames = 0;
+    page.on("request", (request) => { if (new URL(request.url()).pathname === "/api/screen") frames++; });
+    // a press that takes longer than two periodic looks
+    await page.route("**/api/press", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      await route.continue();
+    });
+    await page.getByRole("button", { name: "Restore Defaults" }).click();
+    const dialog = page.getByRole("dialog", { name: "Restore Defaults?" });
+    await expect(dialog).toBeVisible({ timeout: 15_000 });
+    expect(frames).toBe(0);
+    await dialog.getByRole("button", { name: "No" }).click();
+    await expect.poll(() => frames, { timeout: 10_000 }).toBeGreaterThan(0);
+  });
+
   test("Enabled, the icon layout and five columns, applied, show five columns on the device's picture", async ({ page, studio }) => {
     const wallpaper = studio.file("/var/mobile/Library/SpringBoard/HomeBackground.png");
     await loaded(page, studio);
