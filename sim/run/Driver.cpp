@@ -710,6 +710,7 @@ private:
         answer["openFolder"] = home.value("openFolder", false);
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
+        answer["switcher"] = home.value("switcher", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["pasteboard"] = front.value("pasteboard", "");

@@ -69,7 +69,6 @@ void goHome() {
 void sideButton(bool held) {
     if (held) return systemsurfaces::presentPowerDown();
     if (lockscreen::isLocked()) return systemsurfaces::wakeScreen(false);
-    lockscreen::presentLockScreen();
     systemsurfaces::pressLockButton();
 }
 
@@ -222,7 +221,10 @@ json stateNow() {
         answer["search"] = send<bool>(manager, "isSpotlightPresented"_sel);
         answer["today"] = send<bool>(manager, "isTodayOverlayPresented"_sel);
     }
-    if (isHomeScreen()) answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
+    if (isHomeScreen()) {
+        answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
+        answer["switcher"] = systemsurfaces::switcherController() != nullptr;
+    }
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},

@@ -316,6 +316,61 @@ TEST(RunningDevice, StatusBarFactsReachTheRunningHomeScreenAndItsNextStart) {
     EXPECT_EQ(facts["vpn"], false);
 }
 
+// Past the last page lies the App Library, its categories by name.
+TEST(RunningDevice, SwipesPastTheLastPageReachTheAppLibrary) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    EXPECT_FALSE(onScreen(d, "Productivity"));
+    for (int i = 0; i < 3; ++i) d.take({{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}});
+    EXPECT_TRUE(onScreen(d, "Productivity"));
+    EXPECT_TRUE(onScreen(d, "Social"));
+    d.take({{"request", "button"}, {"button", "home"}});
+    EXPECT_FALSE(onScreen(d, "Productivity"));
+    EXPECT_TRUE(onScreen(d, "Calendar"));
+}
+
+// The home gesture that rests before it lets go opens the switcher; a quick one does not.
+TEST(RunningDevice, TheHomeGestureHeldOpensTheSwitcher) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}, {"duration", 0.2}});
+    EXPECT_EQ(d.state()["switcher"], false);
+    d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}, {"duration", 1.2}});
+    EXPECT_EQ(d.state()["switcher"], true);
+    d.take({{"request", "button"}, {"button", "home"}});
+    EXPECT_EQ(d.state()["switcher"], false);
+}
+
+// Laid face down, the device locks when the system-wide module's face-down
+// lock is on, and only then.
+TEST(RunningDevice, FaceDownLocksOnlyWithTheFaceDownLockOn) {
+    for (bool on : {false, true}) {
+        TestDevice device;
+        device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFaceDownLock", boolean(on)}});
+        RunningDevice d(device.root().string());
+        d.unlock();
+        d.take({{"request", "face"}, {"face", "down"}});
+        EXPECT_EQ(d.state()["locked"], on) << on;
+    }
+}
+
+// A reboot starts every process again, with the device's boot time now.
+TEST(RunningDevice, ARebootRestartsTheHomeScreenWithANewBootTime) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    json before = d.state();
+    d.take({{"request", "advance"}, {"seconds", 30}});
+    json reboot = d.take({{"request", "power"}, {"action", "reboot"}});
+    EXPECT_EQ(eventsNamed(reboot, "reboot").size(), 1u);
+    json after = d.state();
+    EXPECT_GE(after["device"]["bootTime"].get<double>(), before["device"]["bootTime"].get<double>() + 30);
+    EXPECT_NE(after["processes"][0]["pid"], before["processes"][0]["pid"]);
+    EXPECT_EQ(after["locked"], true);  // a fresh start comes up locked
+}
+
 TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     TestDevice device;
     RunningDevice d(device.root().string());

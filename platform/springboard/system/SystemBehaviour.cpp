@@ -199,6 +199,9 @@ void simulateLockButtonPress(ui::UIApplication*, SEL) {
     }
     lock.locked = true;
     send(alertItemsController(), "_deactivateAlertItemsForLock"_sel);
+    // The lock screen comes up, whoever pressed the button (the face-down lock among them).
+    if (Class screens = lookUpClass("SBLockScreenManager"))
+        send(send<id>(screens, "sharedInstance"_sel), "lockUIFromSource:withOptions:"_sel, 0L, static_cast<id>(nullptr));
 }
 bool applicationIsLocked(ui::UIApplication*, SEL) { return deviceLock().locked; }
 
