@@ -30,6 +30,24 @@ Bitmap::Bitmap(int width, int height, MakePixels make) : width(width), height(he
 
 Bitmap::~Bitmap() {
     if (surface_) cairo_surface_destroy(surface_);
+    if (scaled_) cairo_surface_destroy(scaled_);
+}
+
+cairo_surface_t* Bitmap::scaledSurface(int pixelWidth, int pixelHeight) const {
+    if (scaled_ && cairo_image_surface_get_width(scaled_) == pixelWidth && cairo_image_surface_get_height(scaled_) == pixelHeight)
+        return scaled_;
+    if (scaled_) cairo_surface_destroy(scaled_);
+    scaled_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(scaled_);
+    cairo_scale(cr, double(pixelWidth) / width, double(pixelHeight) / height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface());
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled_);
+    return scaled_;
 }
 
 const uint8_t* Bitmap::pixels() const {
@@ -52,6 +70,10 @@ cairo_surface_t* Bitmap::surface() const {
         const uint8_t* src = rgba.data() + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; ++x, src += 4) {
             uint32_t a = src[3];
+            if (a == 255) {  // most of an icon or a wallpaper: nothing to multiply
+                row[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+                continue;
+            }
             uint32_t r = src[0] * a / 255, g = src[1] * a / 255, b = src[2] * a / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
