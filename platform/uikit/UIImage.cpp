@@ -212,41 +212,46 @@ std::vector<std::string> iconNames(id info) {
     return names;
 }
 
-// An installed application: its folder and the icon files its Info.plist names.
-struct InstalledApplication {
-    std::string folder;
-    std::vector<std::string> iconNames;
-};
-
 // The installed applications by the identifier each Info.plist names. A
 // folder is read once; a lookup that misses reads only the folders not read
 // yet, so a boot that asks for every app's icon reads each Info.plist once,
 // not once for every app asked for. A new device root starts afresh.
-const InstalledApplication* installedApplication(const std::string& bundleIdentifier) {
-    struct Index {
-        std::filesystem::path root;
-        std::map<std::string, InstalledApplication> byIdentifier;
-        std::set<std::string> foldersRead;
-    };
-    static auto* index = new Index;
-    if (index->root != device::root()) *index = {device::root(), {}, {}};
-    if (auto it = index->byIdentifier.find(bundleIdentifier); it != index->byIdentifier.end()) return &it->second;
+struct ApplicationIndex {
+    std::filesystem::path root;
+    std::map<std::string, InstalledApplication> byIdentifier;
+    std::set<std::string> foldersRead;
+};
 
+ApplicationIndex& applicationIndex() {
+    static auto* index = new ApplicationIndex;
+    if (index->root != device::root()) *index = {device::root(), {}, {}};
+    return *index;
+}
+
+void readNewApplicationFolders(ApplicationIndex& index) {
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
-    if (!folder || !std::filesystem::is_directory(*folder, ec)) return nullptr;
+    if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
         std::string app = "/Applications/" + entry.path().filename().string();
-        if (!app.ends_with(".app") || index->foldersRead.count(app)) continue;
+        if (!app.ends_with(".app") || index.foldersRead.count(app)) continue;
         AutoreleasePool pool;
         id info = plistAt(app + "/Info.plist");
         id identifier = ns::objectForKey(info, "CFBundleIdentifier");
         if (!ns::isString(identifier)) continue;  // read again once it names one
-        index->foldersRead.insert(app);
-        index->byIdentifier.emplace(ns::stringValue(identifier), InstalledApplication{app, iconNames(info)});
+        index.foldersRead.insert(app);
+        index.byIdentifier.emplace(ns::stringValue(identifier), InstalledApplication{app, info, iconNames(info)});
     }
-    auto it = index->byIdentifier.find(bundleIdentifier);
-    return it == index->byIdentifier.end() ? nullptr : &it->second;
+}
+
+const InstalledApplication* installedApplication(const std::string& bundleIdentifier) {
+    ApplicationIndex& index = applicationIndex();
+    auto it = index.byIdentifier.find(bundleIdentifier);
+    if (it == index.byIdentifier.end()) {
+        readNewApplicationFolders(index);
+        it = index.byIdentifier.find(bundleIdentifier);
+    }
+    return it == index.byIdentifier.end() ? nullptr : &it->second;
 }
 
 // The icon of the installed application with that identifier, remembered
@@ -345,6 +350,12 @@ CGSize UIImage::size() const {
     if (bitmap) return {bitmap->width / scale, bitmap->height / scale};
     if (symbol) return {symbol->width * pointSize, symbol->height * pointSize};
     return {0, 0};
+}
+
+const std::map<std::string, InstalledApplication>& installedApplications() {
+    ApplicationIndex& index = applicationIndex();
+    readNewApplicationFolders(index);
+    return index.byIdentifier;
 }
 
 UIImage* asImage(id object) {
