@@ -49,7 +49,8 @@ json stateValue(const core::KeySpec* spec, rt::id value) {
         auto* n = static_cast<ns::NSNumber*>(value);
         switch (spec ? spec->type : core::KeyType::doubleFloat) {
             case core::KeyType::boolean: return rt::send<bool>(value, "boolValue"_sel);
-            case core::KeyType::integer: return int32_t(rt::send<long>(value, "integerValue"_sel));
+            case core::KeyType::integer:
+                return core::integerState(rt::send<long>(value, "integerValue"_sel), std::get<long>(spec->defaultValue));
             case core::KeyType::floating: return rt::send<float>(value, "floatValue"_sel);
             default:
                 if (n->kind == ns::NSNumber::Kind::boolean) return n->integer != 0;

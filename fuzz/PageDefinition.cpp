@@ -1,0 +1,27 @@
+// A page definition as the pane loads it: each input is a bundle's page,
+// turned into rows by a list controller.
+#include "Boot.h"
+#include "Foundation.h"
+#include "FuzzDevice.h"
+
+namespace {
+constexpr const char* kBundle = "/var/jb/Library/PreferenceBundles/Fuzzed.bundle";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::fuzzRoot();
+    sim::bootProcess(*sim::presetProcess("Preferences"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::writeInput(std::string(kBundle) + "/Page.plist", data, size);
+    rt::AutoreleasePool pool;
+    rt::id bundle = rt::send<rt::id>(rt::lookUpClass("NSBundle"), rt::selector("bundleWithPath:"), ns::str(kBundle));
+    rt::id controller = rt::send<rt::id>(rt::send<rt::id>(rt::lookUpClass("PSListController"), rt::selector("alloc")),
+                                         rt::selector("init"));
+    rt::send<rt::id>(controller, rt::selector("loadSpecifiersFromPlistName:target:bundle:"), ns::str("Page"), controller,
+                     bundle);
+    rt::release(controller);
+    return 0;
+}
