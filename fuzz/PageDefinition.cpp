@@ -6,11 +6,13 @@
 
 namespace {
 constexpr const char* kBundle = "/var/jb/Library/PreferenceBundles/Fuzzed.bundle";
-}
+rt::id page;  // one page loads every input, as a pane's page is loaded again and again
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::fuzzRoot();
     sim::bootProcess(*sim::presetProcess("Preferences"));
+    page = rt::send<rt::id>(rt::lookUpClass("PSListController"), rt::selector("new"));
     return 0;
 }
 
@@ -18,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::writeInput(std::string(kBundle) + "/Page.plist", data, size);
     rt::AutoreleasePool pool;
     rt::id bundle = rt::send<rt::id>(rt::lookUpClass("NSBundle"), rt::selector("bundleWithPath:"), ns::str(kBundle));
-    rt::id controller = rt::send<rt::id>(rt::send<rt::id>(rt::lookUpClass("PSListController"), rt::selector("alloc")),
-                                         rt::selector("init"));
-    rt::send<rt::id>(controller, rt::selector("loadSpecifiersFromPlistName:target:bundle:"), ns::str("Page"), controller,
-                     bundle);
-    rt::release(controller);
+    rt::send<rt::id>(page, rt::selector("loadSpecifiersFromPlistName:target:bundle:"), ns::str("Page"), page, bundle);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "FuzzDevice.h"
 #include "Foundation.h"
 #include "RunLoop.h"
-#include "SystemSurfaces.h"
+#include "system/SystemSurfaces.h"
 #include "UIKitPlatform.h"
 
 namespace {

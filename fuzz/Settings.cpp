@@ -5,10 +5,12 @@
 #include "Loader.h"
 #include "Lumen.h"
 #include "Registration.h"
+#include "UIKitPlatform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::fuzzRoot();
     ns::registerFoundation();
+    ui::registerUIKit();
     lum::registerLumen();
     return 0;
 }

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60), at most
-# JOBS at once (default 4). Corpora grow in build/fuzz/corpus/<target>, seeded
+# Builds the libFuzzer targets (in the sanitized build, build/asan) and runs each for SECONDS (default 60), at most
+# JOBS at once (default 4). Corpora grow in build/asan/corpus/<target>, seeded
 # from the files each target names in fuzz/CMakeLists.txt; a crash leaves its
-# input in build/fuzz/crashes/ and makes the script fail.
+# input in build/asan/crashes/ and makes the script fail.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +10,9 @@ seconds="${1:-60}"
 shift || true
 parallel="${JOBS:-4}"
 
-scripts/setup.sh fuzz
+scripts/setup.sh asan
 cmake --build --preset fuzz
-out=build/fuzz
+out=build/asan
 mkdir -p "$out/crashes" "$out/logs"
 
 run_target() {
@@ -21,7 +20,7 @@ run_target() {
   local corpus="$out/corpus/$name"
   if [[ ! -d "$corpus" ]]; then
     mkdir -p "$corpus"
-    find "$@" -type f -size -1M -exec sh -c 'for f; do cp "$f" "$0/$(sha1sum "$f" | cut -c1-40)"; done' "$corpus" {} +
+    find "$@" -type f -size -1024k -exec sh -c 'for f; do cp "$f" "$0/$(sha1sum "$f" | cut -c1-40)"; done' "$corpus" {} +
   fi
   # Leaks are left to the sanitized test run; a run that stalls counts as a crash.
   local status=0
