@@ -18,6 +18,7 @@
 #include <plist/plist.h>
 
 #include "Device.h"
+#include "Journal.h"
 #include "OldStylePlist.h"
 #include "PlistShape.h"
 
@@ -226,6 +227,13 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     }
 }
 
+void noteUnreadable(std::string_view devicePath, std::string why) {
+    rt::JournalEntry entry(rt::JournalEntry::Kind::fileUnreadable);
+    entry.name = devicePath;
+    entry.note = std::move(why);
+    rt::journal(std::move(entry));
+}
+
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -249,7 +257,15 @@ id readPropertyList(const std::vector<uint8_t>& bytes) {
 
 id readPropertyListFile(std::string_view devicePath) {
     std::optional<std::vector<uint8_t>> bytes = readDeviceFile(devicePath);
-    return bytes ? readPropertyList(*bytes) : nullptr;
+    if (!bytes) {
+        std::optional<fs::path> host = device::hostPath(devicePath);
+        std::error_code ec;
+        if (host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
+        return nullptr;
+    }
+    id value = readPropertyList(*bytes);
+    if (!value) noteUnreadable(devicePath, "not a property list, or nested deeper than " + std::to_string(kMaxPlistDepth));
+    return value;
 }
 
 std::vector<uint8_t> writePropertyList(id value, PlistFormat format) {

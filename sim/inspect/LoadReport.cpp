@@ -4,6 +4,7 @@
 // modules whose filter admits them open their readers in start-up order.
 #include "LoadReport.h"
 
+#include <set>
 #include <sstream>
 
 #include "Boot.h"
@@ -114,6 +115,19 @@ bool tweakLoaded() {
     return false;
 }
 
+// Each file the process found but could not read, once (by whichever of its
+// device paths was read first), with why.
+json unreadableFiles() {
+    json files = json::array();
+    std::set<std::string> seen;
+    for (const JournalEntry& e : rt::journalEntries()) {
+        if (e.kind != Kind::fileUnreadable) continue;
+        std::optional<std::filesystem::path> host = device::hostPath(e.name);
+        if (seen.insert(host ? host->string() : e.name).second) files.push_back({{"path", e.name}, {"why", e.note}});
+    }
+    return files;
+}
+
 }  // namespace
 
 json loadReport() {
@@ -132,6 +146,7 @@ json loadReport() {
         std::string reason = !injected ? notInjectedReason() : decision.refusedBy;
         report["modules"].push_back(moduleEntry(code, segment, reason));
     }
+    report["unreadable"] = unreadableFiles();
     rt::Class specifiers = rt::lookUpClass("ARDSpecifiers");
     report["specifiers"] = specifiers && !rt::liveInstances(specifiers).empty();
     return report;
@@ -146,6 +161,8 @@ std::string loadReportText(const json& report) {
     const json& process = report["process"];
     out << "process " << process["name"].get<std::string>() << "  " << process["path"].get<std::string>() << "\n";
     out << "arguments " << loadReportJson(process["arguments"]) << "\n";
+    for (const json& file : report["unreadable"])
+        out << "unreadable " << file["path"].get<std::string>() << ": " << file["why"].get<std::string>() << "\n";
     for (const json& m : report["modules"]) {
         out << "\n" << m["code"].get<std::string>() << ": ";
         if (!m["loaded"].get<bool>()) {

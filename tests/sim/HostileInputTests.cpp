@@ -53,17 +53,27 @@ std::vector<Hostile> hostileFiles() {
     };
 }
 
-// The settings file: every process boots on the defaults, and defaults write
-// replaces a file that is a file.
+// The settings file: every process boots on the defaults, the load report
+// says once that the file could not be read, and defaults write replaces a
+// file that is a file.
 TEST(HostileFiles, ASettingsFileThatCannotBeReadBootsOnTheDefaults) {
+    TestDevice sound;
+    CommandResult fresh = runArdsim(sound.root(), {"boot", "SpringBoard", "--json"});
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(json::parse(fresh.out)["unreadable"], json::array());
     for (const Hostile& h : hostileFiles()) {
         TestDevice device;
         h.place(device.hostPath(kSettingsFile));
         for (const char* process : {"SpringBoard", "Preferences"}) {
             CommandResult boot = runArdsim(device.root(), {"boot", process, "--json"});
             ASSERT_EQ(boot.status, 0) << h.name << " " << process << ": " << boot.err;
-            EXPECT_EQ(moduleSettings(json::parse(boot.out), "LO")["kARDDockIcons"], 4) << h.name;
+            json report = json::parse(boot.out);
+            EXPECT_EQ(moduleSettings(report, "LO")["kARDDockIcons"], 4) << h.name;
+            ASSERT_EQ(report["unreadable"].size(), 1u) << h.name << " " << report["unreadable"];
+            EXPECT_EQ(report["unreadable"][0]["path"], kSettingsFile);
         }
+        CommandResult text = runArdsim(device.root(), {"boot", "SpringBoard"});
+        EXPECT_NE(text.out.find(std::string("\nunreadable ") + kSettingsFile + ": "), std::string::npos) << text.out;
         EXPECT_NE(runArdsim(device.root(), {"defaults", "read", kDomain, "kARDDockIcons"}).status, 0) << h.name;
         if (fs::is_regular_file(device.hostPath(kSettingsFile))) {
             ASSERT_EQ(runArdsim(device.root(), {"defaults", "write", kDomain, "kARDDockIcons", "-int", "5"}).status, 0);
