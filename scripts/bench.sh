@@ -3,10 +3,11 @@
 # goals as ratios measured in the same run. Exit status 1 when a goal is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh default
+scripts/setup.sh default objc
 cmake --build build/default
+cmake --build build/objc
 status=0
-for bench in build/default/bin/bench_*; do
+for bench in build/default/bin/bench_* build/objc/bin/bench_*; do
   echo "== ${bench##*/}"
   "$bench" "$@" || status=1
 done

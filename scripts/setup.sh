@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with (only those missing) and
-# configures the build tree for the given preset. Safe to run again and again.
+# configures the build tree for the given preset (and any further ones named
+# after it). Safe to run again and again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,9 @@ preset="${1:-default}"
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  libplist-dev libicu-dev libpng-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
+  libobjc-12-dev gobjc-12
 )
 
 missing=()
@@ -25,6 +27,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 
-if [[ ! -f "build/$preset/build.ninja" ]]; then
-  cmake --preset "$preset" >&2
-fi
+for tree in "$preset" "${@:2}"; do
+  if [[ ! -f "build/$tree/build.ninja" ]]; then
+    cmake --preset "$tree" >&2
+  fi
+done

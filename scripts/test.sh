@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. `scripts/test.sh asan` does the same
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: on the simulator's runtime, and the
+# products' runtime interface and two modules on the GNU Objective-C runtime
+# (build/objc). `scripts/test.sh asan` runs the simulator's tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-scripts/setup.sh "$preset"
-cmake --build --preset "$preset"
-ctest --preset "$preset" -j "$(nproc)"
+trees=("$preset")
+[[ $preset == default ]] && trees+=(objc)
+scripts/setup.sh "${trees[@]}"
+for tree in "${trees[@]}"; do
+  cmake --build --preset "$tree"
+  ctest --preset "$tree" -j "$(nproc)"
+done

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDeviceRoot.h"
 #include "Catalogue.h"
 #include "Device.h"
 #include "Foundation.h"
@@ -36,17 +37,9 @@ std::vector<Step>& steps() {
     return all;
 }
 
-fs::path& deviceRoot() {
-    static fs::path root;
-    return root;
-}
-
 void bootDevice() {
-    std::string pattern = (fs::temp_directory_path() / "ardent-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    deviceRoot() = pattern;
-    sim::prepareDeviceRoot(pattern);
-    device::setRoot(pattern);
+    static BenchDeviceRoot root("ardent-startup");
+    sim::prepareDeviceRoot(root.path());
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
     void* library = dlopen(device::hostPath("/var/jb/Library/MobileSubstrate/DynamicLibraries/ardent4.dylib")->c_str(),
                            RTLD_NOW | RTLD_NOLOAD);
@@ -99,7 +92,5 @@ BENCHMARK(BM_SettingsReads);
 int main(int argc, char** argv) {
     bootDevice();
     int status = runWithGoals(argc, argv, {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps / the settings reads they make"}});
-    std::error_code ec;
-    fs::remove_all(deviceRoot(), ec);
     return status;
 }

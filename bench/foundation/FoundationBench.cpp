@@ -4,10 +4,9 @@
 // several observers.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "BenchDeviceRoot.h"
 #include "Device.h"
 #include "Foundation.h"
 #include "PropertyList.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace rt;
 
 constexpr int kSettingsKeys = 130;
@@ -34,10 +32,8 @@ id settingsDictionary() {
 
 // A fresh device root holding the settings file, once per run.
 void prepareDevice() {
+    static BenchDeviceRoot root("ardfoundation-bench");
     static bool ready = [] {
-        std::string pattern = (fs::temp_directory_path() / "ardfoundation-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        device::setRoot(pattern);
         ns::registerFoundation();
         AutoreleasePool pool;
         ns::writeFileAtomically(kSuiteFile, ns::writePropertyList(settingsDictionary(), ns::PlistFormat::binary));

@@ -19,10 +19,10 @@
 #include <unicode/ustring.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchDeviceRoot.h"
 #include "ColorExtraction.h"
 #include "Device.h"
 #include "Fixtures.h"
@@ -56,7 +56,7 @@ const lumen_fixtures::Fixture& fixture(const char* group, const char* file) {
 
 void registerPlatform() {
     static bool done = [] {
-        device::setRoot(std::filesystem::temp_directory_path() / "lumen-bench-device");  // a device with no state saved
+        static BenchDeviceRoot root("lumen-bench");  // a device with no state saved
         device::setNow(kMoment);
         device::state().locale = "en_US";
         device::state().timeZone = "Europe/Berlin";

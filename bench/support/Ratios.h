@@ -1,6 +1,8 @@
 // Speed goals as ratios between benchmarks of one run: the benchmarks run as
 // usual, then each goal prints its ratio, the bound it must keep and whether
-// it did. A missed goal makes the run's exit status 1.
+// it did. A goal that is a duration of its own (a frame encoded within
+// 30 ms) prints the time, the bound and their ratio. A missed goal makes the
+// run's exit status 1.
 //
 //   int main(int argc, char** argv) {
 //       return runWithGoals(argc, argv, {{"BM_Send", "BM_Virtual", 2.5, "unhooked send / virtual call"}});
@@ -21,15 +23,25 @@ struct RatioGoal {
     double atMost;
     std::string what;
     std::string less = {};  // when given: (measured - less) / baseline, the cost one step adds
+    double scale = 1;       // the ratio times this, as for wholes from per-item figures
 };
 
-// Keeps each benchmark's CPU time in seconds, whatever unit it reports in;
+struct TimeGoal {
+    std::string measured;
+    double atMostSeconds;
+    std::string what;
+};
+
+// Keeps each benchmark's CPU time (or wall time, when it asks for that) in seconds, whatever unit it reports in;
 // with repetitions, the median of them.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // A benchmark timed by wall clock (real or manual time) is judged by it.
+            bool wall = !run.run_name.time_type.empty();
+            double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))
                 times[run.run_name.function_name] = seconds;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
@@ -43,7 +55,8 @@ public:
     std::set<std::string> medians;
 };
 
-inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals,
+                        const std::vector<TimeGoal>& timeGoals = {}) {
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -55,10 +68,19 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         auto l = goal.less.empty() ? reporter.times.end() : reporter.times.find(goal.less);
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
         if (!goal.less.empty() && l == reporter.times.end()) continue;
-        double ratio = (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
+        double ratio = goal.scale * (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
         bool kept = ratio <= goal.atMost;
         if (!kept) status = 1;
         std::printf("%-58s %8.2fx  (goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, goal.atMost, kept ? "kept" : "MISSED");
+    }
+    for (const TimeGoal& goal : timeGoals) {
+        auto m = reporter.times.find(goal.measured);
+        if (m == reporter.times.end()) continue;
+        double ratio = m->second / goal.atMostSeconds;
+        bool kept = ratio <= 1;
+        if (!kept) status = 1;
+        std::printf("%-58s %8.2fx  (%.2f ms, goal <= %.2f ms)  %s\n", goal.what.c_str(), ratio, m->second * 1e3,
+                    goal.atMostSeconds * 1e3, kept ? "kept" : "MISSED");
     }
     benchmark::Shutdown();
     return status;

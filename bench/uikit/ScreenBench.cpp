@@ -1,22 +1,25 @@
 // What a screen costs: a layout pass and a render of one phone screen of 30
 // views with text and images, the lock-screen clock's kind of arrangement
 // repeated down the screen (a symbol, then a label placed after its edge,
-// then a caption under the label, all by constraints).
+// then a caption under the label, all by constraints); and the PNG encoding
+// of a 3x frame of that screen over the home-screen wallpaper, whose goal is
+// 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
-#include <cstdlib>
 #include <filesystem>
+
 #include <string>
 
+#include "BenchDeviceRoot.h"
 #include "Device.h"
 #include "Foundation.h"
-#include "Render.h"
-#include "UIKit.h"
-#include "UIFont.h"
-#include "UIKitPlatform.h"
 #include "Ratios.h"
+#include "Render.h"
+#include "UIFont.h"
+#include "UIKit.h"
+#include "UIKitPlatform.h"
 
 namespace {
 
@@ -26,10 +29,10 @@ using namespace rt;
 constexpr int kRows = 10;  // three views a row
 
 void prepareDevice() {
+    static BenchDeviceRoot root("arduikit-bench");
     static bool ready = [] {
-        std::string pattern = (fs::temp_directory_path() / "arduikit-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        device::setRoot(pattern);
+        fs::create_directories(root.path() / "var/mobile/Media");
+        fs::copy_file(ARD_TEMPLATE_WALLPAPER, root.path() / "var/mobile/Media/Wallpaper.png");
         ui::registerUIKit();
         return true;
     }();
@@ -115,6 +118,24 @@ void BM_RenderOf30ViewsToPNGAt3x(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOf30ViewsToPNGAt3x)->Unit(benchmark::kMillisecond);
 
+// The screen over the wallpaper, drawn once, then only its encoding timed.
+void BM_EncodeFrameAt3x(benchmark::State& state) {
+    prepareDevice();
+    AutoreleasePool outer;
+    id screen = makeScreen();
+    id wallpaper = send<id>(make("UIImageView"), "initWithImage:"_sel,
+                            send<id>(lookUpClass("UIImage"), "imageWithContentsOfFile:"_sel,
+                                     ns::str("/var/mobile/Media/Wallpaper.png")));
+    send(wallpaper, "setFrame:"_sel, CGRectMake(0, 0, 390, 844));
+    send(screen, "insertSubview:atIndex:"_sel, wallpaper, 0L);
+    cairo_surface_t* frame = ui::renderToSurface(ui::asView(screen), 3);
+    std::string out = (device::root() / "frame.png").string();
+    for (auto _ : state) benchmark::DoNotOptimize(ui::writeFramePNG(frame, out));
+    state.counters["pixels"] = double(cairo_image_surface_get_width(frame) * cairo_image_surface_get_height(frame));
+    cairo_surface_destroy(frame);
+}
+BENCHMARK(BM_EncodeFrameAt3x)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A one-line label far too long for its width, cut with an ellipsis at its
 // tail, as the power-down slider's text is when a setting holds a page of it.
 void truncatedLine(benchmark::State& state, size_t characters) {
@@ -133,9 +154,11 @@ BENCHMARK(BM_TruncatedLineOf100000Characters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// A hundred times the text may cost at most about n log n more; one length
-// after another would cost ten thousand times.
+// For the truncation: a hundred times the text may cost at most about n log n
+// more; one length after another would cost ten thousand times.
 int main(int argc, char** argv) {
-    return runWithGoals(argc, argv, {{"BM_TruncatedLineOf100000Characters", "BM_TruncatedLineOf1000Characters", 300,
-                                      "truncating 100,000 / 1,000 characters"}});
+    return runWithGoals(argc, argv,
+                        {{"BM_TruncatedLineOf100000Characters", "BM_TruncatedLineOf1000Characters", 300,
+                          "truncating 100,000 / 1,000 characters"}},
+                        {{"BM_EncodeFrameAt3x", 0.030, "PNG encoding of a 3x frame"}});
 }

@@ -13,7 +13,6 @@
 // their settings, turned into colours each time one is asked for. Phone: the
 // tab it opens on, the tabs it shows, and the time of older calls in Recents.
 // Safari: completion suggestions wrap over as many lines as they need.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@ ARD_SETTINGS(ARD_KEYS_SA) settings;
 Ref<> sharedSpecifiers;
 Ref<> sectionSeparator;  // one group specifier at every section break, headed by nothing
 bool organized = false;  // the root list is remembered
-std::once_flag regroupedListInstalled;
 
 constexpr const char* kGroupImages = "/var/jb/Library/Tweak Support/Tarnwick/Ardent 4/Images/Groups/";
 constexpr const char* kPreferenceBundles = "/var/jb/Library/PreferenceBundles/";
@@ -173,8 +171,9 @@ id withoutOccurrences(id text, const char* part) {
 }
 
 // The four fields of an entry file: those of the last of its values that is
-// a dictionary, a missing key giving the empty text. Nothing when the file
-// can't be read or holds no dictionary value.
+// a dictionary, a missing key giving the empty text. Another package wrote
+// the file, so a field that is not text counts as missing too. Nothing when
+// the file can't be read or holds no dictionary value.
 struct Entry {
     Ref<> bundle, label, detail, icon;
 };
@@ -188,7 +187,7 @@ bool readEntry(id file, Entry& entry) {
     if (!last) return false;
     auto field = [last](const char* key) {
         id value = objectForKey(last, key);
-        return value ? value : str("");
+        return isStringObject(value) ? value : str("");
     };
     entry = {field("bundle"), field("label"), field("detail"), field("icon")};
     return true;
@@ -405,8 +404,8 @@ void pageDidLoad(id self, SEL cmd) {
 
 // ---- PSUIPrefsListController: the root list -----------------------------------------------------
 
-// The regrouped list goes into the controller the first time it is made:
-// its rows, and its rows by identifier.
+// The regrouped list goes into the controller: its rows, and its rows by
+// identifier.
 void installRootList(id controller, id rows) {
     Class cls = classOf(controller);
     if (ivarNamed(cls, "_specifiers")) setIvarObject(controller, "_specifiers", rows);
@@ -418,13 +417,17 @@ void installRootList(id controller, id rows) {
     if (ivarNamed(cls, "_specifiersByID")) setIvarObject(controller, "_specifiersByID", byIdentifier);
 }
 
+// The regrouped list is installed whenever the platform builds its own list
+// into an empty controller: the first time, and after each reload (an
+// account change) emptied it, so the grouping holds while the app is open.
 Orig<id()> rootSpecifiersOrig;
 id rootSpecifiers(id self, SEL cmd) {
+    bool platformBuilds = !ivarObject(self, "_specifiers");
     id platformList = rootSpecifiersOrig(self, cmd);
     if (!settings.groupedSections && !settings.hideAccountCell) return platformList;
     send(sharedSpecifiers, "organizeSpecifiers:"_sel, platformList);
     id regrouped = send<id>(sharedSpecifiers, "mainSpecifiers"_sel);
-    std::call_once(regroupedListInstalled, installRootList, self, regrouped);
+    if (platformBuilds) installRootList(self, regrouped);
     return regrouped;
 }
 

@@ -136,7 +136,14 @@ bool viewsShareTreeWith(id dateView) {
     return true;
 }
 
-void activate(id constraint) { send(constraint, "setActive:"_sel, true); }
+// The constraints that place the five views now. Whichever date view places
+// them next takes this set out first, so one set is ever in force.
+Ref<> placement;
+
+void activate(id constraint) {
+    send(constraint, "setActive:"_sel, true);
+    send(placement, "addObject:"_sel, constraint);
+}
 
 id anchor(id view, const char* name) { return send<id>(view, selector(name)); }
 
@@ -148,6 +155,9 @@ void constrain(id view, const char* attribute, id other, const char* otherAttrib
 
 void setupConstraints(id self, SEL) {
     if (!viewsShareTreeWith(self)) return;
+    Class constraints = lookUpClass("NSLayoutConstraint");
+    if (placement) send(constraints, "deactivateConstraints:"_sel, placement.get());
+    placement = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
     for (id view : {timeLabel, dateLabel, weatherLabel, batteryView, batteryLabel})
         send(view, "setTranslatesAutoresizingMaskIntoConstraints:"_sel, false);
     activate(send<id>(anchor(batteryLabel, "heightAnchor"), "constraintEqualToConstant:"_sel, kBatteryFontSize));

@@ -155,7 +155,12 @@ Class makePreferencesClass() {
 int32_t currentIndex = 0;
 
 id currentMode() { return send<id>(sharedPreferences, "modeForIndex:"_sel, int(currentIndex)); }
-id textOf(id mode) { return field(sharedPreferences, "string", mode); }
+// The table and the settings are files a user may edit: a text that is not
+// a string counts as none, as trackTexts counts it.
+id textOf(id mode) {
+    id text = field(sharedPreferences, "string", mode);
+    return isStringObject(text) ? text : nullptr;
+}
 id iconOf(id mode) { return send<id>(sharedPreferences, "iconForMode:"_sel, mode); }
 
 // Shows a mode on a slider: its text in the track, its symbol on the knob.

@@ -113,8 +113,6 @@ id drawnTemplateImage(double width, double height, const std::function<void(cair
 
 void registerAppClasses(const std::string& processName) {
     if (!isApp(processName)) return;
-    registerFoundationAdditions();
-    registerUIKitAdditions();
     if (processName == "MobileSMS" && !lookUpClass("CKConversationListController")) registerMessages();
     if (processName == "MobilePhone" && !lookUpClass("PhoneTabBarController")) registerPhone();
     if (processName == "MobileSafari" && !lookUpClass("SearchSuggestion")) registerSafari();

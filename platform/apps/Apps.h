@@ -31,10 +31,8 @@ inline constexpr const char* kSearchSuggestionsPath = "/var/mobile/Library/Safar
 inline constexpr const char* kPhoneDefaultsSuite = "com.apple.mobilephone";
 inline constexpr const char* kPhoneLastTabKey = "PhoneLastTabViewType";
 
-// Registers the classes of the named process: Foundation's locales and date
-// formatters and the UI framework's tab bar controller and date label where
-// the frameworks lack them, then the app's own classes, each only in its own
-// process. Any other name registers nothing; calling it again does nothing.
+// Registers the app's own classes, each only in its own process. Any other
+// name registers nothing; calling it again does nothing.
 void registerAppClasses(const std::string& processName);
 
 // What the app does once its libraries are loaded: builds its main screen in

@@ -1,6 +1,5 @@
-// What the stock apps' sources share, and the pieces of Foundation and UIKit
-// the apps use that the frameworks do not have yet. Platform-internal:
-// nothing outside platform/apps/ includes this.
+// What the stock apps' sources share. Platform-internal: nothing outside
+// platform/apps/ includes this.
 #pragma once
 
 #include <functional>
@@ -12,28 +11,6 @@
 typedef struct _cairo cairo_t;
 
 namespace apps {
-
-// ---- Foundation pieces, registered where the frameworks lack them ------------------
-
-// NSLocale, NSDateFormatter, and on strings and arrays
-// localizedCaseInsensitiveCompare:, stringByReplacingOccurrencesOfString:withString:
-// and sortedArrayUsingSelector:.
-void registerFoundationAdditions();
-
-// A moment (seconds since 1970) in a date-format pattern, or in the platform's
-// date and time styles (0 none, 1 short, 2 medium, 3 long, 4 full), in a
-// locale and the device's time zone; "" when ICU refuses.
-std::string formatPattern(double moment, std::string_view pattern, const std::string& locale);
-std::string formatStyles(double moment, unsigned long dateStyle, unsigned long timeStyle, const std::string& locale);
-// The day of a moment named as the language names days near today ("Yesterday").
-std::string formatRelativeDay(double moment, const std::string& locale);
-// The first moment of the day that holds `moment`, in the device's time zone.
-double startOfDay(double moment);
-
-// ---- UIKit pieces ---------------------------------------------------------------------
-
-// UITabBarController, UIDateLabel and the view controller's tabBarItem.
-void registerUIKitAdditions();
 
 // ---- the apps -------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@ void registerFoundation() {
     registerFileManager();
     registerProcessInfo();
     registerBundles();
+    registerLocales();
     noteFrameworkLoaded("/System/Library/Frameworks/Foundation.framework");
 }
 

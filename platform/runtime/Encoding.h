@@ -9,14 +9,13 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
-#include "Object.h"
+#include "Handles.h"
 #include "Ref.h"
 
 namespace rt {
-
-struct BlockObject;
 
 template <class T, class = void>
 struct Encode;

@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "Object.h"
+#include "Handles.h"
 #include "Ref.h"
 
 namespace rt {
-
-struct BlockObject;
 
 template <class T, class = void>
 struct EraseType { using type = T; };

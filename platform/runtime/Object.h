@@ -17,16 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Handles.h"
+
 namespace rt {
-
-struct Object;
-struct ClassObject;
-struct Selector;
-
-using id = Object*;
-using Class = ClassObject*;
-using SEL = const Selector*;
-using IMP = void (*)();
 
 struct Selector {
     std::string name;
@@ -84,11 +77,6 @@ struct Ivar {
     void (*writeObject)(Object*, const Ivar&, id) = nullptr;
     void* (*address)(Object*) = nullptr;
     const void* storageKey = nullptr;
-};
-
-struct PropertyAttribute {
-    std::string name;
-    std::string value;
 };
 
 struct Property {

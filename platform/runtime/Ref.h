@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "Object.h"
+#include "Handles.h"
 
 namespace rt {
 

@@ -204,6 +204,7 @@ void closeFolder(SBHIconManager* self, SEL, bool animated) {
 id openedFolderController(SBHIconManager* self, SEL) { return self->openFolderController; }
 bool hasOpenFolder(SBHIconManager* self, SEL) { return bool(self->openFolderController); }
 id lastLaunched(SBHIconManager* self, SEL) { return self->lastLaunchedBundleIdentifier; }
+void setLastLaunched(SBHIconManager* self, SEL, id bundle) { self->lastLaunchedBundleIdentifier = bundle; }
 
 }  // namespace
 
@@ -212,7 +213,7 @@ void registerFolders() {
     ClassDef<ui::UIView>("SBFolderBackgroundView", "UIView").method<initPlatter>("initWithFrame:");
     ClassDef<ui::UILabel>("SBFolderTitleTextField", "UILabel").method<initTitle>("initWithFrame:");
 
-    ClassDef<SBFolderView>("SBFolderView", "UIView")
+    ClassDef<SBFolderView>("SBFolderView", "SBFTouchPassThroughView")
         .method<initFolderView>("initWithFolder:listLayoutProvider:")
         .method<folderViewFolder>("folder")
         .method<folderBackground>("backgroundView")
@@ -241,7 +242,8 @@ void registerFolders() {
         .method<closeFolder>("closeFolderAnimated:")
         .method<openedFolderController>("openedFolderController")
         .method<hasOpenFolder>("hasOpenFolder")
-        .method<lastLaunched>("lastLaunchedBundleIdentifier");
+        .method<lastLaunched>("lastLaunchedBundleIdentifier")
+        .method<setLastLaunched>("setLastLaunchedBundleIdentifier:");
 }
 
 }  // namespace sb

@@ -77,5 +77,7 @@ bool renderIconContextMenu(const std::string& hostPath);
 bool renderSearchPullDown(const std::string& hostPath);
 // The Today view.
 bool renderTodayView(const std::string& hostPath);
+// The screen as it stands, whatever the last step left shown.
+bool renderScreenAsShown(const std::string& hostPath);
 
 }  // namespace springboard

@@ -135,6 +135,8 @@ void setAllIconElementsButLabelHidden(SBIconView* self, SEL, bool hidden) {
 }
 
 id icon(SBIconView* self, SEL) { return self->icon; }
+// What the icon is called, read out whether or not its label shows.
+id iconAccessibilityLabel(SBIconView* self, SEL) { return send<id>(self->icon.get(), "displayName"_sel); }
 id location(SBIconView* self, SEL) { return self->location; }
 id iconImageView(SBIconView* self, SEL) { return self->iconImageView; }
 id labelView(SBIconView* self, SEL) { return self->labelView; }
@@ -314,6 +316,7 @@ void registerIconViews() {
         .method<layoutIconView>("layoutSubviews")
         .method<iconViewDescription>("description")
         .method<handleTap>("_handleTap:")
+        .method<iconAccessibilityLabel>("accessibilityLabel")
         .method<handleLongPress>("_handleLongPress:")
         .method<allIconElementsButLabelHidden>("allIconElementsButLabelHidden")
         .method<setAllIconElementsButLabelHidden>("setAllIconElementsButLabelHidden:")

@@ -120,6 +120,7 @@ id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
     self->scrollView = static_cast<ui::UIScrollView*>(make("UIScrollView"));
     send(self->scrollView.get(), "setClipsToBounds:"_sel, true);
     send(self->scrollView.get(), "setShowsHorizontalScrollIndicator:"_sel, false);
+    send(self->scrollView.get(), "setPagingEnabled:"_sel, true);
     send(self->scrollView.get(), "setDelegate:"_sel, static_cast<id>(self));
     send(self->searchScrollView.get(), "addSubview:"_sel, static_cast<id>(self->scrollView));
     id lists = send<id>(folder, "lists"_sel);

@@ -280,4 +280,6 @@ bool renderTodayView(const std::string& hostPath) {
     return drawScreen(hostPath);
 }
 
+bool renderScreenAsShown(const std::string& hostPath) { return sb::homeScreenLaunched() && drawScreen(hostPath); }
+
 }  // namespace springboard

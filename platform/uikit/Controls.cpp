@@ -179,6 +179,8 @@ id scrollDelegate(UIScrollView* self, SEL) { return self->delegate.get(); }
 void setScrollDelegate(UIScrollView* self, SEL, id d) { self->delegate = d; }
 bool isScrollEnabled(UIScrollView* self, SEL) { return self->scrollEnabled; }
 void setScrollEnabled(UIScrollView* self, SEL, bool e) { self->scrollEnabled = e; }
+bool isPagingEnabled(UIScrollView* self, SEL) { return self->pagingEnabled; }
+void setPagingEnabled(UIScrollView* self, SEL, bool e) { self->pagingEnabled = e; }
 bool showsVertical(UIScrollView* self, SEL) { return self->showsVerticalScrollIndicator; }
 void setShowsVertical(UIScrollView* self, SEL, bool s) { self->showsVerticalScrollIndicator = s; }
 bool showsHorizontal(UIScrollView* self, SEL) { return self->showsHorizontalScrollIndicator; }
@@ -377,6 +379,8 @@ void registerControls() {
         .method<setScrollDelegate>("setDelegate:")
         .method<isScrollEnabled>("isScrollEnabled")
         .method<setScrollEnabled>("setScrollEnabled:")
+        .method<isPagingEnabled>("isPagingEnabled")
+        .method<setPagingEnabled>("setPagingEnabled:")
         .method<showsVertical>("showsVerticalScrollIndicator")
         .method<setShowsVertical>("setShowsVerticalScrollIndicator:")
         .method<showsHorizontal>("showsHorizontalScrollIndicator")

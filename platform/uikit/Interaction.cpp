@@ -49,6 +49,18 @@ void setRecognizerDelegate(UIGestureRecognizer* self, SEL, id d) { self->delegat
 unsigned long tapsRequired(UITapGestureRecognizer* self, SEL) { return self->numberOfTapsRequired; }
 void setTapsRequired(UITapGestureRecognizer* self, SEL, unsigned long n) { self->numberOfTapsRequired = n; }
 unsigned long touchesRequired(UITapGestureRecognizer* self, SEL) { return self->numberOfTouchesRequired; }
+double minimumPressDuration(UILongPressGestureRecognizer* self, SEL) { return self->minimumPressDuration; }
+void setMinimumPressDuration(UILongPressGestureRecognizer* self, SEL, double d) { self->minimumPressDuration = d; }
+// Points are kept in the window's coordinates; a view asks in its own.
+CGPoint inViewOf(UIGestureRecognizer* self, CGPoint p, id view) {
+    UIView* in = asView(view);
+    UIView* from = self->view.get() ? static_cast<UIView*>(self->view.get()->window()) : nullptr;
+    return in ? convertPoint(p, from, in) : p;
+}
+CGPoint locationInView(UIGestureRecognizer* self, SEL, id view) { return inViewOf(self, self->location, view); }
+CGPoint translationInView(UIGestureRecognizer* self, SEL, id) { return self->translation; }
+void setTranslationInView(UIGestureRecognizer* self, SEL, CGPoint t, id) { self->translation = t; }
+CGPoint velocityInView(UIGestureRecognizer* self, SEL, id) { return self->velocity; }
 void setTouchesRequired(UITapGestureRecognizer* self, SEL, unsigned long n) { self->numberOfTouchesRequired = n; }
 
 void addGestureRecognizer(UIView* self, SEL, id recognizer) {
@@ -239,14 +251,20 @@ void registerGestures() {
         .method<recognizerEnabled>("isEnabled")
         .method<setRecognizerEnabled>("setEnabled:")
         .method<recognizerDelegate>("delegate")
-        .method<setRecognizerDelegate>("setDelegate:");
+        .method<setRecognizerDelegate>("setDelegate:")
+        .method<locationInView>("locationInView:");
     ClassDef<UITapGestureRecognizer>("UITapGestureRecognizer", "UIGestureRecognizer")
         .method<tapsRequired>("numberOfTapsRequired")
         .method<setTapsRequired>("setNumberOfTapsRequired:")
         .method<touchesRequired>("numberOfTouchesRequired")
         .method<setTouchesRequired>("setNumberOfTouchesRequired:");
-    ClassDef<UIGestureRecognizer>("UILongPressGestureRecognizer", "UIGestureRecognizer");
-    ClassDef<UIGestureRecognizer>("UIPanGestureRecognizer", "UIGestureRecognizer");
+    ClassDef<UILongPressGestureRecognizer>("UILongPressGestureRecognizer", "UIGestureRecognizer")
+        .method<minimumPressDuration>("minimumPressDuration")
+        .method<setMinimumPressDuration>("setMinimumPressDuration:");
+    ClassDef<UIGestureRecognizer>("UIPanGestureRecognizer", "UIGestureRecognizer")
+        .method<translationInView>("translationInView:")
+        .method<setTranslationInView>("setTranslation:inView:")
+        .method<velocityInView>("velocityInView:");
 
     ClassDef<UIView>(cls("UIView"))
         .method<addGestureRecognizer>("addGestureRecognizer:")

@@ -10,7 +10,9 @@
 #include <numbers>
 
 #include "Render.h"
+#include "Device.h"
 #include "UIKitPlatform.h"
+#include "UIView.h"
 #include "Values.h"
 
 namespace ui {
@@ -216,8 +218,35 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     UIView* view = asView(object);
     if (!view || scale <= 0) return false;
     cairo_surface_t* surface = renderToSurface(view, scale);
-    bool written = cairo_surface_write_to_png(surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = writeFramePNG(surface, hostPath);
     cairo_surface_destroy(surface);
+    return written;
+}
+
+// The windows shown, back to front: by level, then the oldest first.
+bool renderScreenToPNG(const std::string& hostPath) {
+    AutoreleasePool pool;
+    device::Screen screen = device::screen();
+    int w = std::max(1, int(std::lround(screen.width * screen.scale)));
+    int h = std::max(1, int(std::lround(screen.height * screen.scale)));
+    std::vector<UIWindow*> shown;
+    for (id window : windows())
+        if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));
+    std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    for (UIWindow* window : shown) {
+        cairo_surface_t* drawn = renderToSurface(window, screen.scale);
+        CGRect frame = window->frame();
+        cairo_set_source_surface(cr, drawn, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
+        cairo_paint(cr);
+        cairo_surface_destroy(drawn);
+    }
+    cairo_destroy(cr);
+    bool written = writeFramePNG(picture, hostPath);
+    cairo_surface_destroy(picture);
     return written;
 }
 

@@ -181,6 +181,7 @@ struct UITableView : UIScrollView {
     Ref<UIView> tableHeaderView;
     Ref<UIView> tableFooterView;
     std::vector<std::vector<Ref<UIView>>> sections;
+    std::vector<Ref<UILabel>> footers;  // one per section; none where the source gives no footer
     double rowHeight = 44;
     bool loaded = false;
 };
@@ -202,7 +203,10 @@ void reloadData(UITableView* self, SEL) {
     Ref<UITableView> keep(self);
     for (auto& section : self->sections)
         for (auto& cell : section) cell->removeFromSuperview();
+    for (auto& footer : self->footers)
+        if (footer) footer->removeFromSuperview();
     self->sections.clear();
+    self->footers.clear();
     self->loaded = true;
     id source = self->dataSource.get();
     if (!source) return;
@@ -224,8 +228,44 @@ void reloadData(UITableView* self, SEL) {
     self->setNeedsLayout();
 }
 
+// A section's footer, as the data source titles it: small grey text under
+// the section's last row, wrapped to the width of the rows. Nothing without
+// a title; a label kept from the last pass is reused, so a pass that changes
+// nothing asks for no other.
+constexpr double kFooterGap = 7;
+
+UILabel* footerFor(UITableView* self, size_t section) {
+    id source = self->dataSource.get();
+    SEL titleFor = "tableView:titleForFooterInSection:"_sel;
+    id title = source && respondsTo(source, titleFor) ? send<id>(source, titleFor, static_cast<id>(self), long(section)) : nullptr;
+    if (self->footers.size() <= section) self->footers.resize(section + 1);
+    Ref<UILabel>& label = self->footers[section];
+    if (ns::stringValue(title).empty()) {
+        if (label) label->removeFromSuperview();
+        label = nullptr;
+        return nullptr;
+    }
+    if (!label) {
+        label = make<UILabel>("UILabel");
+        label->font = systemFont(13);
+        label->textColor = const_cast<UIColor*>(asColor(send<id>(cls("UIColor"), "secondaryLabelColor"_sel)));
+        label->numberOfLines = 0;
+        self->insertSubview(label, self->subviews.size());
+    }
+    if (!ns::equal(label->text, title)) send(label.get(), "setText:"_sel, title);
+    return label;
+}
+
+// Places a footer at y, returning the height it takes.
+double placeFooter(UILabel* footer, double x, double y, double width) {
+    if (!footer) return 0;
+    double h = footer->textSize(width).height;
+    send(footer, "setFrame:"_sel, CGRectMake(x, y + kFooterGap, width, h));
+    return kFooterGap + h;
+}
+
 // The header, then each section's cells one under another, grouped
-// sections set apart by a gap.
+// sections set apart by a gap and followed by their footers.
 void layoutTable(UITableView* self, SEL) {
     if (!self->loaded && self->dataSource) send(self, "reloadData"_sel);
     CGRect b = self->bounds();
@@ -248,6 +288,7 @@ void layoutTable(UITableView* self, SEL) {
             send(self->sections[s][r].get(), "setFrame:"_sel, CGRectMake(inset, y, b.size.width - 2 * inset, h));
             y += h;
         }
+        if (grouped) y += placeFooter(footerFor(self, s), inset + 16, y, b.size.width - 2 * inset - 32);
     }
     if (UIView* footer = self->tableFooterView) {
         double h = footer->frame().size.height;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "Device.h"
 #include "Foundation.h"
@@ -166,26 +167,55 @@ std::vector<std::string> iconNames(id info) {
     return names;
 }
 
-// The icon of the installed application with that identifier, remembered
-// once found, as the device keeps its icon cache.
-UIImage* applicationIcon(const std::string& bundleIdentifier) {
-    static auto* cache = new std::map<std::string, Ref<UIImage>>;
-    if (auto it = cache->find(bundleIdentifier); it != cache->end()) return it->second;
+// An installed application: its folder and the icon files its Info.plist names.
+struct InstalledApplication {
+    std::string folder;
+    std::vector<std::string> iconNames;
+};
+
+// The installed applications by the identifier each Info.plist names. A
+// folder is read once; a lookup that misses reads only the folders not read
+// yet, so a boot that asks for every app's icon reads each Info.plist once,
+// not once for every app asked for. A new device root starts afresh.
+const InstalledApplication* installedApplication(const std::string& bundleIdentifier) {
+    struct Index {
+        std::filesystem::path root;
+        std::map<std::string, InstalledApplication> byIdentifier;
+        std::set<std::string> foldersRead;
+    };
+    static auto* index = new Index;
+    if (index->root != device::root()) *index = {device::root(), {}, {}};
+    if (auto it = index->byIdentifier.find(bundleIdentifier); it != index->byIdentifier.end()) return &it->second;
+
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
     if (!folder || !std::filesystem::is_directory(*folder, ec)) return nullptr;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
         std::string app = "/Applications/" + entry.path().filename().string();
-        if (!app.ends_with(".app")) continue;
+        if (!app.ends_with(".app") || index->foldersRead.count(app)) continue;
         AutoreleasePool pool;
         id info = plistAt(app + "/Info.plist");
-        if (ns::text(ns::objectForKey(info, "CFBundleIdentifier")) != bundleIdentifier) continue;
-        for (const std::string& name : iconNames(info))
-            if (UIImage* icon = loadResource(app, name)) {
-                (*cache)[bundleIdentifier] = icon;
-                return icon;
-            }
+        id identifier = ns::objectForKey(info, "CFBundleIdentifier");
+        if (!ns::isString(identifier)) continue;  // read again once it names one
+        index->foldersRead.insert(app);
+        index->byIdentifier.emplace(ns::stringValue(identifier), InstalledApplication{app, iconNames(info)});
     }
+    auto it = index->byIdentifier.find(bundleIdentifier);
+    return it == index->byIdentifier.end() ? nullptr : &it->second;
+}
+
+// The icon of the installed application with that identifier, remembered
+// once found, as the device keeps its icon cache.
+UIImage* applicationIcon(const std::string& bundleIdentifier) {
+    static auto* cache = new std::map<std::string, Ref<UIImage>>;
+    if (auto it = cache->find(bundleIdentifier); it != cache->end()) return it->second;
+    const InstalledApplication* app = installedApplication(bundleIdentifier);
+    if (!app) return nullptr;
+    for (const std::string& name : app->iconNames)
+        if (UIImage* icon = loadResource(app->folder, name)) {
+            (*cache)[bundleIdentifier] = icon;
+            return icon;
+        }
     return nullptr;
 }
 

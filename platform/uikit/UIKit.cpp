@@ -20,6 +20,8 @@ void registerViewControllers();
 void registerServices();
 void registerPrivateClasses();
 void registerTables();
+void registerTabBarController();
+void registerDateLabel();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -42,6 +44,8 @@ void registerUIKit() {
     registerServices();
     registerPrivateClasses();
     registerTables();
+    registerTabBarController();
+    registerDateLabel();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

@@ -12,6 +12,8 @@
 #include "Geometry.h"
 #include "Runtime.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace ui {
 
 // Registers every class of the UI framework and Core Animation in this
@@ -47,6 +49,15 @@ rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale 
 // file at the given scale (pixels per point). False when the file cannot be written.
 bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 
+// Draws the screen as it shows now: every window that is not hidden, back to
+// front, at the screen's size and scale. False when the file cannot be written.
+bool renderScreenToPNG(const std::string& hostPath);
+
+// Writes an image surface to a PNG file, quickly enough for a frame per
+// change: RGB when every pixel is opaque, else straight RGBA. False when the
+// file cannot be written.
+bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath);
+
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);
 
@@ -59,6 +70,14 @@ bool simulateTap(rt::id view, unsigned long taps = 1);
 
 // A tap at a point of a window, delivered to the view the point hits.
 bool simulateTapAt(rt::id window, CGPoint point, unsigned long taps = 1);
+
+// One finger on the screen, in screen points: down, moves, up. The device
+// clock moves between them (a press-and-hold begins when its minimum
+// duration has passed on it). Gives "" when delivered, or why the touch
+// cannot be (a move or touch-up with no touch down, a second touch-down).
+enum class TouchPhase { down, moved, up };
+std::string deliverTouch(TouchPhase phase, CGPoint screenPoint);
+bool touchIsDown();
 
 // Completes the slide of an action slider: its delegate hears
 // actionSliderDidCompleteSlide:, as when a finger reaches the end of the track.

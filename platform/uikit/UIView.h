@@ -40,6 +40,7 @@ struct UIView : UIResponder {
     bool isWindow = false;
     long tag = 0;
     long contentMode = 0;
+    rt::Ref<> accessibilityLabel;
     std::vector<rt::Ref<NSLayoutConstraint>> constraints;  // those this view holds
     std::vector<rt::Ref<UIGestureRecognizer>> gestureRecognizers;
     Weak<UIViewController> viewController;  // the controller whose view this is
@@ -107,6 +108,7 @@ struct UIScrollView : UIView {
     UIEdgeInsets contentInset{};
     Weak<> delegate;
     bool scrollEnabled = true;
+    bool pagingEnabled = false;  // a drag ends on a whole page
     bool showsVerticalScrollIndicator = true;
     bool showsHorizontalScrollIndicator = true;
     rt::Ref<UIView> verticalIndicator;

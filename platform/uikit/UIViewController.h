@@ -78,4 +78,8 @@ void sendAction(rt::id target, rt::SEL action, rt::id sender);
 
 void registerViewControllers();
 
+// A tap on a navigation bar at a point of its own: its right-hand third
+// presses the top item's right button, its left-hand third goes back.
+bool tapNavigationBar(UINavigationBar* bar, CGPoint point);
+
 }  // namespace ui

@@ -341,6 +341,10 @@ void loadAlertView(UIAlertController* self, SEL) {
         separator->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 0.5));
         box->insertSubview(separator, box->subviews.size());
         label->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 44));
+        label->tag = long(i);
+        id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                          static_cast<id>(self), "_actionViewTapped:"_sel);
+        send(label, "addGestureRecognizer:"_sel, tap);
         box->insertSubview(label, box->subviews.size());
     }
     double height = y + (sideBySide ? 44 : 44 * double(n));
@@ -423,6 +427,40 @@ bool pressBarButtonItem(id object) {
     return true;
 }
 
+namespace {
+
+// The alert goes, then the action's handler runs.
+bool takeAction(UIAlertController* alert, size_t index) {
+    Ref<UIAlertController> keep(alert);
+    Ref<UIAlertAction> action = alert->actions[index];
+    send(alert, "dismissViewControllerAnimated:completion:"_sel, true, static_cast<BlockObject*>(nullptr));
+    callBlock<void>(action->handler.get(), static_cast<id>(action.get()));
+    return true;
+}
+
+// A tap on an action's row: the row's tag is the action's place.
+void actionViewTapped(UIAlertController* self, SEL, id recognizer) {
+    UIView* row = asView(send<id>(recognizer, "view"_sel));
+    if (!row || row->tag < 0 || size_t(row->tag) >= self->actions.size() || !self->actions[size_t(row->tag)]->enabled) return;
+    takeAction(self, size_t(row->tag));
+}
+
+}  // namespace
+
+bool tapNavigationBar(UINavigationBar* bar, CGPoint p) {
+    auto* nav = static_cast<UINavigationController*>(bar->navigationController.get());
+    UIViewController* top = nav ? nav->top() : nullptr;
+    if (!top) return false;
+    double width = bar->bounds().size.width;
+    auto* item = static_cast<UINavigationItem*>(send<id>(top, "navigationItem"_sel));
+    if (p.x > width * 2 / 3 && item->rightBarButtonItem) return pressBarButtonItem(item->rightBarButtonItem.get());
+    if (p.x < width / 3 && nav->children.size() > 1) {
+        send<id>(nav, "popViewControllerAnimated:"_sel, true);
+        return true;
+    }
+    return false;
+}
+
 std::vector<id> presentedAlerts() {
     std::vector<id> out;
     for (auto& a : alertRecord()) out.push_back(a.get());
@@ -431,14 +469,9 @@ std::vector<id> presentedAlerts() {
 
 bool chooseAlertAction(id object, std::string_view title) {
     if (!isKindOf(object, cls("UIAlertController"))) return false;
-    Ref<UIAlertController> alert(static_cast<UIAlertController*>(object));
-    for (auto& a : alert->actions) {
-        if (ns::stringValue(a->title) != title || !a->enabled) continue;
-        Ref<UIAlertAction> action = a;
-        send(alert.get(), "dismissViewControllerAnimated:completion:"_sel, true, static_cast<BlockObject*>(nullptr));
-        callBlock<void>(action->handler.get(), static_cast<id>(action.get()));
-        return true;
-    }
+    auto* alert = static_cast<UIAlertController*>(object);
+    for (size_t i = 0; i < alert->actions.size(); ++i)
+        if (ns::stringValue(alert->actions[i]->title) == title && alert->actions[i]->enabled) return takeAction(alert, i);
     return false;
 }
 
@@ -557,6 +590,7 @@ void registerViewControllers() {
         .classMethod<alertWithTitle>("alertControllerWithTitle:message:preferredStyle:")
         .method<addAction>("addAction:")
         .method<alertActions>("actions")
+        .method<actionViewTapped>("_actionViewTapped:")
         .method<alertMessage>("message")
         .method<setAlertMessage>("setMessage:")
         .method<alertStyle>("preferredStyle")

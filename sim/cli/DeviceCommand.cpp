@@ -50,7 +50,9 @@ double parseLevel(const std::string& text) {
     return level;
 }
 
-bool isTimeZone(const std::string& zone) {
+}  // namespace
+
+bool isKnownTimeZone(const std::string& zone) {
     std::u16string name(zone.begin(), zone.end());
     UChar canonical[128];
     UBool isSystem = false;
@@ -58,6 +60,8 @@ bool isTimeZone(const std::string& zone) {
     ucal_getCanonicalTimeZoneID(name.c_str(), int32_t(name.size()), canonical, 128, &isSystem, &status);
     return U_SUCCESS(status) && isSystem;
 }
+
+namespace {
 
 void set(const std::vector<std::string>& args) {
     const std::string& what = args[0];
@@ -78,7 +82,7 @@ void set(const std::vector<std::string>& args) {
         else s.weather = args[1];
     } else if (what == "timezone") {
         needs(2, "timezone ZONE");
-        if (!isTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
+        if (!isKnownTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
         s.timeZone = args[1];
     } else if (what == "locale") {
         needs(2, "locale NAME");

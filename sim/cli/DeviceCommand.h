@@ -12,4 +12,7 @@ namespace sim {
 // nothing changed).
 int runDeviceCommand(const std::vector<std::string>& arguments);
 
+// Whether the device knows a time zone of that name ("Europe/Berlin").
+bool isKnownTimeZone(const std::string& zone);
+
 }  // namespace sim

@@ -12,6 +12,7 @@
 
 #include "Defaults.h"
 #include "DeviceCommand.h"
+#include "Driver.h"
 #include "Lumen.h"
 #include "Render.h"
 #include "Surfaces.h"
@@ -186,6 +187,12 @@ int run(int argc, char** argv) {
     CLI::App* respring = app.add_subcommand("respring", "restart the home-screen process and print its load report");
     respring->add_flag("--json", respringJson, "print the report as JSON");
 
+    RunOptions runOptions;
+    CLI::App* runCommand = app.add_subcommand("run", "keep the device running, driven by JSON requests a line on standard input "
+                                                     "(and on --socket); the README lists them");
+    runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
+    runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
     deviceCommand->prefix_command();
@@ -222,6 +229,11 @@ int run(int argc, char** argv) {
         return runDefaults(defaults->remaining());
     }
     if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
+    if (*runCommand) {
+        runOptions.base = request;
+        if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
+        return runDevice(runOptions);
+    }
     if (*render) return runRender(request, renderWhat, renderOut, stock, compare);
     if (*respring) {
         ns::registerFoundation();

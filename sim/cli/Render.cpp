@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "UIKitPlatform.h"
+
 namespace sim {
 
 namespace {
@@ -26,7 +28,7 @@ bool composeSideBySide(const std::string& left, const std::string& right, const 
         cairo_set_source_surface(cr, b, wa + kGap, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
-        ok = cairo_surface_write_to_png(both, out.c_str()) == CAIRO_STATUS_SUCCESS;
+        ok = ui::writeFramePNG(both, out);
         cairo_surface_destroy(both);
     }
     cairo_surface_destroy(a);

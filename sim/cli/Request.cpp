@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
+#include "Serve.h"
 #include "Surfaces.h"
 
 namespace sim {
@@ -94,9 +95,16 @@ int carryOut(const Request& request) {
         std::cout << (request.json ? loadReportJson(report, 2) + "\n" : loadReportText(report));
         return 0;
     }
+    if (request.command == "serve") {
+        bool injected = false;
+        for (const InjectionRecord& r : injectionRecords()) injected = injected || r.loaded;
+        std::string hello = json{{"ok", true}, {"process", request.process.name}, {"injected", injected}}.dump() + "\n";
+        if (write(kServeAnswersFd, hello.data(), hello.size()) != ssize_t(hello.size())) return 1;
+        return serveRequests(kServeRequestsFd, kServeAnswersFd);
+    }
     if (request.command == "render") {
         const Surface* surface = surfaceNamed(request.surface);
-        bool drawn = surface && surface->draw(request.out);
+        bool drawn = surface && drawSurface(*surface, request.out);
         if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }

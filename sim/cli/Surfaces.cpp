@@ -3,6 +3,8 @@
 // draws the screen.
 #include "Surfaces.h"
 
+#include <cstdio>
+
 #include "Apps.h"
 #include "HomeSurfaces.h"
 #include "SpringBoard.h"
@@ -53,6 +55,8 @@ bool switcher(const std::string& out) {
     return systemsurfaces::renderSwitcher(out);
 }
 
+bool showAppLibraryCategory() { return springboard::openAppLibraryCategory(); }
+
 bool pane(const std::string& out) {
     preferences::openRowNamed("Ardent");
     return preferences::renderSettings(out);
@@ -69,11 +73,12 @@ const std::vector<Surface>& surfaces() {
         {"banner", "SpringBoard", "a notification banner from Messages", banner},
         {"notification", "SpringBoard", "an expanded notification from Mail with its actions", expandedNotification},
         {"folder", "SpringBoard", "an opened folder", springboard::renderOpenFolder},
-        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary},
-        {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory},
+        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, springboard::showAppLibrary},
+        {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
+         showAppLibraryCategory},
         {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
-        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown},
-        {"today", "SpringBoard", "the Today view", springboard::renderTodayView},
+        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, springboard::pullDownSearch},
+        {"today", "SpringBoard", "the Today view", springboard::renderTodayView, springboard::pullInTodayView},
         {"power", "SpringBoard", "the power-down screen", powerDown},
         {"switcher", "SpringBoard", "the app switcher", switcher},
         {"settings", "Preferences", "the Settings app's root list", preferences::renderSettings},
@@ -91,6 +96,13 @@ const Surface* surfaceNamed(const std::string& name) {
     for (const Surface& s : surfaces())
         if (name == s.name) return &s;
     return nullptr;
+}
+
+bool drawSurface(const Surface& surface, const std::string& hostPath) {
+    if (!surface.step || surface.step()) return surface.draw(hostPath);
+    std::fprintf(stderr, "ardsim: render %s: %s did not appear; drawn: the screen as the step left it\n", surface.name,
+                 surface.what);
+    return springboard::renderScreenAsShown(hostPath);
 }
 
 }  // namespace sim

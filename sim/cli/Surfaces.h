@@ -12,9 +12,16 @@ struct Surface {
     const char* process;  // a preset process, or "" for a plain app of UIKit only
     const char* what;
     bool (*draw)(const std::string& hostPath);
+    // The user's step that brings up a surface the tweak may keep away
+    // (a pull-down it refuses); none for the others.
+    bool (*step)() = nullptr;
 };
 
 const std::vector<Surface>& surfaces();
 const Surface* surfaceNamed(const std::string& name);
+
+// Draws a surface. One the tweak keeps from appearing is drawn as the screen
+// shows after the user's step, and one line on standard error says so.
+bool drawSurface(const Surface& surface, const std::string& hostPath);
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 // later, the battery line and symbol, colours by mode, fonts and sizes,
 // paddings, the refresh timer, the stock clock hidden, and the wallpaper
 // colours taken from the first static wallpaper image.
+#include <cmath>
 #include <optional>
 
 #include "LockScreenFixture.h"
@@ -322,6 +323,34 @@ TEST_F(ClockView, RestylingKeepsOneSetOfConstraints) {
         return json{first, active()};
     });
     EXPECT_EQ(got, json({11, 11}));
+}
+
+// A second date view beside the first places the five views in its turn,
+// and the first again after it: one set in force each time, tied to the
+// date view that asked last.
+TEST_F(ClockView, ASecondDateViewInTheContainerLeavesOneSetOfConstraints) {
+    json got = withTweak(kRedesign, [] {
+        id holder = send<id>(dateViewController(), "view"_sel);
+        auto active = [&] {
+            return ns::count(send<id>(holder, "constraints"_sel)) + ns::count(send<id>(exported("batteryLabel"), "constraints"_sel));
+        };
+        auto timeLeftOffset = [] {
+            id time = exported("timeLabel");
+            return send<CGRect>(time, "frame"_sel).origin.x;
+        };
+        id second = send<id>(send<id>(lookUpClass("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel,
+                             CGRectMake(40, 400, 300, 170));
+        send(holder, "addSubview:"_sel, second);
+        json counts = json::array({active()});
+        for (id asking : {second, dateView()}) {
+            send(asking, "layoutIfNeeded"_sel);
+            send(asking, "_updateLabels"_sel);
+            send(holder, "layoutIfNeeded"_sel);
+            counts.push_back({active(), std::round(timeLeftOffset() - send<CGRect>(asking, "frame"_sel).origin.x)});
+        }
+        return counts;
+    });
+    EXPECT_EQ(got, json({11, {11, 8.0}, {11, 8.0}}));
 }
 
 // A second date view controller loading its view takes the five views; the

@@ -1,5 +1,5 @@
 // The pane's page definitions held against the tweak's key catalogue: every
-// key is offered on some page, once, by a row that edits its type and shows
+// key that has an effect is offered on some page, once, by a row that edits its type and shows
 // its default; nothing else is offered but the master switch and the power
 // menu's per-mode keys; every page of the table is reachable from the root.
 #include <gtest/gtest.h>
@@ -126,11 +126,17 @@ TEST_F(PageDefinitions, TheTwentyEightPagesAreThere) {
         EXPECT_TRUE(pages.count(name)) << name;
 }
 
-// Every key once, by a row of its type with its default.
+// Every key a module acts on once, by a row of its type with its default;
+// a key of the vocabulary that nothing acts on by no row, since its switch
+// would change nothing.
 TEST_F(PageDefinitions, EveryCatalogueKeyIsOfferedWithItsType) {
     for (const core::KeySpec& spec : core::catalogue()) {
         SCOPED_TRACE(spec.key);
         auto found = rows.find(spec.key);
+        if (!spec.hasEffect) {
+            EXPECT_EQ(found, rows.end()) << "offered on page " << found->second.front().page << ", without effect";
+            continue;
+        }
         ASSERT_NE(found, rows.end()) << "no page offers it";
         EXPECT_EQ(found->second.size(), 1u) << "offered on more than one row";
         EXPECT_EQ(mismatch(spec, found->second.front().item), "") << "on page " << found->second.front().page;

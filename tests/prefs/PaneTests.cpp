@@ -3,6 +3,9 @@
 // settings domain at once and the next home screen reads it, Apply and
 // restore defaults ask first and respring only on "Yes", pages wear the
 // pane's colours while shown, the banner, the fonts list and the app picker.
+#include <cairo.h>
+
+#include <array>
 #include <fstream>
 
 #include "Device.h"
@@ -401,6 +404,68 @@ TEST_F(Pane, PagesRender) {
     if (const char* keep = std::getenv("ARD_RENDER_DIR"))
         for (const char* name : {"pane-root.png", "pane-root-page.png", "pane-lock.png", "pane-layout.png"})
             fs::copy_file(dir / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+}
+
+// Whether some pixel of an area (in points) of a picture differs clearly
+// from the background colour.
+bool inkIn(const std::string& png, double scale, CGRect area, std::array<int, 3> background) {
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    bool ink = false;
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        int stride = cairo_image_surface_get_stride(picture);
+        for (int y = int(area.origin.y * scale); !ink && y < int((area.origin.y + area.size.height) * scale); ++y)
+            for (int x = int(area.origin.x * scale); !ink && x < int((area.origin.x + area.size.width) * scale); ++x) {
+                uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                ink = std::abs(r - background[0]) + std::abs(g - background[1]) + std::abs(b - background[2]) > 60;
+            }
+    }
+    cairo_surface_destroy(picture);
+    return ink;
+}
+
+// A group's footer text is drawn under its section's last row, and the next
+// section's rows begin below it, as the device lays out grouped tables.
+TEST_F(Pane, GroupFootersAreDrawnUnderTheirSections) {
+    std::string png = (device.root() / "layout.png").string();
+    json seen = inSettings([&] {
+        openPane();
+        preferences::openRowNamed("Home Screen");
+        id page = preferences::openRowNamed("Layout");
+        id table = send<id>(page, "table"_sel);
+        id footer = send<id>(send<id>(page, "specifierAtIndex:"_sel, 0l), "propertyForKey:"_sel, ns::str("footerText"));
+        auto rowFrame = [&](long row, long section) {
+            id cell = send<id>(table, "cellForRowAtIndexPath:"_sel,
+                               send<id>(lookUpClass("NSIndexPath"), "indexPathForRow:inSection:"_sel, row, section));
+            return send<CGRect>(cell, "convertRect:toView:"_sel, send<CGRect>(cell, "bounds"_sel), static_cast<id>(nullptr));
+        };
+        long rows = send<long>(table, "numberOfRowsInSection:"_sel, 0l);
+        CGRect last = rowFrame(rows - 1, 0), next = rowFrame(0, 1);
+        json labels = json::array();
+        id views = send<id>(table, "subviews"_sel);
+        for (unsigned long i = 0; i < ns::count(views); ++i)
+            if (id label = ns::objectAt(views, i);
+                isKindOf(label, lookUpClass("UILabel")) && ns::equal(send<id>(label, "text"_sel), footer)) {
+                CGRect f = send<CGRect>(label, "convertRect:toView:"_sel, send<CGRect>(label, "bounds"_sel), static_cast<id>(nullptr));
+                labels.push_back({{"below", f.origin.y >= last.origin.y + last.size.height},
+                                  {"above", f.origin.y + f.size.height <= next.origin.y - 20},  // and the next header
+                                  {"frame", {f.origin.x, f.origin.y, f.size.width, f.size.height}}});
+            }
+        return json{{"footer", ns::text(footer)}, {"labels", labels}, {"drawn", preferences::renderSettingsPage(png)}};
+    });
+    EXPECT_FALSE(seen["footer"].get<std::string>().empty());
+    ASSERT_EQ(seen["labels"].size(), 1u) << "one label shows the footer";
+    const json& label = seen["labels"][0];
+    EXPECT_TRUE(label["below"]) << "under the section's last row";
+    EXPECT_TRUE(label["above"]) << "above the next section";
+    ASSERT_EQ(seen["drawn"], true);
+    const json& f = label["frame"];
+    EXPECT_GT(f[3].get<double>(), 13.0);
+    EXPECT_TRUE(inkIn(png, device::screenForProfile("iphone")->scale, CGRectMake(f[0], f[1], f[2], f[3]),
+                      {242, 242, 247}))
+        << "the footer's text is not drawn";
 }
 
 }  // namespace

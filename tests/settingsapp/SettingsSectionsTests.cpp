@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "AppsFixture.h"
@@ -51,9 +52,13 @@ protected:
     void installEntry(const std::string& file, std::initializer_list<std::pair<const char*, const char*>> fields) const {
         std::string entry;
         for (auto [key, value] : fields) entry += std::string("<key>") + key + "</key><string>" + value + "</string>";
+        installEntryXML(file, "<key>cell</key><string>PSLinkCell</string>" + entry);
+    }
+
+    // An entry file whose "entry" dictionary holds exactly this XML.
+    void installEntryXML(const std::string& file, const std::string& entry) const {
         writeDeviceFile(device, "/var/jb/Library/PreferenceLoader/Preferences/" + file,
-                        "<plist version=\"1.0\"><dict><key>entry</key><dict><key>cell</key><string>PSLinkCell</string>" +
-                            entry + "</dict></dict></plist>");
+                        "<plist version=\"1.0\"><dict><key>entry</key><dict>" + entry + "</dict></dict></plist>");
     }
 
     // No extension installed, whatever the device root came with.
@@ -188,6 +193,25 @@ TEST_F(SettingsSections, HiddenAccountStopsReloadsOfTheRootList) {
     EXPECT_FALSE(shown["same"]);
 }
 
+// An account change while Settings is open reloads the root list; the
+// regrouped list stays in force, with the account shown or hidden.
+TEST_F(SettingsSections, TheRegroupedListHoldsAcrossAnAccountChange) {
+    const Settings modes[] = {
+        {{"kARDGroupedSections", boolean(true)}},
+        {{"kARDGroupedSections", boolean(true)}, {"kARDHideAccountCell", boolean(true)}},
+        {{"kARDHideAccountCell", boolean(true)}},
+    };
+    for (const Settings& mode : modes) {
+        json got = inSettings(mode, [] {
+            json before = settingsIdentifiers(root());
+            send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "postNotificationName:object:"_sel,
+                 ns::str("ACDAccountStoreDidChangeNotification"), static_cast<id>(nullptr));
+            return json{before, settingsIdentifiers(root())};
+        });
+        EXPECT_EQ(got[1], got[0]) << mode.size() << " settings, first " << mode.front().first;
+    }
+}
+
 // In grouped mode only the VPN row may join the root list, and exposure
 // notifications are not offered.
 TEST_F(SettingsSections, GroupedModeLetsOnlyTheVPNRowIn) {
@@ -256,6 +280,53 @@ TEST_F(SettingsSections, TweaksPageHoldsARowForEachExtensionEntryThatNamesItsBun
     EXPECT_EQ(got["rows"], wanted);
     EXPECT_EQ(got["loaded"], json({{"CoolTweakPrefs", true}, {"BetaPrefs", false}, {"DeltaPrefs", true}}));
     EXPECT_EQ(got["opened"], "CoolTweakRootListController");
+}
+
+// Another package's entry may hold any type where text belongs: a field of
+// the wrong type counts as a missing one, in the Tweaks page (grouped) and in
+// the rows added at start (ungrouped, account hidden).
+TEST_F(SettingsSections, EntryFieldsThatAreNotTextCountAsMissing) {
+    const std::string number = "<integer>7</integer>", list = "<array><string>icon.png</string></array>";
+    struct Case {
+        const char* field;
+        std::string value;
+        json rows;  // the Tweaks page's rows: name and icon width
+    } cases[] = {
+        {"bundle", number, json::array()},
+        {"label", number, json::array({json{"", 87.0}})},
+        {"detail", number, json::array()},
+        {"icon", list, json::array({json{"Cool Tweak", 87.0}})},
+        {"cell", number, json::array({json{"Cool Tweak", 87.0}})},
+        {"items", number, json::array({json{"Cool Tweak", 87.0}})},
+    };
+    auto tweakRows = [](id page) {
+        json rows = json::array();
+        for (const json& row : pageRows(page)) rows.push_back({row["name"], row["icon"]});
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        withoutExtensions();
+        installBundle("CoolTweakPrefs", true, true);
+        std::map<std::string, std::string> fields = {{"bundle", "<string>CoolTweakPrefs</string>"},
+                                                     {"label", "<string>Cool Tweak</string>"},
+                                                     {"detail", "<string>CoolTweakRootListController</string>"},
+                                                     {"cell", "<string>PSLinkCell</string>"}};
+        fields[c.field] = c.value;
+        std::string entry;
+        for (auto& [key, value] : fields) entry += "<key>" + key + "</key>" + value;
+        installEntryXML("CoolTweak.plist", entry);
+        json grouped = inSettings({{"kARDGroupedSections", boolean(true)}}, [&] {
+            return tweakRows(preferences::openRowWithIdentifier("TWEAKS_CELL"));
+        });
+        EXPECT_EQ(grouped, c.rows);
+        json ungrouped = inSettings({{"kARDHideAccountCell", boolean(true)}}, [] {
+            std::vector<std::string> ids = settingsIdentifiers(root());
+            auto separator = std::find(ids.begin(), ids.end(), kSeparator);
+            return json(separator == ids.end() ? -1 : ids.end() - separator - 1);
+        });
+        EXPECT_EQ(ungrouped, c.rows.size()) << "extension rows after the separator";
+    }
 }
 
 TEST_F(SettingsSections, TweaksPageIsEmptyWithoutPreferenceBundles) {

@@ -227,3 +227,81 @@ TEST(Ardsim, EverySurfaceRenders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another package's entry with a number for its bundle: the Settings app
+// starts, with the account hidden (the extension rows are added at start),
+// and still ends its list with the row of the package whose entry is sound.
+TEST(Ardsim, SettingsStartsBesideAnEntryWhoseBundleIsANumber) {
+    TestDevice device;
+    fs::create_directories(device.hostPath("/var/jb/Library/PreferenceBundles/CoolTweakPrefs.bundle"));
+    std::ofstream(device.hostPath("/var/jb/Library/PreferenceLoader/Preferences/CoolTweak.plist"))
+        << "<plist version=\"1.0\"><dict><key>entry</key><dict><key>bundle</key><integer>7</integer>"
+           "<key>label</key><string>X</string><key>detail</key><string>Y</string></dict></dict></plist>";
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    for (const char* key : {"kARDEnabled", "kARDHideAccountCell"})
+        ASSERT_EQ(runArdsim(device.root(), {"defaults", "write", domain, key, "-bool", "YES"}).status, 0);
+    CommandResult boot = runArdsim(device.root(), {"boot", "Preferences"});
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    CommandResult rows = runArdsim(device.root(), {"eval", "Preferences",
+                                                   "r = [[[[UIApplication sharedApplication] keyWindow] rootViewController] topViewController]",
+                                                   "[[[r specifiers] lastObject] name]"});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    EXPECT_NE(rows.out.find("\"Ardent\""), std::string::npos) << rows.out;
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A surface the tweak keeps from appearing is drawn as the screen shows after
+// the user's step, with one line saying so; --compare draws both sides.
+TEST(Ardsim, ARefusedSurfaceRendersWhatTheScreenShowsInstead) {
+    struct Case {
+        const char* surface;
+        const char* key;
+        std::vector<std::string> value;
+        const char* shown;  // the surface the screen shows instead
+    } cases[] = {
+        {"search", "kARDDisableSpotlight", {"-bool", "YES"}, "home"},
+        {"today", "kARDDisableTodayViewHS", {"-bool", "YES"}, "home"},
+        {"applibrary", "kARDDisableAppLibrary", {"-bool", "YES"}, "home"},
+        {"category", "kARDAppLibraryStyle", {"-int", "0"}, "applibrary"},
+    };
+    const std::string domain = "com.quillworks.ardent4.prefs";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface);
+        TestDevice device;
+        std::vector<std::string> write{"defaults", "write", domain, c.key};
+        write.insert(write.end(), c.value.begin(), c.value.end());
+        ASSERT_EQ(runArdsim(device.root(), write).status, 0);
+        ASSERT_EQ(runArdsim(device.root(), {"defaults", "write", domain, "kARDEnabled", "-bool", "YES"}).status, 0);
+        auto render = [&](const std::string& what, const std::string& name, bool compare = false) {
+            std::string picture = (device.root() / (name + ".png")).string();
+            std::vector<std::string> args{"--time", "2026-12-18T15:45:00", "render", what, "--out", picture};
+            if (compare) args.push_back("--compare");
+            CommandResult run = runArdsim(device.root(), args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            return std::make_pair(run, fileBytes(picture));
+        };
+        auto [refused, picture] = render(c.surface, "refused");
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_NE(refused.err.find(c.surface), std::string::npos) << refused.err;
+        auto [instead, expected] = render(c.shown, "instead");
+        EXPECT_TRUE(instead.err.empty()) << instead.err;
+        EXPECT_FALSE(picture.empty());
+        EXPECT_TRUE(picture == expected) << "not the " << c.shown << " screen";
+        auto [compared, both] = render(c.surface, "compare", true);
+        EXPECT_GT(both.size(), picture.size());
+    }
+}
+
+}  // namespace

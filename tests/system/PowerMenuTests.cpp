@@ -176,6 +176,28 @@ TEST_F(PowerMenu, ATrackTextFromTheSettingsReplacesTheFilesUnlessItIsEmpty) {
     }
 }
 
+// A track text that is not text (a number in the table or in the settings)
+// shows no text, as a mode without one does.
+TEST_F(PowerMenu, ATrackTextThatIsNotTextShowsNoText) {
+    std::string table = modeTableXML({{"PowerDown", 0, "power", "red", "slide to power off"},
+                                      {"Reboot", 1, "arrow.clockwise", "orange", "slide to reboot"},
+                                      {"Respring", 2, "arrow.triangle.2.circlepath", "blue", "slide to respring"}});
+    std::string numeric = "<string>slide to reboot</string>";
+    table.replace(table.find(numeric), numeric.size(), "<integer>42</integer>");
+    writeModeTable(table);
+    json got = run({{"kARDZuzedOde", boolean(true)}, {"Respring-String", integer(7)}}, [] {
+        systemsurfaces::presentPowerDown();
+        json texts = json::array();
+        for (int i = 0; i < 3; ++i) {
+            id shown = send<id>(slider(), "trackText"_sel);
+            texts.push_back(shown ? className(classOf(shown)) + std::string(" ") + ns::text(shown) : "none");
+            tapKnob();
+        }
+        return texts;
+    });
+    EXPECT_EQ(got, json({"NSString slide to power off", "none", "none"}));
+}
+
 // With the module's switch off the hooks are in place, and everything behaves as stock.
 TEST_F(PowerMenu, WithItsSwitchOffUnderTheMasterSwitchTheSliderIsStock) {
     Settings off{{"kARDZuzedOde", boolean(false)}};

@@ -138,4 +138,34 @@ TEST_F(ImageTest, ApplicationIconsComeFromInstalledBundles) {
     EXPECT_EQ(icon("com.example.missing"), nullptr);
 }
 
+// Each app's icon is its own, whatever order they are asked for in, and an
+// app that appears after a lookup missed it (its folder first, its
+// Info.plist later) is found on the next lookup.
+TEST_F(ImageTest, ApplicationIconsAreFoundForEveryAppAndForAppsInstalledLater) {
+    auto install = [&](const std::string& folder, const std::string& bundleID, int pixels) {
+        fs::create_directories(root / "Applications" / folder);
+        if (!bundleID.empty())
+            std::ofstream(root / "Applications" / folder / "Info.plist") << "{ CFBundleIdentifier = " << bundleID << "; }";
+        writePNG("/Applications/" + folder + "/AppIcon60x60@3x.png", pixels, pixels);
+    };
+    auto iconWidth = [](const char* bundleID) {
+        id icon = send<id>(lookUpClass("UIImage"), "_applicationIconImageForBundleIdentifier:format:scale:"_sel,
+                           ns::str(bundleID), 2, 3.0);
+        return icon ? send<CGSize>(icon, "size"_sel).width : -1.0;
+    };
+    install("One.app", "com.example.one", 30);
+    install("Two.app", "com.example.two", 60);
+    install("Three.app", "com.example.three", 90);
+    install("Pending.app", "", 120);  // no Info.plist yet
+    EXPECT_EQ(iconWidth("com.example.three"), 30);
+    EXPECT_EQ(iconWidth("com.example.one"), 10);
+    EXPECT_EQ(iconWidth("com.example.two"), 20);
+    EXPECT_EQ(iconWidth("com.example.late"), -1);
+
+    install("Late.app", "com.example.late", 150);
+    std::ofstream(root / "Applications/Pending.app/Info.plist") << "{ CFBundleIdentifier = com.example.pending; }";
+    EXPECT_EQ(iconWidth("com.example.late"), 50);
+    EXPECT_EQ(iconWidth("com.example.pending"), 40);
+}
+
 }  // namespace

@@ -222,4 +222,57 @@ TEST_F(RenderTest, RenderToPNGWritesTheFile) {
     EXPECT_TRUE(ui::renderDemo((root / "demo.png").string()));
 }
 
+// A frame written as PNG reads back as the same pixels: an opaque frame as
+// RGB, one with translucent pixels as RGBA (within a step of rounding where
+// alpha is partial), and noise, which does not compress, whole.
+TEST_F(RenderTest, FramePNGReadsBackAsTheSamePixels) {
+    struct Case {
+        const char* name;
+        bool opaque;
+        uint32_t (*pixel)(int x, int y);
+    };
+    const Case cases[] = {
+        {"opaque gradient", true, [](int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x40u; }},
+        {"translucent", false,
+         [](int x, int y) {
+             uint32_t a = uint32_t((x + y) % 256), c = a / 2;  // premultiplied: no channel above alpha
+             return a << 24 | c << 16 | (a - c) << 8 | uint32_t(x % (a + 1));
+         }},
+        {"noise", true, [](int x, int y) { return 0xFF000000u | ((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) & 0xFFFFFFu); }},
+    };
+    for (const Case& c : cases) {
+        cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 200);
+        cairo_surface_flush(frame);
+        auto* data = cairo_image_surface_get_data(frame);
+        int stride = cairo_image_surface_get_stride(frame);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 256; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] = c.pixel(x, y);
+        cairo_surface_mark_dirty(frame);
+        fs::path out = root / "frame.png";
+        ASSERT_TRUE(ui::writeFramePNG(frame, out.string())) << c.name;
+
+        cairo_surface_t* back = cairo_image_surface_create_from_png(out.c_str());
+        ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS) << c.name;
+        EXPECT_EQ(cairo_image_surface_get_format(back), c.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32) << c.name;
+        ASSERT_EQ(cairo_image_surface_get_width(back), 256);
+        ASSERT_EQ(cairo_image_surface_get_height(back), 200);
+        auto* read = cairo_image_surface_get_data(back);
+        int readStride = cairo_image_surface_get_stride(back);
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 256; ++x) {
+                uint32_t want = c.pixel(x, y), got = reinterpret_cast<uint32_t*>(read + y * readStride)[x];
+                if (c.opaque) got |= 0xFF000000u;  // RGB24 leaves the top byte unset
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) > (c.opaque ? 0 : 1)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+        cairo_surface_destroy(back);
+        cairo_surface_destroy(frame);
+    }
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    EXPECT_FALSE(ui::writeFramePNG(frame, (root / "no/such/folder/frame.png").string()));
+    cairo_surface_destroy(frame);
+}
+
 }  // namespace

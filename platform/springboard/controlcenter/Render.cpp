@@ -7,6 +7,7 @@
 #include "ControlCenterParts.h"
 #include "Device.h"
 #include "Render.h"
+#include "UIKitPlatform.h"
 #include "UIView.h"
 
 namespace controlcenter {
@@ -32,7 +33,7 @@ bool renderWindows(const std::vector<id>& windows, const std::string& hostPath, 
         cairo_surface_destroy(drawn);
     }
     cairo_destroy(cr);
-    bool written = cairo_surface_write_to_png(picture, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = ui::writeFramePNG(picture, hostPath);
     cairo_surface_destroy(picture);
     return written;
 }

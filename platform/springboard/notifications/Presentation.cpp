@@ -110,7 +110,7 @@ bool renderScreen(Kind kind, const std::string& hostPath) {
         cairo_surface_destroy(drawn);
     }
     cairo_destroy(cr);
-    bool written = cairo_surface_write_to_png(target, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = ui::writeFramePNG(target, hostPath);
     cairo_surface_destroy(target);
     return written;
 }

@@ -287,7 +287,7 @@ bool renderSystemAlert(const std::string& hostPath) {
     cairo_set_source_surface(cr, alert, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    bool written = cairo_surface_write_to_png(screen, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = ui::writeFramePNG(screen, hostPath);
     cairo_surface_destroy(alert);
     cairo_surface_destroy(screen);
     return written;

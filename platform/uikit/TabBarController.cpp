@@ -1,25 +1,18 @@
-// The UI framework's tab bar controller, its date label and a view
-// controller's tab bar item, for the apps that show them. Each is registered
-// only where the process's UI framework does not have it already.
+// The tab bar controller and a view controller's tab bar item.
 //
 // A tab bar controller shows the view of its selected child above its tab
 // bar; tapping a tab's button sends `_tabBarItemClicked:` to the controller,
 // which selects that tab by message (`setSelectedIndex:`), so an app's own
 // controller and hooks see every change of tab.
-//
-// A date label shows its date as the device's lists do: the time for today,
-// "Yesterday" (in the device's language) for the day before, the weekday for
-// the rest of the week, and the short date before that.
 #include <algorithm>
 
-#include "AppsParts.h"
 #include "Device.h"
 #include "Foundation.h"
 #include "UIKit.h"
 #include "UIViewController.h"
 #include "Values.h"
 
-namespace apps {
+namespace ui {
 
 using namespace rt;
 
@@ -170,55 +163,25 @@ void layoutContainer(ui::UIView* self, SEL) {
     if (TabBarController* controller = asTabBarController(self->viewController.get())) placeTabs(controller);
 }
 
-// ---- UIDateLabel --------------------------------------------------------------------------------
-
-struct DateLabel : ui::UILabel {
-    Ref<> date;
-};
-
-std::string relativeText(double moment) {
-    const std::string& locale = device::state().locale;
-    double today = startOfDay(device::now());
-    if (moment >= today) return formatStyles(moment, 0, 1, locale);
-    if (moment >= startOfDay(today - 43200)) return formatRelativeDay(moment, locale);
-    if (moment >= startOfDay(today - 5 * 86400 - 43200)) return formatPattern(moment, "cccc", locale);
-    return formatStyles(moment, 1, 0, locale);
-}
-
-id labelDate(DateLabel* self, SEL) { return self->date; }
-void setLabelDate(DateLabel* self, SEL, id date) {
-    self->date = date;
-    id shown = ns::isDate(date) ? ns::makeString(relativeText(static_cast<ns::NSDate*>(date)->secondsSince1970)) : nullptr;
-    send(self, "setText:"_sel, shown);
-}
-
 }  // namespace
 
-void registerUIKitAdditions() {
-    Class controller = cls("UIViewController");
-    if (controller && !methodTypeEncoding(controller, "tabBarItem"_sel))
-        ClassDef<ui::UIViewController>(controller)
-            .method<tabBarItem>("tabBarItem")
-            .method<setTabBarItem>("setTabBarItem:");
-    if (!cls("UILayoutContainerView"))
-        ClassDef<ui::UIView>("UILayoutContainerView", "UIView").method<layoutContainer>("layoutSubviews");
-    if (!cls("UITabBarController"))
-        ClassDef<TabBarController>("UITabBarController", "UIViewController")
-            .method<initTabBarController>("initWithNibName:bundle:")
-            .method<loadTabBarView>("loadView")
-            .method<setViewControllers>("setViewControllers:")
-            .method<setViewControllersAnimated>("setViewControllers:animated:")
-            .method<tabViewControllers>("viewControllers")
-            .method<tabBarOf>("tabBar")
-            .method<selectedIndex>("selectedIndex")
-            .method<setSelectedIndex>("setSelectedIndex:")
-            .method<selectedViewController>("selectedViewController")
-            .method<setSelectedViewController>("setSelectedViewController:")
-            .method<tabBarItemClicked>("_tabBarItemClicked:");
-    if (!cls("UIDateLabel"))
-        ClassDef<DateLabel>("UIDateLabel", "UILabel")
-            .method<labelDate>("date")
-            .method<setLabelDate>("setDate:");
+void registerTabBarController() {
+    ClassDef<ui::UIViewController>(cls("UIViewController"))
+        .method<tabBarItem>("tabBarItem")
+        .method<setTabBarItem>("setTabBarItem:");
+    ClassDef<ui::UIView>("UILayoutContainerView", "UIView").method<layoutContainer>("layoutSubviews");
+    ClassDef<TabBarController>("UITabBarController", "UIViewController")
+        .method<initTabBarController>("initWithNibName:bundle:")
+        .method<loadTabBarView>("loadView")
+        .method<setViewControllers>("setViewControllers:")
+        .method<setViewControllersAnimated>("setViewControllers:animated:")
+        .method<tabViewControllers>("viewControllers")
+        .method<tabBarOf>("tabBar")
+        .method<selectedIndex>("selectedIndex")
+        .method<setSelectedIndex>("setSelectedIndex:")
+        .method<selectedViewController>("selectedViewController")
+        .method<setSelectedViewController>("setSelectedViewController:")
+        .method<tabBarItemClicked>("_tabBarItemClicked:");
 }
 
-}  // namespace apps
+}  // namespace ui

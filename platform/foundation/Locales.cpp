@@ -1,7 +1,8 @@
 // Foundation's locales and date formatters, and the localized string
-// comparison and array sorting the apps use, through ICU in the device's
-// locale and time zone. Each class or method is registered only where the
-// process's Foundation does not have it already.
+// comparison and array sorting, through ICU in the device's locale and time
+// zone (see Locales.h).
+#include "Locales.h"
+
 #include <unicode/ucal.h>
 #include <unicode/ucol.h>
 #include <unicode/udat.h>
@@ -12,12 +13,12 @@
 #include <memory>
 #include <vector>
 
-#include "AppsParts.h"
 #include "Device.h"
 #include "Foundation.h"
+#include "FoundationParts.h"
 #include "Values.h"
 
-namespace apps {
+namespace ns {
 
 using namespace rt;
 
@@ -193,13 +194,6 @@ id sortedArrayUsingSelector(id self, SEL, SEL comparator) {
     return ns::makeArray(std::move(items));
 }
 
-template <auto Imp>
-void addIfMissing(const char* cls, const char* sel) {
-    Class c = lookUpClass(cls);
-    if (!c || methodTypeEncoding(c, selector(sel))) return;
-    ClassDef<Object>(c).method<Imp>(sel);
-}
-
 }  // namespace
 
 std::string formatPattern(double moment, std::string_view pattern, const std::string& locale) {
@@ -238,30 +232,30 @@ double startOfDay(double moment) {
     return U_SUCCESS(status) ? start : moment;
 }
 
-void registerFoundationAdditions() {
-    if (!lookUpClass("NSLocale"))
-        ClassDef<Locale>("NSLocale", "NSObject")
-            .classMethod<currentLocale>("currentLocale")
-            .classMethod<currentLocale>("autoupdatingCurrentLocale")
-            .classMethod<localeWithIdentifier>("localeWithLocaleIdentifier:")
-            .method<localeIdentifier>("localeIdentifier")
-            .method<localeIsEqual>("isEqual:");
-    if (!lookUpClass("NSDateFormatter"))
-        ClassDef<DateFormatter>("NSDateFormatter", "NSObject")
-            .method<formatterLocale>("locale")
-            .method<setFormatterLocale>("setLocale:")
-            .method<formatterDateStyle>("dateStyle")
-            .method<setFormatterDateStyle>("setDateStyle:")
-            .method<formatterTimeStyle>("timeStyle")
-            .method<setFormatterTimeStyle>("setTimeStyle:")
-            .method<formatterDateFormat>("dateFormat")
-            .method<setFormatterDateFormat>("setDateFormat:")
-            .method<stringFromDate>("stringFromDate:")
-            .method<amSymbol>("AMSymbol")
-            .method<pmSymbol>("PMSymbol");
-    addIfMissing<localizedCaseInsensitiveCompare>("NSString", "localizedCaseInsensitiveCompare:");
-    addIfMissing<replacingOccurrences>("NSString", "stringByReplacingOccurrencesOfString:withString:");
-    addIfMissing<sortedArrayUsingSelector>("NSArray", "sortedArrayUsingSelector:");
+void registerLocales() {
+    if (lookUpClass("NSLocale")) return;
+    ClassDef<Locale>("NSLocale", "NSObject")
+        .classMethod<currentLocale>("currentLocale")
+        .classMethod<currentLocale>("autoupdatingCurrentLocale")
+        .classMethod<localeWithIdentifier>("localeWithLocaleIdentifier:")
+        .method<localeIdentifier>("localeIdentifier")
+        .method<localeIsEqual>("isEqual:");
+    ClassDef<DateFormatter>("NSDateFormatter", "NSObject")
+        .method<formatterLocale>("locale")
+        .method<setFormatterLocale>("setLocale:")
+        .method<formatterDateStyle>("dateStyle")
+        .method<setFormatterDateStyle>("setDateStyle:")
+        .method<formatterTimeStyle>("timeStyle")
+        .method<setFormatterTimeStyle>("setTimeStyle:")
+        .method<formatterDateFormat>("dateFormat")
+        .method<setFormatterDateFormat>("setDateFormat:")
+        .method<stringFromDate>("stringFromDate:")
+        .method<amSymbol>("AMSymbol")
+        .method<pmSymbol>("PMSymbol");
+    ClassDef<Object>(lookUpClass("NSString"))
+        .method<localizedCaseInsensitiveCompare>("localizedCaseInsensitiveCompare:")
+        .method<replacingOccurrences>("stringByReplacingOccurrencesOfString:withString:");
+    ClassDef<Object>(lookUpClass("NSArray")).method<sortedArrayUsingSelector>("sortedArrayUsingSelector:");
 }
 
-}  // namespace apps
+}  // namespace ns

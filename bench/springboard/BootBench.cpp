@@ -1,0 +1,90 @@
+// What a boot of the home-screen process costs as the apps grow: devices of
+// 48, 96, 192 and 384 apps, all on the home-screen pages and badged, each
+// booted in a fresh OS process with the tweak injected, as a respring does.
+// Each figure is the boot's wall time divided by its apps: the cost per app.
+//
+// Goals, as ratios of this run: the cost per app at 384 apps within 1.3x of
+// the cost per app at 48, and a whole boot with 384 apps within 2x of a boot
+// with 48.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "BenchDeviceRoot.h"
+#include "Boot.h"
+#include "Device.h"
+#include "GeneratedApps.h"
+#include "Install.h"
+#include "Ratios.h"
+#include "Registration.h"
+
+namespace {
+
+using namespace rt;
+
+constexpr size_t kAppCounts[] = {48, 96, 192, 384};
+
+// Runs work in a child OS process, so that this one stays as fresh as a
+// process before boot; false when the child failed.
+template <class Work>
+bool inChildProcess(Work work) {
+    pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A device root per app count, made once and kept until the program ends.
+const BenchDeviceRoot* deviceWith(size_t apps) {
+    static std::map<size_t, std::unique_ptr<BenchDeviceRoot>> roots;
+    auto& root = roots[apps];
+    if (!root) {
+        root = std::make_unique<BenchDeviceRoot>(("ardent-boot" + std::to_string(apps)).c_str());
+        bool made = inChildProcess([&] {
+            sim::prepareDeviceRoot(root->path());
+            ns::registerFoundation();
+            AutoreleasePool pool;
+            bench_apps::writeHomeScreen(bench_apps::installApps(root->path(), apps), apps);
+        });
+        if (!made) root.reset();
+    }
+    return root.get();
+}
+
+void BM_Boot(benchmark::State& state, size_t apps) {
+    const BenchDeviceRoot* root = deviceWith(apps);
+    if (!root) return state.SkipWithError("the bench device could not be made");
+    device::setRoot(root->path());
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bool booted = inChildProcess([] { sim::bootProcess(*sim::presetProcess("SpringBoard")); });
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!booted) return state.SkipWithError("the home-screen process did not boot");
+        state.SetIterationTime(took.count() / double(apps));
+    }
+}
+
+std::string nameFor(size_t apps) { return "BM_BootPerAppWith" + std::to_string(apps) + "Apps"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (size_t apps : kAppCounts)
+        benchmark::RegisterBenchmark(nameFor(apps).c_str(), BM_Boot, apps)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    return runWithGoals(argc, argv,
+                        {{nameFor(384), nameFor(48), 1.3, "cost per app, 384 apps / 48 apps"},
+                         {nameFor(384), nameFor(48), 2.0, "boot with 384 apps / boot with 48 apps", "", 384.0 / 48}});
+}

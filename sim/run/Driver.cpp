@@ -1,0 +1,776 @@
+// The running device (see Driver.h). Each request a client sends is checked
+// here, turned into steps for the serving processes (a tap is a touch-down,
+// the clock moved on, a touch-up) and answered once they are done; what the
+// processes asked of the device on the way (an app to open, a respring) is
+// carried out before the answer and reported in it.
+#include "Driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "Device.h"
+#include "DeviceCommand.h"
+#include "Geometry.h"
+#include "PropertyList.h"
+#include "Registration.h"
+#include "Render.h"
+#include "Serve.h"
+#include "Values.h"
+
+namespace sim {
+
+using nlohmann::json;
+using rt::id;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kLongestLine = 1 << 20;
+constexpr int kAnswerTimeoutMs = 30000;
+constexpr double kBottomEdge = 34;      // points of the home indicator's strip
+constexpr double kSideHoldSeconds = 2;  // held this long, the side button brings up the power-down screen
+constexpr double kSwitcherHoldSeconds = 1;
+constexpr int kSwipeSteps = 12;
+
+struct Refused {
+    std::string message;
+};
+
+// ---- lines on descriptors -------------------------------------------------------------
+
+void writeAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += size_t(n);
+    }
+}
+
+struct LineBuffer {
+    std::string text;
+    bool skipping = false;  // the rest of a line too long to take
+};
+
+// Takes the next whole line out of the buffer; a line longer than the
+// channel allows comes out once, as nothing but the mark of it.
+std::optional<std::string> takeLine(LineBuffer& buffer) {
+    for (;;) {
+        size_t end = buffer.text.find('\n');
+        if (end == std::string::npos) {
+            if (buffer.text.size() <= kLongestLine) return std::nullopt;
+            buffer.text.clear();
+            if (buffer.skipping) return std::nullopt;
+            buffer.skipping = true;
+            return std::string(1, '\0');
+        }
+        std::string line = buffer.text.substr(0, end);
+        buffer.text.erase(0, end + 1);
+        if (buffer.skipping) {
+            buffer.skipping = false;
+            continue;
+        }
+        if (line.size() > kLongestLine) return std::string(1, '\0');
+        return line;
+    }
+}
+
+// ---- serving processes -------------------------------------------------------------------
+
+struct Child {
+    ProcessSpec spec;
+    pid_t pid = -1;
+    int to = -1, from = -1;
+    LineBuffer buffer;
+    bool injected = false;
+    std::string bundleIdentifier;  // of an app
+};
+
+void endChild(Child& c) {
+    if (c.pid <= 0) return;
+    close(c.to);
+    close(c.from);
+    kill(c.pid, SIGTERM);
+    while (waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    c.pid = -1;
+}
+
+struct ChildEnded {
+    std::string process;
+    int status;
+};
+
+std::string readAnswer(Child& c) {
+    for (;;) {
+        if (auto line = takeLine(c.buffer)) return *line;
+        pollfd p{c.from, POLLIN, 0};
+        int ready = poll(&p, 1, kAnswerTimeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        char chunk[65536];
+        ssize_t n = ready > 0 ? read(c.from, chunk, sizeof chunk) : 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int status = 0;
+            kill(c.pid, SIGKILL);
+            while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            close(c.to);
+            close(c.from);
+            c.pid = -1;
+            throw ChildEnded{c.spec.name, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+        }
+        c.buffer.text.append(chunk, size_t(n));
+    }
+}
+
+json ask(Child& c, json request) {
+    writeAll(c.to, request.dump() + "\n");
+    json answer = json::parse(readAnswer(c), nullptr, false);
+    if (!answer.is_object()) throw ChildEnded{c.spec.name, -1};
+    return answer;
+}
+
+// Starts a serving process: its requests on descriptor 3, its answers on 4,
+// its own output on standard error so that it never mixes into the channel.
+Child startChild(Request request) {
+    request.command = "serve";
+    std::string encoded = toJson(request).dump();
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) < 0 || pipe2(fromChild, O_CLOEXEC) < 0) throw Refused{"cannot start a process"};
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = fcntl(toChild[0], F_DUPFD, 10), out = fcntl(fromChild[1], F_DUPFD, 10);
+        dup2(in, kServeRequestsFd);
+        dup2(out, kServeAnswersFd);
+        dup2(2, 1);
+        setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
+        std::vector<std::string> words = request.process.arguments;
+        if (words.empty()) words.push_back(request.process.name);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    Child c;
+    c.spec = request.process;
+    c.pid = pid;
+    c.to = toChild[1];
+    c.from = fromChild[0];
+    if (pid < 0) throw Refused{"cannot start a process"};
+    json hello = json::parse(readAnswer(c), nullptr, false);
+    c.injected = hello.is_object() && hello.value("injected", false);
+    return c;
+}
+
+// ---- the device ---------------------------------------------------------------------------
+
+struct SimDevice {
+    bool inject = true;
+    Child home;
+    std::optional<Child> app;
+    Child& front() { return app ? *app : home; }
+};
+
+std::string base64(const std::string& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        for (int k = 18; k >= 0; k -= 6) out += digits[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = (unsigned char)bytes[i] << 16 | (i + 1 < bytes.size() ? (unsigned char)bytes[i + 1] << 8 : 0);
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The app of an installed bundle: its folder's executable, as the device names the process.
+std::optional<ProcessSpec> appProcess(const std::string& bundleIdentifier) {
+    auto folder = device::hostPath("/Applications");
+    std::error_code ec;
+    if (!folder) return std::nullopt;
+    for (const auto& entry : fs::directory_iterator(*folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.ends_with(".app")) continue;
+        id info = ns::readPropertyListFile("/Applications/" + name + "/Info.plist");
+        if (!ns::isDictionary(info)) continue;
+        auto* dict = static_cast<ns::NSDictionary*>(info);
+        if (ns::stringValue(dict->find(ns::makeString("CFBundleIdentifier"))) != bundleIdentifier) continue;
+        std::string exe = ns::stringValue(dict->find(ns::makeString("CFBundleExecutable")));
+        if (exe.empty() || exe.find('/') != std::string::npos) return std::nullopt;
+        if (auto preset = presetProcess(exe)) return preset;
+        return customProcess(exe, "/Applications/" + name + "/" + exe);
+    }
+    return std::nullopt;
+}
+
+double number(const json& r, const char* key, std::optional<double> fallback = std::nullopt) {
+    if (!r.contains(key)) {
+        if (fallback) return *fallback;
+        throw Refused{std::string("'") + key + "' is missing"};
+    }
+    if (!r[key].is_number()) throw Refused{std::string("'") + key + "' is a number"};
+    double v = r[key].get<double>();
+    if (!std::isfinite(v)) throw Refused{std::string("'") + key + "' is a finite number"};
+    return v;
+}
+
+std::string text(const json& r, const char* key) {
+    if (!r.contains(key) || !r[key].is_string()) throw Refused{std::string("'") + key + "' is a string"};
+    return r[key].get<std::string>();
+}
+
+double seconds(const json& r, const char* key, double fallback, double most = 3600) {
+    double s = number(r, key, fallback);
+    if (s < 0 || s > most) throw Refused{std::string("'") + key + "' is seconds from 0 to " + std::to_string(int(most))};
+    return s;
+}
+
+class Driver {
+public:
+    explicit Driver(const RunOptions& options) : options_(options) {
+        useDevice(options.base.root, options.base.device);
+        clock_ = device::now();
+        devices_.push_back({.inject = true});
+        if (options.compare) devices_.push_back({.inject = false});
+    }
+
+    void boot() {
+        for (SimDevice& d : devices_) d.home = startHome(d);
+        off_ = false;
+    }
+
+    void shutDown() {
+        for (SimDevice& d : devices_) {
+            if (d.app) endChild(*d.app);
+            d.app.reset();
+            endChild(d.home);
+        }
+        off_ = true;
+    }
+
+    bool quitting() const { return quit_; }
+
+    // One line in, one line out.
+    std::string answer(const std::string& line) {
+        json reply;
+        json request = line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false);
+        events_ = json::array();
+        if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
+        try {
+            if (line.size() == 1 && line[0] == '\0') throw Refused{"the line is longer than the channel takes"};
+            if (request.is_discarded()) throw Refused{"not JSON"};
+            if (!request.is_object()) throw Refused{"a request is a JSON object"};
+            if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
+            followRealTime();
+            json result = carryOut(request["request"].get<std::string>(), request);
+            if (result.is_object()) reply.update(result);
+            reply["ok"] = true;
+        } catch (const Refused& refused) {
+            reply["ok"] = false;
+            reply["error"] = refused.message;
+        } catch (const ChildEnded& ended) {
+            events_.push_back({{"event", "ended"}, {"process", ended.process}, {"status", ended.status}});
+            recoverFromEnded();
+            reply["ok"] = false;
+            reply["error"] = ended.process + " ended while answering";
+        } catch (const std::exception& failed) {
+            reply["ok"] = false;
+            reply["error"] = std::string("the device could not: ") + failed.what();
+        }
+        reply["time"] = clock_;
+        if (!events_.empty()) reply["events"] = events_;
+        return reply.dump() + "\n";
+    }
+
+private:
+    Child startHome(const SimDevice& d) {
+        Request r = options_.base;
+        r.process = *presetProcess("SpringBoard");
+        r.inject = d.inject;
+        r.device.time = clock_;
+        return startChild(r);
+    }
+
+    void followRealTime() {
+        auto wall = std::chrono::steady_clock::now();
+        if (realTime_) {
+            double elapsed = std::chrono::duration<double>(wall - lastWall_).count();
+            if (elapsed > 0 && !off_) advance(elapsed);
+        }
+        lastWall_ = wall;
+    }
+
+    // ---- steps to the processes --------------------------------------------------------------
+
+    json toChild(SimDevice& d, Child& c, json request) {
+        request["now"] = clock_;
+        json answer = ask(c, request);
+        if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
+        if (answer.contains("power"))
+            for (const json& action : answer["power"]) power_.push_back(action);
+        return answer;
+    }
+
+    // The same step on the front process of every device; the tweaked one's answer.
+    json toFront(const json& request) {
+        json first;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            json answer = toChild(devices_[i], devices_[i].front(), request);
+            if (i == 0) first = answer;
+        }
+        if (!first.value("ok", false)) throw Refused{first.value("error", "the process refused")};
+        return first;
+    }
+
+    json toHome(const json& request) {
+        json first;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            json answer = toChild(devices_[i], devices_[i].home, request);
+            if (i == 0) first = answer;
+        }
+        return first;
+    }
+
+    void advance(double seconds) {
+        clock_ += seconds;
+        for (SimDevice& d : devices_) {
+            toChild(d, d.home, {{"do", "clock"}});
+            if (d.app) toChild(d, *d.app, {{"do", "clock"}});
+        }
+    }
+
+    void launch(SimDevice& d, const std::string& bundleIdentifier) {
+        auto spec = appProcess(bundleIdentifier);
+        if (!spec) return;
+        if (d.app) closeApp(d);
+        Request r = options_.base;
+        r.process = *spec;
+        r.inject = d.inject;
+        r.device.time = clock_;
+        d.app = startChild(r);
+        d.app->bundleIdentifier = bundleIdentifier;
+        if (&d == &devices_[0])
+            events_.push_back({{"event", "launched"}, {"process", spec->name}, {"bundleIdentifier", bundleIdentifier},
+                               {"injected", d.app->injected}});
+    }
+
+    void closeApp(SimDevice& d) {
+        if (!d.app) return;
+        if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", d.app->spec.name}});
+        endChild(*d.app);
+        d.app.reset();
+    }
+
+    // What the processes asked of the device while the request ran.
+    void actOnPowerRequests() {
+        std::vector<std::string> asked;
+        asked.swap(power_);
+        for (const std::string& action : asked) {
+            if (off_) return;
+            if (action == "respring" || action == "safemode") {
+                for (SimDevice& d : devices_) {
+                    closeApp(d);
+                    endChild(d.home);
+                    d.home = startHome(d);
+                }
+                events_.push_back({{"event", action}});
+            } else if (action == "reboot") {
+                shutDown();
+                boot();
+                events_.push_back({{"event", "reboot"}});
+            } else if (action == "poweroff") {
+                shutDown();
+                events_.push_back({{"event", "poweroff"}});
+            }
+        }
+    }
+
+    void recoverFromEnded() {
+        for (SimDevice& d : devices_) {
+            if (d.app && d.app->pid < 0) d.app.reset();
+            if (d.home.pid < 0 && !off_) d.home = startHome(d);
+        }
+    }
+
+    // ---- requests ---------------------------------------------------------------------------
+
+    json carryOut(const std::string& what, const json& r) {
+        if (what == "quit") {
+            quit_ = true;
+            return {};
+        }
+        if (what == "boot") {
+            if (!off_) throw Refused{"the device is already on"};
+            boot();
+            return {};
+        }
+        if (what == "state") return state();
+        if (off_) throw Refused{"the device is off (boot starts it)"};
+        json result = carryOutOnDevice(what, r);
+        actOnPowerRequests();
+        return result;
+    }
+
+    json carryOutOnDevice(const std::string& what, const json& r) {
+        if (what == "tap") return tap(r);
+        if (what == "swipe") return swipe(r);
+        if (what == "touch") return touch(r);
+        if (what == "button") return button(r);
+        if (what == "face") return face(r);
+        if (what == "describe" || what == "describe-all") return describe();
+        if (what == "screenshot") return screenshot(r);
+        if (what == "alertAction") return alertAction(r);
+        if (what == "device" || what == "status_bar") return deviceFacts(r);
+        if (what == "advance") {
+            advance(seconds(r, "seconds", 0, 86400));
+            return {};
+        }
+        if (what == "clock") {
+            if (!r.contains("realTime") || !r["realTime"].is_boolean()) throw Refused{"'realTime' is true or false"};
+            realTime_ = r["realTime"];
+            return {};
+        }
+        if (what == "power") return power(r);
+        throw Refused{"unknown request '" + what + "'"};
+    }
+
+    CGPoint point(const json& r, const char* x, const char* y) {
+        CGPoint p{number(r, x), number(r, y)};
+        device::Screen s = device::screen();
+        if (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height)
+            throw Refused{"the point (" + json(p.x).dump() + ", " + json(p.y).dump() + ") is off the " +
+                          json(s.width).dump() + " x " + json(s.height).dump() + " screen"};
+        return p;
+    }
+
+    void touchAt(const char* phase, CGPoint p) { toFront({{"do", "touch"}, {"phase", phase}, {"x", p.x}, {"y", p.y}}); }
+
+    // The front-most described view with that label, its centre.
+    CGPoint labelled(const std::string& label) {
+        json elements = describe()["elements"];
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+            if ((*it)["label"] == label) {
+                const json& f = (*it)["frame"];
+                device::Screen s = device::screen();
+                double x = f[0].get<double>() + f[2].get<double>() / 2, y = f[1].get<double>() + f[3].get<double>() / 2;
+                return {std::clamp(x, 0.0, s.width), std::clamp(y, 0.0, s.height)};
+            }
+        throw Refused{"nothing on the screen is labelled '" + label + "'"};
+    }
+
+    json tap(const json& r) {
+        CGPoint p = r.contains("label") ? labelled(text(r, "label")) : point(r, "x", "y");
+        double held = seconds(r, "duration", 0.05, 60);
+        double count = number(r, "count", 1);
+        if (count != 1 && count != 2) throw Refused{"'count' is 1 or 2"};
+        for (int i = 0; i < int(count); ++i) {
+            if (i) advance(0.1);
+            touchAt("down", p);
+            advance(held);
+            touchAt("up", p);
+        }
+        return {};
+    }
+
+    json swipe(const json& r) {
+        CGPoint a = point(r, "x1", "y1"), b = point(r, "x2", "y2");
+        double duration = seconds(r, "duration", 0.3, 60);
+        device::Screen s = device::screen();
+        if (a.y >= s.height - kBottomEdge && b.y < a.y - 40) return homeGesture(duration);
+        touchAt("down", a);
+        for (int i = 1; i <= kSwipeSteps; ++i) {
+            advance(duration / kSwipeSteps);
+            double t = double(i) / kSwipeSteps;
+            touchAt(i == kSwipeSteps ? "up" : "move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+        return {};
+    }
+
+    // From the bottom edge: unlocks the lock screen; otherwise home, or the
+    // switcher when the finger rests before letting go.
+    json homeGesture(double duration) {
+        advance(duration);
+        if (toHome({{"do", "state"}}).value("locked", false)) {
+            toHome({{"do", "button"}, {"button", "unlock"}});
+            return {};
+        }
+        for (SimDevice& d : devices_) closeApp(d);
+        toHome({{"do", "button"}, {"button", duration >= kSwitcherHoldSeconds ? "switcher" : "home"}});
+        return {};
+    }
+
+    json touch(const json& r) {
+        std::string phase = text(r, "phase");
+        if (phase != "down" && phase != "move" && phase != "up") throw Refused{"'phase' is down, move or up"};
+        CGPoint p = point(r, "x", "y");
+        double after = seconds(r, "after", 0, 3600);
+        if (after > 0) advance(after);
+        touchAt(phase.c_str(), p);
+        return {};
+    }
+
+    json button(const json& r) {
+        std::string which = text(r, "button");
+        double held = seconds(r, "duration", 0.1, 60);
+        if (which == "home" || which == "HOME") {
+            for (SimDevice& d : devices_) closeApp(d);
+            toHome({{"do", "button"}, {"button", "home"}});
+        } else if (which == "side" || which == "SIDE_BUTTON" || which == "LOCK" || which == "lock") {
+            advance(held);
+            toHome({{"do", "button"}, {"button", "side"}, {"held", held >= kSideHoldSeconds}});
+        } else {
+            throw Refused{"unknown button '" + which + "' (home or side)"};
+        }
+        return {};
+    }
+
+    json face(const json& r) {
+        std::string which = text(r, "face");
+        if (which != "down" && which != "up") throw Refused{"'face' is down or up"};
+        toHome({{"do", "face"}, {"face", which}});
+        return {};
+    }
+
+    json describe() {
+        json answer = toFront({{"do", "describe"}});
+        return {{"elements", answer["elements"]}};
+    }
+
+    std::string temporaryFrame(size_t i) {
+        return (fs::temp_directory_path() / ("ardsim-run-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".png")).string();
+    }
+
+    json screenshot(const json& r) {
+        std::optional<std::string> file;
+        if (r.contains("file")) file = fs::absolute(text(r, "file")).string();
+        std::vector<std::string> frames;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            frames.push_back(devices_.size() == 1 && file ? *file : temporaryFrame(i));
+            json answer = toChild(devices_[i], devices_[i].front(), {{"do", "frame"}, {"file", frames.back()}});
+            if (!answer.value("ok", false)) throw Refused{answer.value("error", "cannot draw the frame")};
+        }
+        std::string picture = frames[0];
+        if (devices_.size() == 2) {
+            picture = file ? *file : temporaryFrame(2);
+            bool composed = composeSideBySide(frames[1], frames[0], picture);
+            for (const std::string& f : frames) fs::remove(f);
+            if (!composed) throw Refused{"cannot write " + picture};
+        }
+        if (file) return {{"file", *file}};
+        json answer{{"png", base64(readFile(picture))}};
+        fs::remove(picture);
+        return answer;
+    }
+
+    json alertAction(const json& r) {
+        std::string title = text(r, "title");
+        json elements = describe()["elements"];
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+            if ((*it)["label"] == title && (*it)["class"] == "UILabel") return tap({{"label", title}});
+        throw Refused{"no alert shows a button '" + title + "'"};
+    }
+
+    json deviceFacts(const json& r) {
+        static const char* const booleans[] = {"wifi", "airplaneMode", "bluetooth", "alarm", "carPlay",
+                                               "quietMode", "location", "rotationLock", "vpn"};
+        json facts{{"do", "facts"}};
+        json statusBar = json::object();
+        for (const auto& [key, value] : r.items()) {
+            if (key == "request" || key == "id") continue;
+            if (key == "batteryLevel") {
+                double level = number(r, "batteryLevel");
+                if (level < 0 || level > 100) throw Refused{"'batteryLevel' is from 0 to 100"};
+                facts[key] = level;
+            } else if (key == "batteryState") {
+                std::string s = text(r, "batteryState");
+                if (s != "Charging" && s != "Fully Charged" && s != "Unplugged")
+                    throw Refused{"'batteryState' is Charging, Fully Charged or Unplugged"};
+                facts[key] = s;
+            } else if (key == "timeZone") {
+                if (!isKnownTimeZone(text(r, "timeZone"))) throw Refused{"unknown time zone '" + r[key].get<std::string>() + "'"};
+                facts[key] = value;
+            } else if (key == "weather") {
+                if (!value.is_null() && !value.is_string()) throw Refused{"'weather' is a text or null"};
+                facts[key] = value;
+            } else if (key == "operatorName") {
+                statusBar["serviceName"] = text(r, "operatorName");
+            } else if (std::find_if(std::begin(booleans), std::end(booleans), [&](const char* b) { return key == b; }) !=
+                       std::end(booleans)) {
+                if (!value.is_boolean()) throw Refused{"'" + key + "' is true or false"};
+                statusBar[key] = value;
+            } else {
+                throw Refused{"unknown device fact '" + key + "'"};
+            }
+        }
+        if (!statusBar.empty()) facts["statusBar"] = statusBar;
+        if (facts.size() > 1)
+            for (SimDevice& d : devices_) {
+                toChild(d, d.home, facts);
+                if (d.app) toChild(d, *d.app, facts);
+            }
+        return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
+    }
+
+    json power(const json& r) {
+        std::string action = text(r, "action");
+        if (action != "respring" && action != "reboot" && action != "poweroff" && action != "safemode")
+            throw Refused{"'action' is respring, reboot, poweroff or safemode"};
+        toChild(devices_[0], devices_[0].home, {{"do", "power"}, {"action", action}});
+        return {};
+    }
+
+    json state() {
+        json answer{{"on", !off_}};
+        if (off_) return answer;
+        SimDevice& d = devices_[0];
+        json home = toChild(d, d.home, {{"do", "state"}});
+        json front = d.app ? toChild(d, *d.app, {{"do", "state"}}) : home;
+        answer["foreground"] = d.front().spec.name;
+        answer["locked"] = home.value("locked", false);
+        answer["openFolder"] = home.value("openFolder", false);
+        answer["contextMenu"] = home.value("contextMenu", false);
+        answer["powerDown"] = home.value("powerDown", false);
+        answer["search"] = home.value("search", false);
+        answer["today"] = home.value("today", false);
+        answer["pasteboard"] = front.value("pasteboard", "");
+        answer["device"] = home["device"];
+        json processes = json::array();
+        processes.push_back({{"name", d.home.spec.name}, {"pid", d.home.pid}, {"injected", d.home.injected}});
+        if (d.app) processes.push_back({{"name", d.app->spec.name}, {"pid", d.app->pid}, {"injected", d.app->injected},
+                                        {"bundleIdentifier", d.app->bundleIdentifier}});
+        answer["processes"] = processes;
+        return answer;
+    }
+
+    RunOptions options_;
+    std::vector<SimDevice> devices_;
+    std::vector<std::string> power_;
+    json events_;
+    double clock_ = 0;
+    bool off_ = true;
+    bool quit_ = false;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point lastWall_ = std::chrono::steady_clock::now();
+};
+
+// ---- clients -------------------------------------------------------------------------------
+
+struct Client {
+    int in, out;
+    LineBuffer buffer;
+};
+
+int listenOn(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) throw Refused{"the socket path is too long"};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::error_code ec;
+    if (fs::is_socket(path, ec)) fs::remove(path, ec);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 || listen(fd, 8) < 0)
+        throw Refused{"cannot listen on " + path + ": " + std::strerror(errno)};
+    return fd;
+}
+
+}  // namespace
+
+int runDevice(const RunOptions& options) {
+    signal(SIGPIPE, SIG_IGN);
+    ns::registerFoundation();
+    int listener = -1;
+    try {
+        if (!options.socketPath.empty()) listener = listenOn(options.socketPath);
+    } catch (const Refused& refused) {
+        std::fprintf(stderr, "ardsim: %s\n", refused.message.c_str());
+        return 2;
+    }
+    Driver driver(options);
+    try {
+        driver.boot();
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "ardsim: the device did not start\n");
+        return 1;
+    } catch (const ChildEnded& ended) {
+        std::fprintf(stderr, "ardsim: %s ended while starting\n", ended.process.c_str());
+        return 1;
+    }
+    std::vector<Client> clients{{0, 1, {}}};
+    bool inputOpen = true;
+    while (!driver.quitting()) {
+        std::vector<pollfd> waiting;
+        for (const Client& c : clients) waiting.push_back({c.in, POLLIN, 0});
+        if (listener >= 0) waiting.push_back({listener, POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (listener >= 0 && waiting.back().revents) {
+            int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) clients.push_back({fd, fd, {}});
+        }
+        for (size_t i = 0; i < clients.size() && !driver.quitting(); ++i) {
+            if (!waiting[i].revents) continue;
+            char chunk[65536];
+            ssize_t n = read(clients[i].in, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (i == 0) inputOpen = false;
+                else close(clients[i].in);
+                clients[i].in = -1;
+                continue;
+            }
+            clients[i].buffer.text.append(chunk, size_t(n));
+            while (auto line = takeLine(clients[i].buffer)) {
+                writeAll(clients[i].out, driver.answer(*line));
+                if (driver.quitting()) break;
+            }
+        }
+        std::erase_if(clients, [](const Client& c) { return c.in < 0; });
+        // Without a socket, the end of input is the end of the device.
+        if (!inputOpen && listener < 0) break;
+        if (clients.empty() && listener < 0) break;
+    }
+    driver.shutDown();
+    if (listener >= 0) {
+        close(listener);
+        std::error_code ec;
+        fs::remove(options.socketPath, ec);
+    }
+    return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,303 @@
+// A serving process of the running device (see Serve.h): touches go to the
+// platform's touch delivery, buttons and motion to the home screen's own
+// responses, facts to the device state and the announcements the platform
+// makes of them; frames and descriptions read the windows shown.
+#include "Serve.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Device.h"
+#include "Exception.h"
+#include "Foundation.h"
+#include "HomeSurfaces.h"
+#include "RunLoop.h"
+#include "SpringBoard.h"
+#include "UIKitPlatform.h"
+#include "UIView.h"
+#include "Values.h"
+#include "controlcenter/StatusBar.h"
+#include "lockscreen/LockScreen.h"
+#include "system/SystemSurfaces.h"
+
+namespace sim {
+
+using nlohmann::json;
+using namespace rt;
+
+namespace {
+
+struct Refused {
+    std::string message;
+};
+
+bool isHomeScreen() { return device::process().name == "SpringBoard"; }
+
+id iconManager() {
+    Class controller = lookUpClass("SBIconController");
+    return controller ? send<id>(send<id>(controller, "sharedInstance"_sel), "iconManager"_sel) : nullptr;
+}
+
+void moveClockTo(double now) {
+    double ahead = now - device::now();
+    if (ahead > 0) ns::advanceClock(ahead);
+    else ns::runLoopOnce();
+}
+
+// ---- buttons and motion ------------------------------------------------------------
+
+// Back to the first page, closing whatever stands over the pages.
+void goHome() {
+    id manager = iconManager();
+    if (!manager) return;
+    systemsurfaces::dismissPowerDown();
+    systemsurfaces::dismissSwitcher();
+    if (send<id>(manager, "contextMenuView"_sel)) send(manager, "dismissContextMenuAnimated:"_sel, true);
+    if (send<bool>(manager, "hasOpenFolder"_sel)) send(manager, "closeFolderAnimated:"_sel, true);
+    springboard::closeAppLibraryCategory();
+    if (send<bool>(manager, "isSpotlightPresented"_sel)) send(manager, "dismissSpotlightAnimated:"_sel, true);
+    if (send<bool>(manager, "isTodayOverlayPresented"_sel)) send(manager, "dismissTodayOverlayAnimated:"_sel, true);
+    springboard::scrollHomeScreen(0);
+    controlcenter::returnToHomeScreen();
+}
+
+// The side button: a press locks an unlocked device and wakes a locked one;
+// held, it brings up the power-down screen.
+void sideButton(bool held) {
+    if (held) return systemsurfaces::presentPowerDown();
+    if (lockscreen::isLocked()) return systemsurfaces::wakeScreen(false);
+    lockscreen::presentLockScreen();
+    systemsurfaces::pressLockButton();
+}
+
+// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
+void unlock() {
+    if (!lockscreen::isLocked()) return;
+    lockscreen::matchFace(true);
+    lockscreen::swipeUp();
+    systemsurfaces::unlockDevice();
+}
+
+json button(const json& r) {
+    if (!isHomeScreen()) return {};
+    std::string which = r.at("button");
+    if (which == "home") goHome();
+    else if (which == "side") sideButton(r.value("held", false));
+    else if (which == "switcher") systemsurfaces::presentSwitcher();
+    else if (which == "unlock") unlock();
+    else throw Refused{"unknown button " + which};
+    return {};
+}
+
+json face(const json& r) {
+    if (isHomeScreen()) systemsurfaces::reportPocketState(r.at("face") == "down" ? 3 : 4);
+    return {};
+}
+
+// ---- touches -------------------------------------------------------------------------
+
+json touch(const json& r) {
+    std::string phase = r.at("phase");
+    ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
+    std::string refused = ui::deliverTouch(p, {r.at("x").get<double>(), r.at("y").get<double>()});
+    if (!refused.empty()) throw Refused{refused};
+    ui::layoutWindows();
+    return {};
+}
+
+// ---- describing the screen -------------------------------------------------------------
+
+std::string labelOf(id view) {
+    if (respondsTo(view, "accessibilityLabel"_sel))
+        if (std::string label = ns::stringValue(send<id>(view, "accessibilityLabel"_sel)); !label.empty()) return label;
+    if (isKindOf(view, lookUpClass("UILabel")) || isKindOf(view, lookUpClass("UITextField")))
+        return ns::stringValue(send<id>(view, "text"_sel));
+    if (isKindOf(view, lookUpClass("UIButton"))) return ns::stringValue(send<id>(send<id>(view, "titleLabel"_sel), "text"_sel));
+    return "";
+}
+
+bool worthDescribing(ui::UIView* view, const std::string& label) {
+    return !label.empty() || isKindOf(view, lookUpClass("UIControl")) || isKindOf(view, lookUpClass("UINavigationBar")) ||
+           !view->gestureRecognizers.empty();
+}
+
+// Shown views, back to front, that say something or take touches.
+void describeUnder(ui::UIView* view, CGPoint origin, CGRect screen, json& out) {
+    if (send<bool>(view, "isHidden"_sel) || send<double>(view, "alpha"_sel) < 0.01) return;
+    CGRect frame = ui::convertRect(view->bounds(), view, nullptr);
+    frame.origin.x += origin.x;
+    frame.origin.y += origin.y;
+    bool visible = frame.size.width > 0 && frame.size.height > 0 && CGRectGetMaxX(frame) > 0 && CGRectGetMaxY(frame) > 0 &&
+                   frame.origin.x < CGRectGetMaxX(screen) && frame.origin.y < CGRectGetMaxY(screen);
+    std::string label = labelOf(view);
+    if (visible && worthDescribing(view, label))
+        out.push_back({{"class", className(classOf(view))},
+                       {"label", label},
+                       {"frame", {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height}}});
+    for (auto& sub : std::vector<Ref<ui::UIView>>(view->subviews)) describeUnder(sub, origin, screen, out);
+}
+
+json describe() {
+    AutoreleasePool pool;
+    ui::layoutWindows();
+    device::Screen s = device::screen();
+    CGRect screen = CGRectMake(0, 0, s.width, s.height);
+    std::vector<ui::UIWindow*> shown;
+    for (id w : ui::windows())
+        if (!send<bool>(w, "isHidden"_sel)) shown.push_back(static_cast<ui::UIWindow*>(w));
+    std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
+    json elements = json::array();
+    for (ui::UIWindow* w : shown) describeUnder(w, w->frame().origin, screen, elements);
+    return {{"elements", elements}};
+}
+
+json frame(const json& r) {
+    std::string file = r.at("file");
+    ui::layoutWindows();
+    if (!ui::renderScreenToPNG(file)) throw Refused{"cannot write the frame to " + file};
+    return {};
+}
+
+// ---- facts ------------------------------------------------------------------------------
+
+void postNotification(const char* name) {
+    Class centers = lookUpClass("NSNotificationCenter");
+    if (!centers) return;
+    send(send<id>(centers, "defaultCenter"_sel), "postNotificationName:object:"_sel, static_cast<id>(ns::makeString(name)),
+         static_cast<id>(nullptr));
+}
+
+// The facts the driver changed, announced as the device announces each.
+json facts(const json& r) {
+    device::State& state = device::state();
+    if (r.contains("batteryLevel") || r.contains("batteryState")) {
+        state.batteryLevel = r.value("batteryLevel", state.batteryLevel);
+        state.batteryState = r.value("batteryState", state.batteryState);
+        ui::batteryFactsChanged();
+    }
+    if (r.contains("weather")) {
+        if (r["weather"].is_null()) state.weather.reset();
+        else state.weather = r["weather"].get<std::string>();
+    }
+    if (r.contains("timeZone")) {
+        state.timeZone = r["timeZone"];
+        postNotification("NSSystemTimeZoneDidChangeNotification");
+    }
+    if (r.contains("statusBar") && isHomeScreen())
+        for (const auto& [key, value] : r["statusBar"].items())
+            controlcenter::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
+                                                                   : static_cast<id>(ns::makeBool(value.get<bool>())));
+    if (isHomeScreen()) device::saveState();  // the home screen keeps the device's facts for the next start
+    ui::layoutWindows();
+    return {};
+}
+
+// As the power menu asks: through the support library, or the stock power-off.
+json power(const json& r) {
+    std::string action = r.at("action");
+    if (action == "poweroff") {
+        device::state().powerRequests.push_back({"poweroff", device::now()});
+        device::saveState();
+    } else {
+        send(lookUpClass("LUMPowerUtils"), selector(action));
+    }
+    return {};
+}
+
+json stateNow() {
+    id pasteboard = send<id>(lookUpClass("UIPasteboard"), "generalPasteboard"_sel);
+    json answer{{"locked", lockscreen::isLocked()}, {"pasteboard", ns::stringValue(send<id>(pasteboard, "string"_sel))}};
+    if (id manager = iconManager()) {
+        answer["openFolder"] = send<bool>(manager, "hasOpenFolder"_sel);
+        answer["contextMenu"] = send<id>(manager, "contextMenuView"_sel) != nullptr;
+        answer["search"] = send<bool>(manager, "isSpotlightPresented"_sel);
+        answer["today"] = send<bool>(manager, "isTodayOverlayPresented"_sel);
+    }
+    if (isHomeScreen()) answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
+    const device::State& s = device::state();
+    answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
+                        {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
+                        {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale}};
+    return answer;
+}
+
+json carryOutRequest(const std::string& what, const json& r) {
+    if (what == "touch") return touch(r);
+    if (what == "button") return button(r);
+    if (what == "face") return face(r);
+    if (what == "describe") return describe();
+    if (what == "frame") return frame(r);
+    if (what == "facts") return facts(r);
+    if (what == "state") return stateNow();
+    if (what == "clock") return {};
+    if (what == "power") return power(r);
+    throw Refused{"unknown request " + what};
+}
+
+bool readLine(int fd, std::string& buffer, std::string& line) {
+    for (;;) {
+        size_t end = buffer.find('\n');
+        if (end != std::string::npos) {
+            line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            return true;
+        }
+        char chunk[4096];
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer.append(chunk, size_t(n));
+    }
+}
+
+void writeLine(int fd, const json& answer) {
+    std::string text = answer.dump() + "\n";
+    for (size_t at = 0; at < text.size();) {
+        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += size_t(n);
+    }
+}
+
+}  // namespace
+
+json handleServeRequest(const json& request) {
+    AutoreleasePool pool;
+    size_t powerBefore = device::state().powerRequests.size();
+    if (id manager = iconManager()) send(manager, "setLastLaunchedBundleIdentifier:"_sel, static_cast<id>(nullptr));
+    json answer;
+    try {
+        if (request.contains("now")) moveClockTo(request["now"].get<double>());
+        answer = carryOutRequest(request.at("do").get<std::string>(), request);
+        if (!answer.is_object()) answer = json::object();
+        answer["ok"] = true;
+    } catch (const Refused& refused) {
+        answer = {{"ok", false}, {"error", refused.message}};
+    } catch (const json::exception& bad) {
+        answer = {{"ok", false}, {"error", std::string("malformed request: ") + bad.what()}};
+    } catch (const rt::Exception& failed) {
+        answer = {{"ok", false}, {"error", failed.reason()}};
+    }
+    if (id manager = iconManager())
+        if (id launched = send<id>(manager, "lastLaunchedBundleIdentifier"_sel)) answer["launched"] = ns::stringValue(launched);
+    const auto& requests = device::state().powerRequests;
+    for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
+    answer["now"] = device::now();
+    return answer;
+}
+
+int serveRequests(int requests, int answers) {
+    std::string buffer, line;
+    while (readLine(requests, buffer, line)) {
+        json request = json::parse(line, nullptr, false);
+        writeLine(answers, request.is_object() ? handleServeRequest(request)
+                                               : json{{"ok", false}, {"error", "a request is one JSON object a line"}});
+    }
+    return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,291 @@
+// The running device as its clients meet it: every surface reached by
+// touches and buttons on the channel only, the device acting on what its
+// processes ask, and garbage on the channel answered with an error each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Command.h"
+#include "RunningDevice.h"
+#include "TestDevice.h"
+
+using namespace testing_device;
+using nlohmann::json;
+
+namespace {
+
+// Whether a view with that label shows within the screen's width.
+bool onScreen(RunningDevice& d, const std::string& label) {
+    for (const json& e : d.elements())
+        if (e["label"] == label && e["frame"][0].get<double>() >= 0 && e["frame"][0].get<double>() < 390) return true;
+    return false;
+}
+
+json elementOfClass(RunningDevice& d, const std::string& cls) {
+    for (const json& e : d.elements())
+        if (e["class"] == cls) return e;
+    return json();
+}
+
+long homePid(RunningDevice& d) { return d.state()["processes"][0]["pid"]; }
+
+// Settings → scrolled to the pane's row → the pane, by touches only.
+void openPane(RunningDevice& d) {
+    d.unlock();
+    d.tap("Settings");
+    for (int i = 0; i < 6 && !d.shows("Ardent"); ++i)
+        d.take({{"request", "swipe"}, {"x1", 200}, {"y1", 700}, {"x2", 200}, {"y2", 300}});
+    d.tap("Ardent");
+}
+
+void tapApply(RunningDevice& d) {
+    json bar = elementOfClass(d, "UINavigationBar")["frame"];
+    ASSERT_TRUE(bar.is_array());
+    d.take({{"request", "tap"}, {"x", bar[0].get<double>() + bar[2].get<double>() - 20},
+            {"y", bar[1].get<double>() + bar[3].get<double>() / 2}});
+}
+
+TEST(RunningDevice, MalformedRequestsEachGetAnErrorAndTheDeviceKeepsAnswering) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    const char* const garbage[] = {
+        "",
+        "not json at all",
+        "[1, 2, 3]",
+        "\"tap\"",
+        "{\"x\": 10}",
+        "{\"request\": 7}",
+        "{\"request\": \"fly\"}",
+        "{\"request\": \"tap\"}",
+        "{\"request\": \"tap\", \"x\": \"ten\", \"y\": 10}",
+        "{\"request\": \"tap\", \"x\": 1000, \"y\": 10}",
+        "{\"request\": \"tap\", \"x\": -1, \"y\": 10}",
+        "{\"request\": \"tap\", \"x\": 10, \"y\": 10, \"count\": 3}",
+        "{\"request\": \"tap\", \"label\": \"Nothing Is Called This\"}",
+        "{\"request\": \"touch\", \"phase\": \"up\", \"x\": 10, \"y\": 10}",
+        "{\"request\": \"touch\", \"phase\": \"move\", \"x\": 10, \"y\": 10}",
+        "{\"request\": \"touch\", \"phase\": \"sideways\", \"x\": 10, \"y\": 10}",
+        "{\"request\": \"touch\", \"phase\": \"down\", \"x\": 10, \"y\": 10, \"after\": -5}",
+        "{\"request\": \"swipe\", \"x1\": 10, \"y1\": 10, \"x2\": 10}",
+        "{\"request\": \"button\", \"button\": \"volume\"}",
+        "{\"request\": \"button\", \"button\": \"side\", \"duration\": \"long\"}",
+        "{\"request\": \"face\", \"face\": \"sideways\"}",
+        "{\"request\": \"advance\", \"seconds\": -1}",
+        "{\"request\": \"device\", \"batteryLevel\": 140}",
+        "{\"request\": \"device\", \"batteryState\": \"Melting\"}",
+        "{\"request\": \"device\", \"timeZone\": \"Mars/Olympus\"}",
+        "{\"request\": \"device\", \"wifi\": \"yes\"}",
+        "{\"request\": \"device\", \"colour\": \"red\"}",
+        "{\"request\": \"power\", \"action\": \"explode\"}",
+        "{\"request\": \"alertAction\", \"title\": \"Yes\"}",
+        "{\"request\": \"screenshot\", \"file\": 5}",
+        "{\"request\": \"clock\", \"realTime\": \"sometimes\"}",
+        "{\"request\": \"boot\"}",
+    };
+    for (const char* line : garbage) {
+        json answer = d.sendLine(line);
+        ASSERT_TRUE(answer.is_object()) << line;
+        EXPECT_EQ(answer["ok"], false) << line;
+        std::string error = answer.value("error", "");
+        EXPECT_FALSE(error.empty()) << line;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << line;
+    }
+    json overlong = d.sendLine(std::string(2 << 20, 'x'));
+    EXPECT_EQ(overlong["ok"], false);
+    // A touch down, then a second one, is refused too; the first still ends.
+    d.take({{"request", "touch"}, {"phase", "down"}, {"x", 10}, {"y", 10}});
+    EXPECT_EQ(d.request({{"request", "touch"}, {"phase", "down"}, {"x", 20}, {"y", 20}})["ok"], false);
+    d.take({{"request", "touch"}, {"phase", "up"}, {"x", 10}, {"y", 10}});
+    json answer = d.request({{"request", "state"}, {"id", 42}});
+    EXPECT_EQ(answer["ok"], true);
+    EXPECT_EQ(answer["id"], 42);
+    EXPECT_EQ(answer["foreground"], "SpringBoard");
+}
+
+TEST(RunningDevice, AFolderOpensByATapAndClosesByATapBesideIt) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    EXPECT_FALSE(onScreen(d, "Utilities"));
+    d.take({{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}});  // to the second page
+    EXPECT_TRUE(onScreen(d, "Utilities"));
+    EXPECT_FALSE(onScreen(d, "Calendar"));
+    d.tap("Utilities");
+    EXPECT_EQ(d.state()["openFolder"], true);
+    d.take({{"request", "tap"}, {"x", 20}, {"y", 60}});
+    EXPECT_EQ(d.state()["openFolder"], false);
+}
+
+TEST(RunningDevice, ASmallDragSpringsBackToItsPage) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.take({{"request", "swipe"}, {"x1", 200}, {"y1", 400}, {"x2", 170}, {"y2", 400}});
+    EXPECT_TRUE(onScreen(d, "Calendar"));
+    EXPECT_FALSE(onScreen(d, "Utilities"));
+}
+
+// Pulling down opens the search, pulling the first page right the Today
+// view, unless the tweak turns them off.
+TEST(RunningDevice, PullsOpenSearchAndTodayUnlessTheTweakRefusesThem) {
+    for (bool refused : {false, true}) {
+        TestDevice device;
+        device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDDisableSpotlight", boolean(refused)},
+                              {"kARDDisableTodayViewHS", boolean(refused)}});
+        RunningDevice d(device.root().string());
+        d.unlock();
+        d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 300}, {"x2", 190}, {"y2", 600}});
+        EXPECT_EQ(d.state()["search"], !refused) << refused;
+        d.take({{"request", "button"}, {"button", "home"}});
+        d.take({{"request", "swipe"}, {"x1", 50}, {"y1", 400}, {"x2", 330}, {"y2", 400}});
+        EXPECT_EQ(d.state()["today"], !refused) << refused;
+    }
+}
+
+TEST(RunningDevice, HoldingMailOffersCopyBundleIdWhichLeavesItOnThePasteboard) {
+    TestDevice device;
+    device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFTCopyBundleID", boolean(true)}});
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.tap("Mail", 0.2);  // too short to be a hold: Mail opens
+    EXPECT_EQ(d.state()["foreground"], "MobileMail");
+    d.take({{"request", "button"}, {"button", "HOME"}});
+    d.tap("Mail", 0.8);
+    EXPECT_EQ(d.state()["contextMenu"], true);
+    d.tap("Copy Bundle ID");
+    json state = d.state();
+    EXPECT_EQ(state["pasteboard"], "com.apple.mobilemail");
+    EXPECT_EQ(state["contextMenu"], false);
+}
+
+TEST(RunningDevice, TappingAnIconStartsItsAppWithTheTweakAsItsFilterDecides) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    json answer = d.take({{"request", "tap"}, {"label", "Messages"}});
+    auto launched = eventsNamed(answer, "launched");
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0]["process"], "MobileSMS");
+    EXPECT_EQ(launched[0]["injected"], true);  // the filter names UIKit, which every app loads
+    json state = d.state();
+    EXPECT_EQ(state["foreground"], "MobileSMS");
+    ASSERT_EQ(state["processes"].size(), 2u);
+    EXPECT_EQ(state["processes"][1]["bundleIdentifier"], "com.apple.MobileSMS");
+    // The home gesture closes it.
+    json home = d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 600}, {"duration", 0.2}});
+    EXPECT_EQ(eventsNamed(home, "closed").size(), 1u);
+    EXPECT_EQ(d.state()["foreground"], "SpringBoard");
+}
+
+TEST(RunningDevice, TheSideButtonBringsUpPowerDownWhenHeldAndLocksWhenPressed) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    EXPECT_EQ(d.state()["locked"], true);  // the device comes up locked
+    d.unlock();
+    EXPECT_EQ(d.state()["locked"], false);
+    d.take({{"request", "button"}, {"button", "SIDE_BUTTON"}, {"duration", 2.5}});
+    EXPECT_EQ(d.state()["powerDown"], true);
+    EXPECT_TRUE(d.shows("slide to power off"));
+    d.tap("Cancel");
+    EXPECT_EQ(d.state()["powerDown"], false);
+    d.take({{"request", "button"}, {"button", "side"}});
+    EXPECT_EQ(d.state()["locked"], true);
+    d.unlock();
+    EXPECT_EQ(d.state()["locked"], false);
+}
+
+TEST(RunningDevice, KnobTapsStepThroughTheFiveModesAndASlideActsOnTheShownOne) {
+    TestDevice device;
+    device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDZuzedOde", boolean(true)}});
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.take({{"request", "button"}, {"button", "side"}, {"duration", 3}});
+    const std::vector<std::string> modes = {"slide to power off", "slide to reboot", "slide to respring",
+                                            "slide to enter safe mode", "slide to refresh icons"};
+    auto shownMode = [&] {
+        for (const json& e : d.elements())
+            for (const std::string& m : modes)
+                if (e["label"] == m) return m;
+        return std::string();
+    };
+    json slider = elementOfClass(d, "_UIActionSlider")["frame"];
+    ASSERT_TRUE(slider.is_array());
+    double knobX = slider[0].get<double>() + slider[3].get<double>() / 2, y = slider[1].get<double>() + slider[3].get<double>() / 2;
+    std::vector<std::string> seen{shownMode()};
+    for (int i = 0; i < 5; ++i) {
+        d.take({{"request", "tap"}, {"x", knobX}, {"y", y}});
+        d.take({{"request", "advance"}, {"seconds", 1.1}});  // the knob fades out, steps and fades back in
+        seen.push_back(shownMode());
+    }
+    EXPECT_EQ(seen.front(), "slide to power off");
+    EXPECT_EQ(seen.back(), seen.front());  // the fifth tap comes round again
+    std::vector<std::string> distinct(seen.begin(), seen.end() - 1);
+    std::sort(distinct.begin(), distinct.end());
+    std::vector<std::string> expected = modes;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(distinct, expected);
+    while (shownMode() != "slide to respring") {
+        d.take({{"request", "tap"}, {"x", knobX}, {"y", y}});
+        d.take({{"request", "advance"}, {"seconds", 1.1}});
+    }
+    long before = homePid(d);
+    json slide = d.take({{"request", "swipe"}, {"x1", knobX}, {"y1", y},
+                         {"x2", slider[0].get<double>() + slider[2].get<double>() - 5}, {"y2", y}});
+    EXPECT_EQ(eventsNamed(slide, "respring").size(), 1u) << slide.dump();
+    EXPECT_NE(homePid(d), before);
+}
+
+TEST(RunningDevice, ThePanesApplyThenYesRestartsTheHomeScreenAndNoChangesNothing) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    openPane(d);
+    json toggle = elementOfClass(d, "UISwitch")["frame"];  // "Enabled", the pane's first row
+    ASSERT_TRUE(toggle.is_array());
+    d.take({{"request", "tap"}, {"x", toggle[0].get<double>() + 20}, {"y", toggle[1].get<double>() + 15}});
+    long before = homePid(d);
+    tapApply(d);
+    EXPECT_TRUE(d.shows("Are you sure you want to respring?"));
+    json no = d.take({{"request", "alertAction"}, {"title", "No"}});
+    EXPECT_TRUE(eventsNamed(no, "respring").empty());
+    EXPECT_EQ(homePid(d), before);
+    EXPECT_EQ(d.state()["foreground"], "Preferences");
+
+    tapApply(d);
+    json yes = d.take({{"request", "alertAction"}, {"title", "Yes"}});
+    EXPECT_EQ(eventsNamed(yes, "respring").size(), 1u);
+    EXPECT_NE(homePid(d), before);
+    // The new home screen read the switch the pane wrote.
+    CommandResult read = runArdsim(device.root().string(), {"defaults", "read", "com.quillworks.ardent4.prefs", "kARDEnabled"});
+    EXPECT_EQ(read.out, "1\n");
+}
+
+TEST(RunningDevice, ABatteryChangeWhileTheLockScreenShowsMovesItsLabelAndPicture) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    std::string before = d.take({{"request", "screenshot"}})["png"];
+    EXPECT_FALSE(d.shows("Charging: 50%"));
+    d.take({{"request", "device"}, {"batteryLevel", 50}, {"batteryState", "Charging"}});
+    EXPECT_TRUE(d.shows("Charging: 50%"));
+    std::string after = d.take({{"request", "screenshot"}})["png"];
+    EXPECT_EQ(after.rfind("iVBORw0KGgo", 0), 0u);  // a PNG
+    EXPECT_NE(before, after);
+    EXPECT_EQ(d.state()["device"]["batteryLevel"], 50);
+}
+
+TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    json off = d.take({{"request", "power"}, {"action", "poweroff"}});
+    EXPECT_EQ(eventsNamed(off, "poweroff").size(), 1u);
+    EXPECT_EQ(d.state()["on"], false);
+    EXPECT_EQ(d.request({{"request", "describe"}})["ok"], false);
+    d.take({{"request", "boot"}});
+    EXPECT_EQ(d.state()["locked"], true);
+    json safe = d.take({{"request", "power"}, {"action", "safemode"}});
+    EXPECT_EQ(eventsNamed(safe, "safemode").size(), 1u);
+    json state = d.state();
+    EXPECT_EQ(state["processes"][0]["injected"], false);  // safe mode injects nothing
+    EXPECT_EQ(state["device"]["safeMode"], true);
+}
+
+}  // namespace
