@@ -192,4 +192,18 @@ TEST(HostileFiles, ADamagedDeviceStateReadsAsDefaultsAndIsRepaired) {
     }
 }
 
+// Expressions nested past any real one are a syntax error, not a crash, and
+// the console goes on to the next line.
+TEST(HostileFiles, ExpressionsNestedTooDeeplyAreRefused) {
+    TestDevice device;
+    std::string deep;
+    for (int i = 0; i < 30000; ++i) deep += "[";
+    deep += "UIApplication";
+    for (int i = 0; i < 30000; ++i) deep += " sharedApplication]";
+    CommandResult console = runArdsim(device.root(), {"console", "SpringBoard"}, deep + "\n[@\"ok\" length]\n");
+    EXPECT_LT(console.status, 128) << console.err.substr(0, 200);
+    EXPECT_NE(console.err.find("nest deeper than 256"), std::string::npos) << console.err.substr(0, 200);
+    EXPECT_EQ(console.out, "2\n");
+}
+
 }  // namespace
