@@ -627,7 +627,7 @@ private:
                 facts[key] = value;
             } else if (key == "operatorName") {
                 statusBar["serviceName"] = text(r, "operatorName");
-            } else if (std::find_if(std::begin(booleans), std::end(booleans), [&](const char* b) { return key == b; }) !=
+            } else if (std::find_if(std::begin(booleans), std::end(booleans), [&name = key](const char* b) { return name == b; }) !=
                        std::end(booleans)) {
                 if (!value.is_boolean()) throw Refused{"'" + key + "' is true or false"};
                 statusBar[key] = value;
