@@ -34,6 +34,7 @@ struct JournalEntry {
     Ref<> value;
 };
 
+// Keeps the first 65,536 entries of a process; later ones are dropped.
 void journal(JournalEntry entry);
 const std::vector<JournalEntry>& journalEntries();
 
