@@ -133,9 +133,11 @@ plist_t numberNode(const NSNumber* n) {
     return nullptr;
 }
 
+// Nothing for a date the library cannot hold: it keeps whole seconds in 32 bits.
 plist_t dateNode(const NSDate* d) {
     double since2001 = d->secondsSince1970 - kSecondsFrom1970To2001;
     double whole = std::floor(since2001);
+    if (!(whole >= INT32_MIN && whole + 1 <= INT32_MAX)) return nullptr;
     auto usec = static_cast<int32_t>(std::lround((since2001 - whole) * 1e6));
     if (usec >= 1000000) {
         whole += 1;
