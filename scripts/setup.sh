@@ -12,7 +12,11 @@ packages=(
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
   libobjc-12-dev gobjc-12
+  libcpp-httplib-dev chromium
 )
+# Node and npm for the browser tests: the machine's own when it has them
+# (its node bundles npm), else Debian's.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +29,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q >&2
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+
+# The studio's browser tests: Playwright from npm, at the version the lock
+# file pins, driving the Chromium installed above (it never fetches a browser).
+if [[ ! -d tests/studio/node_modules/@playwright/test ]]; then
+  echo "setup: installing the browser tests' npm packages" >&2
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/studio --no-audit --no-fund >&2
 fi
 
 for tree in "$preset" "${@:2}"; do

@@ -224,7 +224,15 @@ void saveState() {
 
 void saveStateIfNew() {
     std::error_code ec;
-    if (!fs::exists(statePath(), ec)) saveState();
+    if (fs::exists(statePath(), ec)) return;
+    if (state().bootTime <= 0) state().bootTime = now();
+    saveState();
+}
+
+void bootIfNeverBooted() {
+    if (state().bootTime > 0) return;
+    state().bootTime = now();
+    saveState();
 }
 
 double now() { return clock(); }

@@ -79,7 +79,10 @@ struct State {
 // The device's state, read from the root on first use.
 State& state();
 void saveState();
-void saveStateIfNew();  // keeps a fresh device's identity (its UDID) from then on
+void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
+// A device whose state has no boot time (kept from before boot times were
+// kept) boots now, and keeps that time.
+void bootIfNeverBooted();
 Screen screen();
 
 // ---- the clock ---------------------------------------------------------------

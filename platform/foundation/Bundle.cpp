@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "Device.h"
+#include "Foundation.h"
 #include "FoundationParts.h"
 #include "Journal.h"
 #include "PropertyList.h"
@@ -156,6 +158,20 @@ id allFrameworks() {
     return makeArray(std::move(items));
 }
 
+// The host file that holds a class's own (unhooked) methods.
+std::optional<fs::path> definingFile(Class cls) {
+    for (Class c = cls; c; c = superclassOf(c)) {
+        for (const Method& m : c->methods) {
+            if (m.replacedByHook) continue;
+            Dl_info info{};
+            if (dladdr(reinterpret_cast<void*>(m.imp), &info) && info.dli_fname) return fs::path(info.dli_fname);
+        }
+    }
+    return std::nullopt;
+}
+
+id bundleForClassMethod(id, SEL, Class cls) { return bundleForClass(cls); }
+
 }  // namespace
 
 void noteFrameworkLoaded(std::string_view devicePath) {
@@ -180,6 +196,23 @@ std::vector<std::string> loadedBundleIdentifiers() {
     return identifiers;
 }
 
+id bundleForClass(Class cls) {
+    Class bundles = lookUpClass("NSBundle");
+    id main = send<id>(bundles, "mainBundle"_sel);
+    std::optional<fs::path> file = cls ? definingFile(cls) : std::nullopt;
+    if (!file) return main;
+    id all = send<id>(bundles, "allBundles"_sel);
+    for (unsigned long i = 0; i < ns::count(all); ++i) {
+        id bundle = ns::objectAt(all, i);
+        if (bundle == main) continue;
+        std::string executable = ns::text(send<id>(bundle, "executablePath"_sel));
+        auto host = executable.empty() ? std::nullopt : device::hostPath(executable);
+        std::error_code ec;
+        if (host && fs::equivalent(*host, *file, ec)) return bundle;
+    }
+    return main;
+}
+
 void registerBundles() {
     if (lookUpClass("NSBundle")) return;
     ClassDef<NSBundle>("NSBundle", "NSObject")
@@ -187,6 +220,7 @@ void registerBundles() {
         .classMethod<mainBundle>("mainBundle")
         .classMethod<allBundles>("allBundles")
         .classMethod<allFrameworks>("allFrameworks")
+        .classMethod<bundleForClassMethod>("bundleForClass:")
         .method<&NSBundle::bundleIdentifier>("bundleIdentifier")
         .method<&NSBundle::bundlePath>("bundlePath")
         .method<&NSBundle::infoDictionary>("infoDictionary")

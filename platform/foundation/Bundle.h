@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Runtime.h"
+
 namespace ns {
 
 // Called when this process registers a framework's classes, with the
@@ -19,5 +21,9 @@ void noteFrameworkLoaded(std::string_view devicePath);
 // bundles loaded since, in that order and without repeats. A bundle whose
 // Info.plist names no identifier adds none.
 std::vector<std::string> loadedBundleIdentifiers();
+
+// The bundle whose executable defines a class's own methods (NSBundle's
+// bundleForClass:), else the main bundle.
+rt::id bundleForClass(rt::Class cls);
 
 }  // namespace ns

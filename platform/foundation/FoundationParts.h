@@ -14,6 +14,7 @@ void registerUserDefaults();
 void registerFileManager();
 void registerProcessInfo();
 void registerBundles();
+void registerIndexPaths();
 void registerLocales();            // NSLocale, NSDateFormatter, localized comparison and sorting
 
 // Sends a message whose method may or may not take the object offered, as a

@@ -15,6 +15,7 @@ void registerFoundation() {
     registerFileManager();
     registerProcessInfo();
     registerBundles();
+    registerIndexPaths();
     registerLocales();
     noteFrameworkLoaded("/System/Library/Frameworks/Foundation.framework");
 }

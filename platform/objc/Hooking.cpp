@@ -20,13 +20,25 @@ namespace {
 
 // An encoding as a signature: the runtime's offsets and qualifiers dropped,
 // and long written as the device's LP64 encodings write it ("q", "Q").
+// Structure names and array counts are kept as they are.
 std::string signature(const char* types) {
     std::string plain;
+    bool inName = false, inCount = false;
     for (const char* t = types; *t; ++t) {
-        bool arrayCount = !plain.empty() && plain.back() == '[';
-        if (std::isdigit(static_cast<unsigned char>(*t)) && !arrayCount) continue;
-        if (std::string_view("rnNoORV").find(*t) != std::string_view::npos) continue;
-        plain += *t == 'l' ? 'q' : *t == 'L' ? 'Q' : *t;
+        char c = *t;
+        bool digit = std::isdigit(static_cast<unsigned char>(c));
+        if (inName) {
+            inName = c != '=' && c != '}' && c != ')';
+        } else if (digit && !inCount) {
+            continue;  // an offset
+        } else if (std::string_view("rnNoORV").find(c) != std::string_view::npos) {
+            continue;  // a qualifier such as const
+        } else if (!digit) {
+            c = c == 'l' ? 'q' : c == 'L' ? 'Q' : c;
+        }
+        inName = inName || c == '{' || c == '(';
+        inCount = c == '[' || (digit && inCount);
+        plain += c;
     }
     return plain;
 }

@@ -12,6 +12,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "Bundle.h"
 #include "Device.h"
 #include "Foundation.h"
 #include "PreferencesParts.h"
@@ -196,7 +197,7 @@ void performSpecifierUpdates(PSListController* self, SEL, id updates) {
 
 // ---- page definitions ------------------------------------------------------------------
 
-id listBundle(PSListController* self, SEL) { return bundleForClass(classOf(self)); }
+id listBundle(PSListController* self, SEL) { return ns::bundleForClass(classOf(self)); }
 
 id loadFromPlistInBundle(PSListController* self, SEL, id name, id target, id bundle) {
     std::string path = ns::text(send<id>(bundle, "bundlePath"_sel)) + "/" + ns::text(name) + ".plist";

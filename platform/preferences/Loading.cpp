@@ -4,12 +4,6 @@
 // "detail", "get", "set", "action", "icon", "validValues", "validTitles",
 // "shortTitles" and "pl_filter" (which the preference loader adds: a row
 // shown only on the system versions or with the bundles it names).
-//
-// Also here: which bundle a class comes from (NSBundle's bundleForClass:,
-// which this process's Foundation lacks), found from the file that holds
-// the class's own methods.
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "Bundle.h"
@@ -108,22 +102,6 @@ bool holdsValue(long type) {
 
 std::string bundleFolder(id bundle) { return ns::text(send<id>(bundle, "bundlePath"_sel)); }
 
-// ---- which bundle a class comes from ------------------------------------------------
-
-// The host file that holds a class's own (unhooked) methods.
-std::optional<fs::path> definingFile(Class cls) {
-    for (Class c = cls; c; c = superclassOf(c)) {
-        for (const Method& m : c->methods) {
-            if (m.replacedByHook) continue;
-            Dl_info info{};
-            if (dladdr(reinterpret_cast<void*>(m.imp), &info) && info.dli_fname) return fs::path(info.dli_fname);
-        }
-    }
-    return std::nullopt;
-}
-
-id bundleForClassMethod(id, SEL, Class cls) { return bundleForClass(cls); }
-
 }  // namespace
 
 id defaultsFor(id suite) {
@@ -176,29 +154,6 @@ id specifiersFromPlist(id plist, id target, id bundle, id* title) {
     for (const Ref<>& item : std::vector<Ref<>>(static_cast<ns::NSArray*>(items)->items))
         if (id made = specifierFromItem(item, target, folder)) list->items.emplace_back(made);
     return list;
-}
-
-id bundleForClass(Class cls) {
-    Class bundles = lookUpClass("NSBundle");
-    id main = send<id>(bundles, "mainBundle"_sel);
-    std::optional<fs::path> file = cls ? definingFile(cls) : std::nullopt;
-    if (!file) return main;
-    id all = send<id>(bundles, "allBundles"_sel);
-    for (unsigned long i = 0; i < ns::count(all); ++i) {
-        id bundle = ns::objectAt(all, i);
-        if (bundle == main) continue;
-        std::string executable = ns::text(send<id>(bundle, "executablePath"_sel));
-        auto host = executable.empty() ? std::nullopt : device::hostPath(executable);
-        std::error_code ec;
-        if (host && fs::equivalent(*host, *file, ec)) return bundle;
-    }
-    return main;
-}
-
-void registerLoading() {
-    Class bundles = lookUpClass("NSBundle");
-    if (!methodTypeEncoding(metaclassOf(bundles), "bundleForClass:"_sel))
-        addMethod(metaclassOf(bundles), "bundleForClass:"_sel, bundleForClassMethod, "@@:#");
 }
 
 }  // namespace prefs

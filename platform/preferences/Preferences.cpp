@@ -80,8 +80,6 @@ void registerSettingsApp() {
     ns::registerFoundation();
     ui::registerUIKit();
     lum::registerLumen();
-    prefs::registerLoading();
-    prefs::registerControls();
     prefs::registerSpecifiers();
     prefs::registerCells();
     prefs::registerListControllers();
@@ -124,6 +122,8 @@ id cellForRow(id list, std::string_view identifierOrName) {
 
 id openRowWithIdentifier(std::string_view identifier) { return tapRowAndReport(identifier); }
 id openRowNamed(std::string_view name) { return tapRowAndReport(name); }
+
+std::string_view cellTypeName(long cellType) { return prefs::cellTypeName(cellType); }
 
 bool goBack() {
     AutoreleasePool pool;

@@ -50,6 +50,10 @@ rt::id cellForRow(rt::id listController, std::string_view identifierOrName);
 rt::id openRowWithIdentifier(std::string_view identifier);
 rt::id openRowNamed(std::string_view name);
 
+// The name page definitions give a row's cell type ("PSSwitchCell"), for
+// tools that describe a page's rows; empty for a type without a name.
+std::string_view cellTypeName(long cellType);
+
 // Goes back one page, as the back button does; false on the root list.
 bool goBack();
 

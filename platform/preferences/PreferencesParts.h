@@ -41,6 +41,8 @@ enum CellType : long {
 // The type a page definition's "cell" names; a missing or unknown name
 // gives a link row, which shows its label and pushes its detail if it has one.
 long cellTypeNamed(std::string_view name);
+// The name a page definition gives a cell type; empty for none.
+std::string_view cellTypeName(long type);
 
 struct PSSpecifier : rt::Object {
     Ref<> name;
@@ -99,9 +101,6 @@ id specifiersFromPlist(id plist, id target, id bundle, id* title);
 // not a dictionary or that its filter rules out.
 id specifierFromItem(id item, id target, const std::string& iconFolder);
 
-// The bundle whose executable defines a class's own methods, else the main bundle.
-id bundleForClass(Class cls);
-
 // Cells for a row: made for the row's cell type, or of the class its
 // "cellClass" names when this process has it.
 id makeCell(id specifier, id listController);
@@ -125,8 +124,6 @@ SettingsApp& settingsApp();
 id rowIcon(double red, double green, double blue);
 
 void registerSpecifiers();
-void registerLoading();
-void registerControls();
 void registerCells();
 void registerListControllers();
 void registerListItems();

@@ -181,20 +181,31 @@ id specifierValue(id specifier) {
     return property(s, "value");
 }
 
+namespace {
+
+constexpr std::pair<std::string_view, long> kCellTypeNames[] = {
+    {"PSGroupCell", PSGroupCell},         {"PSLinkCell", PSLinkCell},
+    {"PSLinkListCell", PSLinkListCell},   {"PSListItemCell", PSListItemCell},
+    {"PSTitleValueCell", PSTitleValueCell}, {"PSSliderCell", PSSliderCell},
+    {"PSSwitchCell", PSSwitchCell},       {"PSStaticTextCell", PSStaticTextCell},
+    {"PSEditTextCell", PSEditTextCell},   {"PSSegmentCell", PSSegmentCell},
+    {"PSGiantIconCell", PSGiantIconCell}, {"PSGiantCell", PSGiantCell},
+    {"PSSecureEditTextCell", PSSecureEditTextCell}, {"PSButtonCell", PSButtonCell},
+    {"PSEditTextViewCell", PSEditTextViewCell},
+};
+
+}  // namespace
+
 long cellTypeNamed(std::string_view name) {
-    static constexpr std::pair<std::string_view, long> names[] = {
-        {"PSGroupCell", PSGroupCell},         {"PSLinkCell", PSLinkCell},
-        {"PSLinkListCell", PSLinkListCell},   {"PSListItemCell", PSListItemCell},
-        {"PSTitleValueCell", PSTitleValueCell}, {"PSSliderCell", PSSliderCell},
-        {"PSSwitchCell", PSSwitchCell},       {"PSStaticTextCell", PSStaticTextCell},
-        {"PSEditTextCell", PSEditTextCell},   {"PSSegmentCell", PSSegmentCell},
-        {"PSGiantIconCell", PSGiantIconCell}, {"PSGiantCell", PSGiantCell},
-        {"PSSecureEditTextCell", PSSecureEditTextCell}, {"PSButtonCell", PSButtonCell},
-        {"PSEditTextViewCell", PSEditTextViewCell},
-    };
-    for (auto [n, type] : names)
+    for (auto [n, type] : kCellTypeNames)
         if (n == name) return type;
     return PSLinkCell;
+}
+
+std::string_view cellTypeName(long type) {
+    for (auto [n, t] : kCellTypeNames)
+        if (t == type) return n;
+    return "";
 }
 
 void registerSpecifiers() {

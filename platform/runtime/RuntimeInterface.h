@@ -1,6 +1,10 @@
-// The runtime as the products see it, whichever runtime is behind it: the
-// simulator's own (Runtime.h beside this file) or the device's Objective-C
-// runtime (platform/objc/Runtime.h). Each runtime's Runtime.h includes this
+// The runtime as the products see it, whichever runtime is behind it. Each
+// call here has a direct counterpart in the device's runtime (class lookup,
+// class_addMethod, class_addProperty, objc_allocateClassPair,
+// object_getInstanceVariable, objc_setAssociatedObject, objc_msgSend) or in
+// the hooking library's message hook. Two runtimes stand behind it: the
+// simulator's own (Runtime.h beside this file) and the Objective-C runtime's
+// C API (platform/objc/Runtime.h). Each one's Runtime.h includes this header
 // and adds what only it can write: selectorName, and send and sendSuper,
 //
 //   template <class R = void, class... A> R send(id receiver, SEL sel, A... args);

@@ -1,50 +1,17 @@
-// What the home screen needs of the UI frameworks beyond what they offer: a
-// view that lets touches through to what lies under it
-// (SBFTouchPassThroughView, the container of folders and App Library pods),
-// and a search bar that can hold the keyboard focus. The home-screen process has one
-// first responder at a time; a search bar that becomes it is being edited,
-// and ending editing on it (or on a view holding it) lets it go. The search
-// bar's delegate hears both, as on the device.
+// What the home screen adds to the UI framework's views: a view that lets
+// touches through to what lies under it (SBFTouchPassThroughView, the
+// container of folders and App Library pods), and the text of its search
+// fields.
 #include <algorithm>
 
 #include "HomeViews.h"
 #include "Values.h"
-#include "WeakRef.h"
 
 namespace sb {
 
 using namespace rt;
 
 namespace {
-
-ui::Weak<>& firstResponder() {
-    static auto* responder = new ui::Weak<>;
-    return *responder;
-}
-
-void tellDelegate(id searchBar, SEL sel) {
-    id delegate = send<id>(searchBar, "delegate"_sel);
-    if (delegate && respondsTo(delegate, sel)) send(delegate, sel, searchBar);
-}
-
-bool isFirstResponder(ui::UIView* self, SEL) { return firstResponder().get() == self; }
-
-bool resignFirstResponder(ui::UIView* self, SEL) {
-    if (firstResponder().get() != self) return true;
-    firstResponder().reset();
-    tellDelegate(self, "searchBarTextDidEndEditing:"_sel);
-    return true;
-}
-
-bool becomeFirstResponder(ui::UIView* self, SEL) {
-    if (firstResponder().get() == self) return true;
-    if (id other = firstResponder().get()) send<bool>(other, "resignFirstResponder"_sel);
-    firstResponder().reset(self);
-    tellDelegate(self, "searchBarTextDidBeginEditing:"_sel);
-    return true;
-}
-
-bool endEditing(ui::UIView* self, SEL, bool) { return resignFirstResponder(self, nullptr); }
 
 // A touch that lands on the view itself, not on one of its subviews, goes through.
 id passThroughHitTest(ui::UIView* self, SEL cmd, CGPoint point, id event) {
@@ -76,11 +43,6 @@ void showSearchFieldText(id searchBar) {
 
 void registerUIKitAdditions() {
     ClassDef<ui::UIView>("SBFTouchPassThroughView", "UIView").method<passThroughHitTest>("hitTest:withEvent:");
-    ClassDef<ui::UIView>(lookUpClass("UISearchBar"))
-        .method<isFirstResponder>("isFirstResponder")
-        .method<becomeFirstResponder>("becomeFirstResponder")
-        .method<resignFirstResponder>("resignFirstResponder")
-        .method<endEditing>("endEditing:");
 }
 
 }  // namespace sb

@@ -1,5 +1,5 @@
 // Table views with their cells, stack views, buttons and search bars, and
-// index paths, which the framework adds to Foundation when it lacks them.
+// the rows and sections the framework adds to Foundation's index paths.
 //
 // A table view asks its data source by message (numberOfSectionsInTableView:,
 // tableView:numberOfRowsInSection:, tableView:cellForRowAtIndexPath:) when
@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "Foundation.h"
+#include "IndexPath.h"
 #include "UIKit.h"
 #include "UIView.h"
 #include "Values.h"
@@ -29,43 +30,14 @@ T* make(const char* className) {
     return static_cast<T*>(send<id>(cls(className), "new"_sel));
 }
 
-// ---- NSIndexPath ------------------------------------------------------------------
+// ---- NSIndexPath's rows and sections ------------------------------------------------
 
-struct IndexPath : Object {
-    std::vector<unsigned long> indexes;
-};
+using ns::IndexPath;
 
-id indexPathWith(std::vector<unsigned long> indexes) {
-    auto* p = static_cast<IndexPath*>(autorelease(allocInstance(cls("NSIndexPath"))));
-    p->indexes = std::move(indexes);
-    return p;
-}
-id indexPathForRow(long row, long section) { return indexPathWith({(unsigned long)section, (unsigned long)row}); }
-id indexPathWithIndex(unsigned long index) { return indexPathWith({index}); }
+id indexPathForRow(long row, long section) { return ns::makeIndexPath({(unsigned long)section, (unsigned long)row}); }
 long pathAt(const IndexPath* p, size_t i) { return i < p->indexes.size() ? long(p->indexes[i]) : 0; }
 long pathSection(IndexPath* self, SEL) { return pathAt(self, 0); }
 long pathRow(IndexPath* self, SEL) { return pathAt(self, 1); }
-unsigned long pathLength(IndexPath* self, SEL) { return self->indexes.size(); }
-unsigned long indexAtPosition(IndexPath* self, SEL, unsigned long i) {
-    return i < self->indexes.size() ? self->indexes[i] : ~0ul;  // NSNotFound
-}
-bool pathIsEqual(IndexPath* self, SEL, id other) {
-    return isKindOf(other, cls("NSIndexPath")) && static_cast<IndexPath*>(other)->indexes == self->indexes;
-}
-unsigned long pathHash(IndexPath* self, SEL) {
-    unsigned long h = 0;
-    for (unsigned long i : self->indexes) h = h * 31 + i;
-    return h;
-}
-id pathCopy(IndexPath* self, SEL, id) { return self; }
-id pathDescription(IndexPath* self, SEL) {
-    char head[64];
-    std::snprintf(head, sizeof head, "<NSIndexPath: %p> {length = %zu, path = ", static_cast<void*>(self),
-                  self->indexes.size());
-    std::string text = head;
-    for (size_t i = 0; i < self->indexes.size(); ++i) text += (i ? " - " : "") + std::to_string(self->indexes[i]);
-    return ns::makeString(text + "}");
-}
 
 // ---- UITableViewCell ----------------------------------------------------------------
 
@@ -488,18 +460,42 @@ void setSearchPlaceholder(UISearchBar* self, SEL, id t) { self->placeholder = se
 id searchDelegate(UISearchBar* self, SEL) { return self->delegate.get(); }
 void setSearchDelegate(UISearchBar* self, SEL, id d) { self->delegate = d; }
 
+// A search bar can hold the keyboard focus. A process has one first
+// responder at a time; a search bar that becomes it is being edited, and
+// ending editing on it (or on a view holding it) lets it go. The search bar's
+// delegate hears both, as on the device.
+ui::Weak<>& firstResponder() {
+    static auto* responder = new ui::Weak<>;
+    return *responder;
+}
+
+void tellDelegate(id searchBar, SEL sel) {
+    id delegate = send<id>(searchBar, "delegate"_sel);
+    if (delegate && respondsTo(delegate, sel)) send(delegate, sel, searchBar);
+}
+
+bool isFirstResponder(ui::UIView* self, SEL) { return firstResponder().get() == self; }
+
+bool resignFirstResponder(ui::UIView* self, SEL) {
+    if (firstResponder().get() != self) return true;
+    firstResponder().reset();
+    tellDelegate(self, "searchBarTextDidEndEditing:"_sel);
+    return true;
+}
+
+bool becomeFirstResponder(ui::UIView* self, SEL) {
+    if (firstResponder().get() == self) return true;
+    if (id other = firstResponder().get()) send<bool>(other, "resignFirstResponder"_sel);
+    firstResponder().reset(self);
+    tellDelegate(self, "searchBarTextDidBeginEditing:"_sel);
+    return true;
+}
+
+bool endEditing(ui::UIView* self, SEL, bool) { return resignFirstResponder(self, nullptr); }
+
 }  // namespace
 
 void registerTables() {
-    if (!lookUpClass("NSIndexPath"))
-        ClassDef<IndexPath>("NSIndexPath", "NSObject")
-            .classMethod<indexPathWithIndex>("indexPathWithIndex:")
-            .method<pathLength>("length")
-            .method<indexAtPosition>("indexAtPosition:")
-            .method<pathIsEqual>("isEqual:")
-            .method<pathHash>("hash")
-            .method<pathCopy>("copyWithZone:")
-            .method<pathDescription>("description");
     ClassDef<IndexPath>(lookUpClass("NSIndexPath"))
         .classMethod<indexPathForRow>("indexPathForRow:inSection:")
         .classMethod<indexPathForRow>("indexPathForItem:inSection:")
@@ -575,7 +571,11 @@ void registerTables() {
         .method<searchPlaceholder>("placeholder")
         .method<setSearchPlaceholder>("setPlaceholder:")
         .method<searchDelegate>("delegate")
-        .method<setSearchDelegate>("setDelegate:");
+        .method<setSearchDelegate>("setDelegate:")
+        .method<isFirstResponder>("isFirstResponder")
+        .method<becomeFirstResponder>("becomeFirstResponder")
+        .method<resignFirstResponder>("resignFirstResponder")
+        .method<endEditing>("endEditing:");
 }
 
 }  // namespace ui

@@ -22,6 +22,7 @@ void registerPrivateClasses();
 void registerTables();
 void registerTabBarController();
 void registerDateLabel();
+void registerInputControls();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -46,6 +47,7 @@ void registerUIKit() {
     registerTables();
     registerTabBarController();
     registerDateLabel();
+    registerInputControls();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

@@ -21,6 +21,7 @@
 #include "Install.h"
 #include "Registration.h"
 #include "Request.h"
+#include "Studio.h"
 
 namespace sim {
 
@@ -200,6 +201,11 @@ int run(int argc, char** argv) {
     CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
     defaults->prefix_command();
 
+    int servePort = 8411;
+    CLI::App* serve = app.add_subcommand("serve", "serve the studio, the settings pane beside the device, on 127.0.0.1");
+    serve->add_option("--port", servePort, "the port (0: any free one); the address is printed on start")
+        ->check(CLI::Range(0, 65535));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -222,12 +228,14 @@ int run(int argc, char** argv) {
     if (!locale.empty()) request.device.locale = locale;
     if (!profile.empty()) request.device.profile = profile;
     if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+    if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
     device::saveStateIfNew();
 
     if (*defaults) {
         ns::registerFoundation();
         return runDefaults(defaults->remaining());
     }
+    if (*serve) return studio::serve(request.root, servePort);
     if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
     if (*runCommand) {
         runOptions.base = request;

@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "Device.h"
 #include "LoadReport.h"
+#include "PaneProcess.h"
 #include "Serve.h"
 #include "Surfaces.h"
 
@@ -24,6 +25,7 @@ json toJson(const Request& r) {
            {"expressions", r.expressions}, {"surface", r.surface}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
+    if (!r.pane.empty()) j["pane"] = r.pane;
     if (r.device.time) j["time"] = *r.device.time;
     if (r.device.locale) j["locale"] = *r.device.locale;
     if (r.device.profile) j["profile"] = *r.device.profile;
@@ -41,6 +43,7 @@ Request requestFromJson(const json& j) {
     r.out = j.at("out");
     const json& p = j.at("process");
     r.process = {p.at("name"), p.at("path"), p.at("arguments").get<std::vector<std::string>>(), p.at("hasProcessInfo")};
+    if (j.contains("pane")) r.pane = j["pane"].get<std::string>();
     if (j.contains("time")) r.device.time = j["time"].get<double>();
     if (j.contains("locale")) r.device.locale = j["locale"].get<std::string>();
     if (j.contains("profile")) r.device.profile = j["profile"].get<std::string>();
@@ -108,6 +111,7 @@ int carryOut(const Request& request) {
         if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }
+    if (request.command == "pane") return studio::answerPaneQuestion(request.pane);
     console::Options options{request.json};
     if (request.command == "eval") return console::evaluateAll(request.expressions, options, std::cout, std::cerr);
     if (request.command == "console") return console::runConsole(std::cin, std::cout, std::cerr, isatty(0), options);

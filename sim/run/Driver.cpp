@@ -573,17 +573,29 @@ private:
         return (fs::temp_directory_path() / ("ardsim-run-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".png")).string();
     }
 
+    // The devices a screenshot shows: both under --compare, unless it names one.
+    std::vector<SimDevice*> shownIn(const json& r) {
+        std::vector<SimDevice*> shown;
+        for (SimDevice& d : devices_) shown.push_back(&d);
+        if (!r.contains("device")) return shown;
+        std::string which = text(r, "device");
+        if (which != "tweaked" && which != "stock") throw Refused{"'device' is tweaked or stock"};
+        if (which == "stock" && devices_.size() < 2) throw Refused{"no stock device runs without --compare"};
+        return {shown[which == "stock" ? 1 : 0]};
+    }
+
     json screenshot(const json& r) {
         std::optional<std::string> file;
         if (r.contains("file")) file = fs::absolute(text(r, "file")).string();
+        std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
-        for (size_t i = 0; i < devices_.size(); ++i) {
-            frames.push_back(devices_.size() == 1 && file ? *file : temporaryFrame(i));
-            json answer = toChild(devices_[i], devices_[i].front(), {{"do", "frame"}, {"file", frames.back()}});
+        for (size_t i = 0; i < shown.size(); ++i) {
+            frames.push_back(shown.size() == 1 && file ? *file : temporaryFrame(i));
+            json answer = toChild(*shown[i], shown[i]->front(), {{"do", "frame"}, {"file", frames.back()}});
             if (!answer.value("ok", false)) throw Refused{answer.value("error", "cannot draw the frame")};
         }
         std::string picture = frames[0];
-        if (devices_.size() == 2) {
+        if (shown.size() == 2) {
             picture = file ? *file : temporaryFrame(2);
             bool composed = composeSideBySide(frames[1], frames[0], picture);
             for (const std::string& f : frames) fs::remove(f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "UIKit.h"
 
 using namespace rt;
 
@@ -180,6 +181,28 @@ TEST_F(HookingContract, ReplacementWithAnotherEncodingIsRefused) {
     EXPECT_EQ(send<int>(square, "sides"_sel), 5);
     EXPECT_EQ(send<long>(square, "combine:twice:plus:"_sel, 1L, true, 2.0), 6);
     EXPECT_TRUE(calls.empty());
+}
+
+Orig<void(CGRect)> setBoundsOrig;
+void setBounds(id self, SEL cmd, CGRect bounds) {
+    bounds.size.width *= 2;
+    setBoundsOrig(self, cmd, bounds);
+}
+Orig<void(CGPoint)> pointForRectOrig;
+void pointForRect(id, SEL, CGPoint) {}
+
+// Structures travel by value and are matched by their encoding: the
+// device's geometry header and the Objective-C compiler write the same one.
+TEST_F(HookingContract, StructureArgumentsAreHookedByTheirEncoding) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(hook("Shape", "setBounds:", pointForRect, pointForRectOrig));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "replacement v@:{CGPoint=dd} does not match method v@:{CGRect={CGPoint=dd}{CGSize=dd}}"),
+              std::string::npos);
+    ASSERT_TRUE(hook("Shape", "setBounds:", setBounds, setBoundsOrig));
+    id square = make("Square");
+    send(square, "setBounds:"_sel, CGRect{{1, 2}, {3, 4}});
+    EXPECT_EQ(send<CGRect>(square, "bounds"_sel), (CGRect{{1, 2}, {6, 4}}));
 }
 
 Orig<int()> secondSlot, triangleSlot;

@@ -305,3 +305,32 @@ TEST(Ardsim, ARefusedSurfaceRendersWhatTheScreenShowsInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device has its boot time once it is made, or once it boots when its
+// stored state (from before boot times were kept) has none: the About
+// page's uptime counts from there.
+TEST(Ardsim, ADeviceMadeOrBootedCountsItsUptimeFromThen) {
+    struct Case {
+        const char* name;
+        const char* storedState;  // "" for a device made by this run
+    } cases[] = {{"made", ""}, {"stored without a boot time", R"({"udid": "0000", "locale": "en_US"})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDevice device;
+        if (*c.storedState) {
+            fs::create_directories(device.root() / ".ardsim");
+            std::ofstream(device.root() / ".ardsim" / "device.json") << c.storedState;
+        }
+        CommandResult first = runArdsim(device.root(), {"--time", "2026-12-18T15:45:00", "boot", "SpringBoard"});
+        ASSERT_EQ(first.status, 0) << first.err;
+        CommandResult shown = runArdsim(device.root(), {"device"});
+        EXPECT_NE(shown.out.find("booted       2026-12-18 15:45:00 UTC"), std::string::npos) << shown.out;
+        CommandResult later = runArdsim(device.root(), {"--time", "2026-12-18T17:50:30", "eval", "Preferences",
+                                                        "[LUMDevice deviceUptime]"});
+        EXPECT_EQ(later.out, "\"2 hours, 5 minutes\"\n") << later.err;
+    }
+}
+
+}  // namespace

@@ -79,6 +79,8 @@ TEST(RunningDevice, MalformedRequestsEachGetAnErrorAndTheDeviceKeepsAnswering) {
         "{\"request\": \"power\", \"action\": \"explode\"}",
         "{\"request\": \"alertAction\", \"title\": \"Yes\"}",
         "{\"request\": \"screenshot\", \"file\": 5}",
+        "{\"request\": \"screenshot\", \"device\": \"both\"}",
+        "{\"request\": \"screenshot\", \"device\": \"stock\"}",  // no stock device without --compare
         "{\"request\": \"clock\", \"realTime\": \"sometimes\"}",
         "{\"request\": \"boot\"}",
     };

@@ -17,7 +17,7 @@ struct UIColor;
 
 namespace controlcenter {
 
-void registerMaterials();    // MTMaterialView and the glyph view
+void registerGlyphs();       // the glyph view
 void registerModules();      // module containers, buttons, media, connectivity
 void registerSliders();      // CCUIBaseSliderView and its subclasses
 void registerOverlay();      // the overlay, its status bar and the presenting controller

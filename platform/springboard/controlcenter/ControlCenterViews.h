@@ -8,6 +8,7 @@
 #include "ClassDef.h"
 #include "UIView.h"
 #include "UIViewController.h"
+#include "materials/Materials.h"
 
 namespace controlcenter {
 
@@ -15,17 +16,11 @@ using rt::id;
 using rt::Ref;
 using rt::SEL;
 
-// The looks an MTMaterialView is made with.
-enum MaterialRecipe : long {
-    kRecipeBackdrop = 1,  // the dimmed blur behind the whole overlay
-    kRecipeModule = 2,    // a module's platter
-    kRecipeTrack = 3,     // a slider's track
-    kRecipeArtwork = 4,   // the media module's artwork placeholder
-};
-
-struct MTMaterialView : ui::UIView {
-    long recipe = 0;
-};
+using materials::MTMaterialView;
+using materials::kRecipeArtwork;
+using materials::kRecipeBackdrop;
+using materials::kRecipeModule;
+using materials::kRecipeTrack;
 
 // A module's or slider's glyph, drawn in the view's tint colour.
 struct CCUICAPackageView : ui::UIView {

@@ -234,7 +234,8 @@ void registerOverlay() {
 
 void registerControlCenter() {
     if (lookUpClass("CCUIBaseSliderView")) return;
-    registerMaterials();
+    materials::registerMaterials();
+    registerGlyphs();
     registerSliders();
     registerModules();
     registerOverlay();

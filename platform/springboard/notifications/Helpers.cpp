@@ -1,10 +1,12 @@
-// Small pieces the notification views share: making views, the app's icon
-// and name for a notification, and filling a content view from a request.
+// Small pieces the notification views share: making views and their light
+// material, the app's icon and name for a notification, and filling a
+// content view from a request.
 #include <cctype>
 
 #include "Device.h"
 #include "Foundation.h"
 #include "NotificationViews.h"
+#include "UIColor.h"
 #include "Values.h"
 
 namespace nc {
@@ -28,6 +30,13 @@ id makeLabel(double size, bool bold) {
 }
 
 void setFrame(id view, CGRect frame) { send(view, "setFrame:"_sel, frame); }
+
+id makeMaterial() {
+    id material = make("MTMaterialView");
+    send(material, "setBackgroundColor:"_sel, static_cast<id>(ui::makeWhite(0.96, 0.9)));
+    send(send<id>(material, "layer"_sel), "setCornerRadius:"_sel, kPlatterCornerRadius);
+    return material;
+}
 
 id applicationIcon(id bundleIdentifier) {
     if (!bundleIdentifier) return nullptr;

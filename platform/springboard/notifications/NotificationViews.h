@@ -12,6 +12,7 @@
 #include "ClassDef.h"
 #include "UIView.h"
 #include "UIViewController.h"
+#include "materials/Materials.h"
 
 namespace nc {
 
@@ -135,9 +136,7 @@ void setFrame(id view, CGRect frame);
 // How far a cell's scroll view moves for a swipe that shows its action buttons.
 double revealedWidth(NCNotificationListCell* cell);
 
-// The styling a material gives text over it: a blend filter on the label's
-// layer and a lowered opacity, both undone by the layer's mt_removeAllVisualStyling.
-void applyVisualStyling(id view, double opacity);
+using materials::applyVisualStyling;
 
 // The app's icon as the home screen shows it, nothing when the app is not
 // installed or has none; its display name, or the identifier's last part.
@@ -147,7 +146,6 @@ std::string applicationName(id bundleIdentifier);
 // Fills a content view (or a short look, or an expanded platter) from a request.
 void configureContent(id contentView, NCNotificationRequest* request);
 
-void registerMaterials();
 void registerDateLabels();
 void registerContentViews();
 void registerPlatters();

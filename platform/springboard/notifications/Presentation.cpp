@@ -120,7 +120,7 @@ bool renderScreen(Kind kind, const std::string& hostPath) {
 void registerNotifications() {
     if (lookUpClass("NCNotificationShortLookView")) return;
     ui::registerUIKit();
-    registerMaterials();
+    materials::registerMaterials();
     registerDateLabels();
     registerContentViews();
     registerPlatters();

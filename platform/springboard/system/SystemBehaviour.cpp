@@ -229,17 +229,13 @@ void registerSystemBehaviour() {
     ClassDef<SBIdleTimerGlobalStateMonitor>("SBIdleTimerGlobalStateMonitor", "NSObject")
         .method<pocketStateDidChange>("pocketStateMonitor:pocketStateDidChangeFrom:to:")
         .method<monitorPocketState>("pocketState");
-    if (!lookUpClass("CMPocketStateManager"))
-        ClassDef<CMPocketStateManager>("CMPocketStateManager", "NSObject").method<sensorState>("pocketState");
+    ClassDef<CMPocketStateManager>("CMPocketStateManager", "NSObject").method<sensorState>("pocketState");
 
-    // The home screen's application object. Another surface may have made
-    // the class already; the lock button is added to it where it lacks one.
-    Class application = lookUpClass("SpringBoard");
-    if (!application) application = ClassDef<ui::UIApplication>("SpringBoard", "UIApplication");
-    if (!methodImplementation(application, "_simulateLockButtonPress"_sel))
-        ClassDef<ui::UIApplication>(application).method<simulateLockButtonPress>("_simulateLockButtonPress");
-    if (!methodImplementation(application, "isLocked"_sel))
-        ClassDef<ui::UIApplication>(application).method<applicationIsLocked>("isLocked");
+    // The home screen's application object, with its lock button.
+    Class application = ClassDef<ui::UIApplication>("SpringBoard", "UIApplication")
+                            .method<simulateLockButtonPress>("_simulateLockButtonPress")
+                            .method<applicationIsLocked>("isLocked")
+                            .cls();
     // Made now, so that every sharedApplication in this process is the home screen's.
     AutoreleasePool pool;
     send<id>(application, "sharedApplication"_sel);

@@ -1,8 +1,6 @@
-// The materials and glyphs Control Center is drawn with: MTMaterialView, a
-// translucent platter whose look comes from its recipe, and
-// CCUICAPackageView, the glyph of a module or slider, drawn in its tint.
-// Glyphs the UI framework has as system symbols are drawn from those; the
-// rest are drawn here.
+// The glyphs Control Center is drawn with: CCUICAPackageView, the glyph of
+// a module or slider, drawn in its tint. Glyphs the UI framework has as
+// system symbols are drawn from those; the rest are drawn here.
 #include <cairo.h>
 
 #include <cmath>
@@ -23,34 +21,6 @@ using namespace rt;
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-// ---- MTMaterialView ----------------------------------------------------------------------
-
-ui::UIColor* recipeColour(long recipe) {
-    switch (recipe) {
-        case kRecipeBackdrop: return ui::makeWhite(0, 0.7);
-        case kRecipeModule: return ui::makeWhite(0.3, 0.88);
-        case kRecipeTrack: return ui::makeWhite(0.3, 0.88);
-        case kRecipeArtwork: return ui::makeWhite(0.45, 1);
-        default: return ui::makeWhite(0.5, 0.3);
-    }
-}
-
-void applyRecipe(MTMaterialView* self, long recipe) {
-    self->recipe = recipe;
-    send(self, "setBackgroundColor:"_sel, static_cast<id>(recipeColour(recipe)));
-}
-
-id materialViewWithRecipe(long recipe) {
-    id view = send<id>(send<id>(lookUpClass("MTMaterialView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
-    applyRecipe(static_cast<MTMaterialView*>(view), recipe);
-    return view;
-}
-
-long materialRecipe(MTMaterialView* self, SEL) { return self->recipe; }
-void setMaterialRecipe(MTMaterialView* self, SEL, long recipe) { applyRecipe(self, recipe); }
-
-void layoutMaterial(MTMaterialView* self, SEL cmd) { sendSuper(lookUpClass("MTMaterialView"), self, cmd); }
 
 // ---- CCUICAPackageView ---------------------------------------------------------------------
 
@@ -202,12 +172,7 @@ void CCUICAPackageView::drawContent(cairo_t* cr) {
     if (tint) drawGlyph(cr, ns::stringValue(packageName), bounds(), *tint);
 }
 
-void registerMaterials() {
-    ClassDef<MTMaterialView>("MTMaterialView", "UIView")
-        .classMethod<materialViewWithRecipe>("materialViewWithRecipe:")
-        .method<materialRecipe>("recipe")
-        .method<setMaterialRecipe>("setRecipe:")
-        .method<layoutMaterial>("layoutSubviews");
+void registerGlyphs() {
     ClassDef<CCUICAPackageView>("CCUICAPackageView", "UIView")
         .method<packageName>("packageName")
         .method<setPackageName>("setPackageName:");

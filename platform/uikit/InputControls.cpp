@@ -1,8 +1,6 @@
-// The controls settings rows hold that this process's UI framework lacks:
-// sliders, text fields and segmented controls. Each reports a change the way
-// the device's does (value changed; editing ended), and draws itself so that
-// a rendered page shows its state. A framework that brings its own of one of
-// these keeps it.
+// The controls that take a value: sliders, text fields and segmented
+// controls. Each reports a change the way the device's does (value changed;
+// editing ended), and draws itself so that a rendered page shows its state.
 #include <cairo.h>
 
 #include <algorithm>
@@ -10,11 +8,11 @@
 #include <numbers>
 
 #include "Foundation.h"
-#include "PreferencesParts.h"
 #include "UIKit.h"
 #include "UIView.h"
+#include "Values.h"
 
-namespace prefs {
+namespace ui {
 
 using namespace rt;
 
@@ -248,50 +246,47 @@ void layoutSegments(UISegmentedControl* self, SEL) {
 
 }  // namespace
 
-void registerControls() {
-    if (!cls("UISlider"))
-        ClassDef<UISlider>("UISlider", "UIControl")
-            .method<sliderValue>("value")
-            .method<setSliderValue>("setValue:")
-            .method<setSliderValueAnimated>("setValue:animated:")
-            .method<sliderMinimum>("minimumValue")
-            .method<setSliderMinimum>("setMinimumValue:")
-            .method<sliderMaximum>("maximumValue")
-            .method<setSliderMaximum>("setMaximumValue:")
-            .method<sliderContinuous>("isContinuous")
-            .method<setSliderContinuous>("setContinuous:")
-            .method<sliderTrackTint>("minimumTrackTintColor")
-            .method<setSliderTrackTint>("setMinimumTrackTintColor:");
-    if (!cls("UITextField"))
-        ClassDef<UITextField>("UITextField", "UIControl")
-            .method<fieldText>("text")
-            .method<setFieldText>("setText:")
-            .method<fieldPlaceholder>("placeholder")
-            .method<setFieldPlaceholder>("setPlaceholder:")
-            .method<fieldAlignment>("textAlignment")
-            .method<setFieldAlignment>("setTextAlignment:")
-            .method<fieldFont>("font")
-            .method<setFieldFont>("setFont:")
-            .method<fieldDelegate>("delegate")
-            .method<setFieldDelegate>("setDelegate:")
-            .method<keyboardType>("keyboardType")
-            .method<setKeyboardType>("setKeyboardType:")
-            .method<isSecure>("isSecureTextEntry")
-            .method<setSecure>("setSecureTextEntry:")
-            .method<isEditing>("isEditing")
-            .method<becomeFirstResponder>("becomeFirstResponder")
-            .method<resignFirstResponder>("resignFirstResponder")
-            .method<layoutField>("layoutSubviews");
-    if (!cls("UISegmentedControl"))
-        ClassDef<UISegmentedControl>("UISegmentedControl", "UIControl")
-            .method<initWithItems>("initWithItems:")
-            .method<insertSegment>("insertSegmentWithTitle:atIndex:animated:")
-            .method<numberOfSegments>("numberOfSegments")
-            .method<titleForSegment>("titleForSegmentAtIndex:")
-            .method<removeAllSegments>("removeAllSegments")
-            .method<selectedSegment>("selectedSegmentIndex")
-            .method<setSelectedSegment>("setSelectedSegmentIndex:")
-            .method<layoutSegments>("layoutSubviews");
+void registerInputControls() {
+    ClassDef<UISlider>("UISlider", "UIControl")
+        .method<sliderValue>("value")
+        .method<setSliderValue>("setValue:")
+        .method<setSliderValueAnimated>("setValue:animated:")
+        .method<sliderMinimum>("minimumValue")
+        .method<setSliderMinimum>("setMinimumValue:")
+        .method<sliderMaximum>("maximumValue")
+        .method<setSliderMaximum>("setMaximumValue:")
+        .method<sliderContinuous>("isContinuous")
+        .method<setSliderContinuous>("setContinuous:")
+        .method<sliderTrackTint>("minimumTrackTintColor")
+        .method<setSliderTrackTint>("setMinimumTrackTintColor:");
+    ClassDef<UITextField>("UITextField", "UIControl")
+        .method<fieldText>("text")
+        .method<setFieldText>("setText:")
+        .method<fieldPlaceholder>("placeholder")
+        .method<setFieldPlaceholder>("setPlaceholder:")
+        .method<fieldAlignment>("textAlignment")
+        .method<setFieldAlignment>("setTextAlignment:")
+        .method<fieldFont>("font")
+        .method<setFieldFont>("setFont:")
+        .method<fieldDelegate>("delegate")
+        .method<setFieldDelegate>("setDelegate:")
+        .method<keyboardType>("keyboardType")
+        .method<setKeyboardType>("setKeyboardType:")
+        .method<isSecure>("isSecureTextEntry")
+        .method<setSecure>("setSecureTextEntry:")
+        .method<isEditing>("isEditing")
+        .method<becomeFirstResponder>("becomeFirstResponder")
+        .method<resignFirstResponder>("resignFirstResponder")
+        .method<layoutField>("layoutSubviews");
+    ClassDef<UISegmentedControl>("UISegmentedControl", "UIControl")
+        .method<initWithItems>("initWithItems:")
+        .method<insertSegment>("insertSegmentWithTitle:atIndex:animated:")
+        .method<numberOfSegments>("numberOfSegments")
+        .method<titleForSegment>("titleForSegmentAtIndex:")
+        .method<removeAllSegments>("removeAllSegments")
+        .method<selectedSegment>("selectedSegmentIndex")
+        .method<setSelectedSegment>("setSelectedSegmentIndex:")
+        .method<layoutSegments>("layoutSubviews");
 }
 
-}  // namespace prefs
+}  // namespace ui

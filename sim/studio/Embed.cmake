@@ -1,0 +1,20 @@
+# Writes the studio page's files into a C++ source as byte arrays, so the
+# server answers from a fixed set and never opens a file a request names.
+#   cmake -DOUT=StaticFiles.cpp -DFILES="a.html;b.js" -P Embed.cmake
+set(body "// Made by Embed.cmake from sim/studio/page; do not edit.\n#include \"StaticFiles.h\"\n\nnamespace studio {\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR size "${length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char file${index}[] = {${bytes}};\n")
+  string(APPEND table "        {\"${name}\", std::string_view(reinterpret_cast<const char*>(file${index}), ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\n}  // namespace\n\nconst std::vector<StaticFile>& staticFiles() {\n    static const std::vector<StaticFile> all{\n${table}    };\n    return all;\n}\n\n}  // namespace studio\n")
+file(WRITE ${OUT}.new "${body}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

@@ -1,0 +1,108 @@
+// The studio's running device (see RunningDevice.h).
+#include "RunningDevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Children.h"
+
+namespace studio {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kAnswerTimeoutMs = 60000;
+constexpr size_t kLongestAnswer = 64 << 20;  // a base64 frame of two 3x screens fits many times over
+
+json failure(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+
+bool writeAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+RunningDevice::~RunningDevice() {
+    std::lock_guard<std::mutex> one(channel_);
+    stop();
+}
+
+bool RunningDevice::start() {
+    std::vector<std::string> args;
+    if (time_) args = {"--time", *time_};
+    args.insert(args.end(), {"run", "--compare"});
+    Spawned child = spawnArdsim(root_, args);
+    if (child.pid < 0) return false;
+    pid_ = child.pid;
+    requests_ = child.stdinFd;
+    answers_ = child.stdoutFd;
+    pending_.clear();
+    return true;
+}
+
+void RunningDevice::stop() {
+    if (pid_ < 0) return;
+    writeAll(requests_, "{\"request\":\"quit\"}\n");
+    close(requests_);
+    close(answers_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+std::optional<std::string> RunningDevice::readLine() {
+    char buffer[1 << 16];
+    for (;;) {
+        size_t end = pending_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return line;
+        }
+        if (pending_.size() > kLongestAnswer) return std::nullopt;
+        pollfd fd{answers_, POLLIN, 0};
+        int ready = poll(&fd, 1, kAnswerTimeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        ssize_t n = read(answers_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        pending_.append(buffer, size_t(n));
+    }
+}
+
+json RunningDevice::ask(const json& request) {
+    std::lock_guard<std::mutex> one(channel_);
+    if (pid_ < 0 && !start()) return failure("the device cannot be started");
+    std::optional<std::string> line;
+    if (writeAll(requests_, request.dump() + "\n")) line = readLine();
+    json answer = line ? json::parse(*line, nullptr, false) : json();
+    if (!answer.is_object()) {
+        // A device that stopped answering is ended; the next request starts a new one.
+        kill(pid_, SIGKILL);
+        stop();
+        return failure("the device stopped answering");
+    }
+    return answer;
+}
+
+void RunningDevice::restart(std::optional<std::string> time) {
+    std::lock_guard<std::mutex> one(channel_);
+    stop();
+    time_ = std::move(time);
+}
+
+}  // namespace studio

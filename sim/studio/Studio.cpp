@@ -1,0 +1,462 @@
+// The studio's server (see Studio.h). It listens on loopback only, answers
+// only requests addressed to that address (no other host name reaches it),
+// takes changes only from its own page (the Origin of every request that
+// changes state is checked), bounds what it reads, and answers paths from
+// a fixed set of routes and built-in files: nothing a request names is
+// ever opened on disk.
+#include "Studio.h"
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+#include "Catalogue.h"
+#include "Children.h"
+#include "Device.h"
+#include "RunningDevice.h"
+#include "StaticFiles.h"
+
+namespace studio {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxBody = 16 * 1024;
+constexpr size_t kMaxWord = 200;
+
+struct Refused {
+    int status;
+    std::string message;
+};
+
+// The first line a command printed on its error stream, without the tool's name.
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.rfind("ardsim: ", 0) == 0) line.erase(0, 8);
+    return line.empty() ? "the device did not answer" : line;
+}
+
+std::string contentType(std::string_view name) {
+    if (name.ends_with(".html")) return "text/html; charset=utf-8";
+    if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
+    if (name.ends_with(".css")) return "text/css; charset=utf-8";
+    return "application/octet-stream";
+}
+
+// The text a settings write takes for a value the page sent.
+std::string valueText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>() ? "YES" : "NO";
+    if (value.is_number()) return value.dump();
+    throw Refused{400, "a value is a text, a number or a Boolean"};
+}
+
+std::optional<double> numberIn(const std::string& text) {
+    char* end = nullptr;
+    double n = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end) return std::nullopt;
+    return n;
+}
+
+// The type a key is written with: the catalogue's; the master switch is a
+// Boolean; the few keys no module reads take the type of their row's default.
+std::string typeFlag(const std::string& key, const json& row) {
+    core::KeyType type = core::KeyType::string;
+    if (const core::KeySpec* spec = core::keySpec(key)) type = spec->type;
+    else if (key == ARD_MASTER_SWITCH) type = core::KeyType::boolean;
+    else if (const json& d = row.value("default", json()); d.is_boolean()) type = core::KeyType::boolean;
+    else if (d.is_number_integer()) type = core::KeyType::integer;
+    else if (d.is_number()) type = core::KeyType::doubleFloat;
+    switch (type) {
+        case core::KeyType::boolean: return "-bool";
+        case core::KeyType::integer: return "-int";
+        case core::KeyType::floating:
+        case core::KeyType::doubleFloat: return "-float";
+        case core::KeyType::string: return "-string";
+        case core::KeyType::list: return "-array";
+    }
+    return "-string";
+}
+
+// A list row takes one of its choices, a slider a number within its bounds.
+void checkAllowed(const json& row, const std::string& text) {
+    std::string label = row.value("label", row.value("key", ""));
+    if (row.contains("choices")) {
+        for (const json& choice : row["choices"]) {
+            const json& v = choice["value"];
+            if (v.is_string() ? v.get<std::string>() == text
+                              : v.is_number() && numberIn(text) && *numberIn(text) == v.get<double>())
+                return;
+        }
+        throw Refused{422, "\"" + text + "\" is not one of the choices of " + label};
+    }
+    if (row.value("cell", "") == "PSSliderCell" && row.contains("min") && row.contains("max")) {
+        auto n = numberIn(text);
+        if (n && (*n < row["min"].get<double>() || *n > row["max"].get<double>()))
+            throw Refused{422, text + " is outside the range of " + label + ", " + row["min"].dump() + " to " +
+                                   row["max"].dump()};
+    }
+}
+
+std::string base64Decoded(const std::string& text) {
+    auto digit = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        return c == '+' ? 62 : c == '/' ? 63 : -1;
+    };
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int d = digit(c);
+        if (d < 0) continue;  // padding
+        bits = (bits << 6) | unsigned(d);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(char((bits >> count) & 0xff));
+        }
+    }
+    return out;
+}
+
+const json* rowWithKey(const json& page, const std::string& key) {
+    for (const json& group : page["groups"])
+        for (const json& row : group["rows"])
+            if (row.value("key", "") == key) return &row;
+    return nullptr;
+}
+
+json parseBody(const httplib::Request& req) {
+    json body = json::parse(req.body, nullptr, false);
+    if (!body.is_object()) throw Refused{400, "the request's body is not a JSON object"};
+    return body;
+}
+
+class Studio {
+public:
+    Studio(std::string root, int port) : root_(std::move(root)), port_(port) {}
+
+    int run() {
+        configure();
+        if (port_ == 0) port_ = server_.bind_to_any_port("127.0.0.1");
+        else if (!server_.bind_to_port("127.0.0.1", port_)) port_ = -1;
+        if (port_ <= 0) {
+            std::fprintf(stderr, "ardsim: cannot listen on 127.0.0.1 (is the port taken?)\n");
+            return 1;
+        }
+        std::printf("ardsim: the studio for %s is at http://127.0.0.1:%d/\n", root_.c_str(), port_);
+        std::fflush(stdout);
+        std::thread stopper = stopOnSignal();
+        server_.listen_after_bind();
+        stopper.join();
+        return 0;
+    }
+
+private:
+    // SIGINT and SIGTERM are waited for by a thread of their own, which stops the server.
+    std::thread stopOnSignal() {
+        return std::thread([this] {
+            sigset_t stops;
+            sigemptyset(&stops);
+            sigaddset(&stops, SIGINT);
+            sigaddset(&stops, SIGTERM);
+            int signal = 0;
+            sigwait(&stops, &signal);
+            server_.stop();
+        });
+    }
+
+    bool hostAllowed(const std::string& host) const {
+        std::string port = ":" + std::to_string(port_);
+        return host == "127.0.0.1" + port || host == "localhost" + port;
+    }
+    bool originAllowed(const std::string& origin) const {
+        std::string port = ":" + std::to_string(port_);
+        return origin == "http://127.0.0.1" + port || origin == "http://localhost" + port;
+    }
+
+    static void answer(httplib::Response& res, int status, const json& body) {
+        res.status = status;
+        res.set_content(body.dump(), "application/json");
+    }
+
+    // The gate every request passes before it is routed, and before a body is read.
+    httplib::Server::HandlerResponse gate(const httplib::Request& req, httplib::Response& res) const {
+        if (!hostAllowed(req.get_header_value("Host"))) {
+            answer(res, 403, {{"error", "this studio answers only at http://127.0.0.1:" + std::to_string(port_) + "/"}});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+        if (!originAllowed(req.get_header_value("Origin"))) {
+            answer(res, 403, {{"error", "changes are taken only from the studio's own page"}});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+            answer(res, 415, {{"error", "changes are sent as JSON"}});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    // Runs a handler, turning a refusal into its answer.
+    template <class F>
+    auto guarded(F f) {
+        return [this, f](const httplib::Request& req, httplib::Response& res) {
+            try {
+                f(req, res);
+            } catch (const Refused& refused) {
+                answer(res, refused.status, {{"error", refused.message}});
+            }
+        };
+    }
+
+    json ask(const json& question) const {
+        Finished f = askPane(root_, question.dump());
+        json answered = json::parse(f.out, nullptr, false);
+        if (!answered.is_object()) throw Refused{500, "the settings pane did not answer: " + firstLine(f.err)};
+        if (answered.contains("error")) throw Refused{404, answered["error"].get<std::string>()};
+        return answered;
+    }
+
+    static json pathOf(const json& body) {
+        json path = body.value("path", json::array());
+        if (!path.is_array()) throw Refused{400, "a page path is a list of row names"};
+        for (const json& step : path)
+            if (!step.is_string() || step.get<std::string>().size() > kMaxWord) throw Refused{400, "a page path is a list of row names"};
+        return path;
+    }
+
+    void write(const std::string& domain, const std::string& key, const std::string& flag,
+               const std::vector<std::string>& words) const {
+        std::vector<std::string> args{"defaults", "write", domain, key, flag};
+        args.insert(args.end(), words.begin(), words.end());
+        Finished f = runArdsim(root_, args);
+        if (f.status != 0) throw Refused{422, firstLine(f.err)};
+    }
+
+    // A row's new value, checked against the row the page offers for the key.
+    void setValue(const json& body) {
+        std::lock_guard<std::mutex> one(changes_);
+        json page = ask({{"path", pathOf(body)}});
+        if (body.contains("app")) return pickApplication(page, body);
+        std::string key = body.value("key", "");
+        const json* row = rowWithKey(page, key);
+        if (!row) throw Refused{404, "no row of " + page.value("title", std::string()) + " sets \"" + key + "\""};
+        std::string domain = row->value("defaults", "");
+        if (domain.empty()) throw Refused{404, "the row for " + key + " names no settings domain"};
+        std::string text = valueText(body.value("value", json()));
+        if (text.size() > kMaxWord) throw Refused{422, "a value is at most " + std::to_string(kMaxWord) + " characters"};
+        checkAllowed(*row, text);
+        std::string flag = typeFlag(key, *row);
+        if (flag == "-array") throw Refused{422, "a list of applications is changed one application at a time"};
+        write(domain, key, flag, {text});
+    }
+
+    // The app picker: the opener's list gains the application or loses it,
+    // keeping the order in which they were picked.
+    void pickApplication(const json& page, const json& body) {
+        if (!page.contains("opener") || !body["app"].is_string()) throw Refused{404, "this page picks no applications"};
+        const json& opener = page["opener"];
+        std::string app = body["app"];
+        bool known = false;
+        for (const json& group : page["groups"])
+            for (const json& row : group["rows"]) known = known || row.value("bundleIdentifier", "") == app;
+        if (!known) throw Refused{404, "no application " + app + " is installed"};
+        std::vector<std::string> list;
+        for (const json& item : opener.value("value", json::array()))
+            if (item.is_string() && item != app) list.push_back(item);
+        if (body.value("on", false)) list.push_back(app);
+        write(opener.value("defaults", ""), opener.value("key", ""), "-array", list);
+    }
+
+    // A button of the pane; the power actions its confirmation asks for
+    // (Apply's respring) are carried out by the running device.
+    json press(const json& body) {
+        if (!body.value("press", json()).is_string()) throw Refused{400, "press names a button"};
+        json question{{"path", pathOf(body)}, {"press", body["press"]}};
+        if (body.contains("choose")) question["choose"] = body["choose"];
+        std::lock_guard<std::mutex> one(changes_);
+        json answered = ask(question);
+        for (const json& action : answered.value("powerRequests", json::array())) {
+            json done = device_.ask({{"request", "power"}, {"action", action}});
+            if (!done.value("ok", false)) throw Refused{500, done.value("error", "the device did not respring")};
+        }
+        return answered;
+    }
+
+    json askDevice(const json& request) {
+        json answer = device_.ask(request);
+        if (!answer.value("ok", false)) throw Refused{422, answer.value("error", "the device did not answer")};
+        return answer;
+    }
+
+    // The tweaked device's frame, the stock one's, or both side by side.
+    std::string frame(const std::string& look) {
+        json request{{"request", "screenshot"}};
+        if (look == "tweaked" || look == "stock") request["device"] = look;
+        else if (look != "compare") throw Refused{400, "a look is tweaked, stock or compare"};
+        std::string png = base64Decoded(askDevice(request).value("png", ""));
+        if (png.empty()) throw Refused{500, "the device drew no frame"};
+        return png;
+    }
+
+    // A finger on the screen or a press of a button, checked field by field
+    // before it reaches the device.
+    json touch(const json& body) {
+        auto number = [&](const char* name) {
+            const json& v = body.value(name, json());
+            if (!v.is_number()) throw Refused{400, std::string("'") + name + "' is a number"};
+            return v.get<double>();
+        };
+        std::string kind = body.value("kind", "");
+        json request{{"request", kind}};
+        if (kind == "tap") request.update({{"x", number("x")}, {"y", number("y")}, {"duration", number("duration")}});
+        else if (kind == "swipe")
+            request.update({{"x1", number("x1")}, {"y1", number("y1")}, {"x2", number("x2")}, {"y2", number("y2")},
+                            {"duration", number("duration")}});
+        else if (kind == "button") {
+            std::string button = body.value("button", "");
+            if (button != "side" && button != "home") throw Refused{400, "a button is side or home"};
+            request.update({{"button", button}, {"duration", number("duration")}});
+        } else
+            throw Refused{400, "a touch is a tap, a swipe or a button"};
+        return askDevice(request);
+    }
+
+    // The facts as the running device has them, and its screen's size.
+    json deviceFacts() {
+        json facts = askDevice({{"request", "device"}})["device"];
+        json out{{"facts", facts}};
+        if (std::optional<device::Screen> screen = device::screenForProfile(facts.value("profile", "")))
+            out["screen"] = {{"width", screen->width}, {"height", screen->height}, {"scale", screen->scale}};
+        if (std::optional<std::string> time = deviceTime()) out["time"] = *time;
+        return out;
+    }
+
+    std::optional<std::string> deviceTime() {
+        std::lock_guard<std::mutex> guard(timeLock_);
+        return time_;
+    }
+
+    // A fact of the device: the running device takes the battery, the
+    // weather and the time zone at once; the locale and the profile are set
+    // by ardsim's own device command, and they and the clock (checked as the
+    // command line checks it) take effect as the device starts again.
+    json setFact(const json& body) {
+        json words = body.value("words", json());
+        if (!words.is_array() || words.empty() || words.size() > 3) throw Refused{400, "a fact is a few words"};
+        std::vector<std::string> args;
+        for (const json& w : words) {
+            if (!w.is_string() || w.get<std::string>().size() > kMaxWord) throw Refused{400, "a fact is a few words"};
+            args.push_back(w);
+        }
+        std::lock_guard<std::mutex> one(changes_);
+        const std::string& fact = args[0];
+        auto value = [&](size_t i) {
+            if (args.size() <= i) throw Refused{400, fact + " needs a value"};
+            return args[i];
+        };
+        if (fact == "battery") {
+            auto level = numberIn(value(1));
+            if (!level) throw Refused{422, "a battery level is a number, not '" + value(1) + "'"};
+            askDevice({{"request", "device"}, {"batteryLevel", *level}, {"batteryState", value(2)}});
+        } else if (fact == "weather") {
+            std::string text = value(1);
+            askDevice({{"request", "device"}, {"weather", text == "none" || text.empty() ? json() : json(text)}});
+        } else if (fact == "timezone") {
+            askDevice({{"request", "device"}, {"timeZone", value(1)}});
+        } else if (fact == "time") {
+            Finished f = runArdsim(root_, {"--time", value(1), "device"});
+            if (f.status != 0) throw Refused{422, firstLine(f.err)};
+            std::lock_guard<std::mutex> guard(timeLock_);
+            time_ = args[1];
+            device_.restart(time_);
+        } else if (fact == "locale" || fact == "profile") {
+            Finished f = runArdsim(root_, {"device", fact, value(1)});
+            if (f.status != 0) throw Refused{422, firstLine(f.err)};
+            device_.restart(deviceTime());
+        } else {
+            throw Refused{400, "unknown fact " + fact};
+        }
+        return deviceFacts();
+    }
+
+    void configure() {
+        server_.set_payload_max_length(kMaxBody);
+        server_.set_read_timeout(5, 0);
+        server_.set_write_timeout(5, 0);
+        server_.set_default_headers({{"Cache-Control", "no-store"},
+                                     {"X-Content-Type-Options", "nosniff"},
+                                     {"Content-Security-Policy", "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'"},
+                                     {"Referrer-Policy", "no-referrer"}});
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return gate(req, res); });
+        for (const StaticFile& file : staticFiles()) {
+            std::string route = file.name == "index.html" ? "/" : "/" + std::string(file.name);
+            server_.Get(route, [file](const httplib::Request&, httplib::Response& res) {
+                res.set_content(file.bytes.data(), file.bytes.size(), contentType(file.name).c_str());
+            });
+        }
+        server_.Get("/api/page", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            json path = json::array();
+            for (size_t i = 0; i < req.get_param_value_count("path"); ++i) path.push_back(req.get_param_value("path", i));
+            answer(res, 200, ask({{"path", pathOf({{"path", path}})}}));
+        }));
+        server_.Post("/api/set", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            setValue(parseBody(req));
+            answer(res, 200, {{"ok", true}});
+        }));
+        server_.Post("/api/press", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, press(parseBody(req)));
+        }));
+        server_.Get("/api/screen", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(frame(req.has_param("look") ? req.get_param_value("look") : "tweaked"), "image/png");
+        }));
+        // What the device shows and where, and its state: read-only questions of its channel.
+        for (const char* question : {"describe", "state"})
+            server_.Get(std::string("/api/") + question, guarded([this, question](const httplib::Request&, httplib::Response& res) {
+                answer(res, 200, askDevice({{"request", question}}));
+            }));
+        server_.Post("/api/touch", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, touch(parseBody(req)));
+        }));
+        server_.Get("/api/device", guarded([this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, deviceFacts());
+        }));
+        server_.Post("/api/device", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, setFact(parseBody(req)));
+        }));
+    }
+
+    std::string root_;
+    int port_;
+    httplib::Server server_;
+    RunningDevice device_{root_};
+    std::mutex changes_;  // one change at a time: each replaces a file the next one reads
+    std::mutex timeLock_;
+    std::optional<std::string> time_;
+};
+
+}  // namespace
+
+int serve(const std::string& root, int port) {
+    // Blocked before any thread starts, so only the stopping thread takes them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // A device that ended leaves a closed pipe; writing to it is an error, not the end of the studio.
+    signal(SIGPIPE, SIG_IGN);
+    return Studio(root, port).run();
+}
+
+}  // namespace studio

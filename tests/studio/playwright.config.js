@@ -1,0 +1,21 @@
+// The studio's browser tests: Debian's Chromium, headless, driven by
+// Playwright; every test starts its own device root and server on a free
+// loopback port, so several runs can share the machine.
+const { defineConfig } = require("@playwright/test");
+
+module.exports = defineConfig({
+  testDir: ".",
+  testMatch: /.*\.spec\.js$/,
+  timeout: 60_000,
+  expect: { timeout: 15_000 },
+  workers: 4,
+  reporter: [["list"]],
+  outputDir: process.env.STUDIO_TEST_OUTPUT || "test-results",
+  use: {
+    browserName: "chromium",
+    headless: true,
+    launchOptions: { executablePath: process.env.CHROMIUM || "/usr/bin/chromium" },
+    viewport: { width: 1400, height: 1000 },
+    screenshot: "only-on-failure",
+  },
+});
