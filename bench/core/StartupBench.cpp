@@ -1,61 +1,105 @@
-// The start-up steps in the home-screen process beside the settings reads
-// they make. Each step asks its process filter and runs its module's loader
-// (found by its exported name); the reads alone open one settings reader per
-// module and read its keys and the master switch. The master switch is off,
-// so a loader run again hooks nothing twice. The shared ARDSpecifiers step
-// makes one object and is left out of both.
+// What the tweak costs the home-screen process at start, with every module
+// on (the master switch and every Boolean setting) so that every hook is
+// installed, each measured in a fresh OS process as a respring makes one:
+//
+//   - the start-up steps: each step's process filter and its module's loader
+//     (found by its exported name), reading the settings and installing the
+//     hooks and additions; the shared ARDSpecifiers step makes one object and
+//     is left out. The library is first loaded with the master switch off, so
+//     its own start-up hooks nothing, then the settings are turned on;
+//   - the settings reads those steps make: one reader per module, its keys
+//     and the master switch;
+//   - the boot of the home-screen process with the tweak injected, and the
+//     whole tweak load within it: the injector's load of the library, its
+//     start-up steps included.
+//
+// Goals, as ratios of this run: the steps within 2x of their settings reads,
+// and the whole tweak load within 5% of the process start.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "BenchDeviceRoot.h"
+#include "Boot.h"
 #include "Catalogue.h"
+#include "ChildProcess.h"
 #include "Device.h"
 #include "Foundation.h"
 #include "Install.h"
+#include "Journal.h"
 #include "Loader.h"
-#include "Boot.h"
 #include "ProcessFilter.h"
+#include "PropertyList.h"
 #include "Ratios.h"
+#include "Registration.h"
+#include "Values.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace rt;
 
-struct Step {
-    core::FilterKind filter;
-    void (*loader)();
+constexpr const char* kSettingsFile = "/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist";
+
+// The master switch as given and every Boolean the modules act on turned on.
+void writeSettings(bool enabled) {
+    AutoreleasePool pool;
+    ns::NSDictionary* settings = ns::makeMutableDictionary();
+    for (const core::KeySpec& spec : core::catalogue())
+        if (spec.hasEffect && spec.type == core::KeyType::boolean) settings->set(ns::str(spec.key), ns::makeBool(true));
+    settings->set(ns::str(ARD_MASTER_SWITCH), ns::makeBool(enabled));
+    ns::writeFileAtomically(kSettingsFile, ns::writePropertyList(settings, ns::PlistFormat::binary));
+}
+
+const BenchDeviceRoot& device() {
+    static BenchDeviceRoot root("ardent-startup");
+    static bool prepared = inChildProcess([] {
+        sim::prepareDeviceRoot(root.path());
+        if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
+        ns::registerFoundation();
+        writeSettings(true);
+        return 0;
+    }).has_value();
+    if (!prepared) std::abort();
+    return root;
+}
+
+void* tweakLibrary(int mode) {
+    return dlopen(device::hostPath("/var/jb/Library/MobileSubstrate/DynamicLibraries/ardent4.dylib")->c_str(), mode);
+}
+
+size_t hooksInstalled() {
+    size_t hooks = 0;
+    for (const JournalEntry& e : journalEntries()) hooks += e.kind == JournalEntry::Kind::hook && e.done;
+    return hooks;
+}
+
+struct Measured {
+    double seconds;
+    size_t hooks;
 };
 
-std::vector<Step>& steps() {
-    static std::vector<Step> all;
-    return all;
+// A home-screen process without the tweak, then the library loaded with the
+// master switch off, then every module turned on.
+void bootWithTheTweakLoadedButIdle() {
+    sim::bootProcess(*sim::presetProcess("SpringBoard"), {.inject = false});
+    writeSettings(false);
+    if (!tweakLibrary(RTLD_NOW | RTLD_GLOBAL)) std::abort();
+    writeSettings(true);
 }
 
-void bootDevice() {
-    static BenchDeviceRoot root("ardent-startup");
-    sim::prepareDeviceRoot(root.path());
-    sim::bootProcess(*sim::presetProcess("SpringBoard"));
-    void* library = dlopen(device::hostPath("/var/jb/Library/MobileSubstrate/DynamicLibraries/ardent4.dylib")->c_str(),
-                           RTLD_NOW | RTLD_NOLOAD);
-    for (const char* code : core::moduleCodes()) {
-        auto loader = reinterpret_cast<void (*)()>(dlsym(library, (std::string("ARDLoad") + code).c_str()));
-        steps().push_back({core::isHomeScreenOnly(code) ? core::FilterKind::homeScreenOnly : core::FilterKind::processFilter,
-                           loader});
-    }
-}
-
-void BM_StartupSteps(benchmark::State& state) {
-    for (auto _ : state) {
-        AutoreleasePool pool;
-        for (const Step& step : steps())
-            if (core::evaluateFilter(step.filter).loads) step.loader();
-    }
+Measured runStartupSteps() {
+    bootWithTheTweakLoadedButIdle();
+    void* library = tweakLibrary(RTLD_NOW | RTLD_NOLOAD);
+    double seconds = secondsFor([&] {
+        for (const char* code : core::moduleCodes()) {
+            auto loader = reinterpret_cast<void (*)()>(dlsym(library, (std::string("ARDLoad") + code).c_str()));
+            auto filter = core::isHomeScreenOnly(code) ? core::FilterKind::homeScreenOnly : core::FilterKind::processFilter;
+            AutoreleasePool pool;
+            if (core::evaluateFilter(filter).loads) loader();
+        }
+    });
+    return {seconds, hooksInstalled()};
 }
 
 // What a loader reads for one key, with the catalogue's default.
@@ -72,25 +116,58 @@ void readOne(core::SettingsReader& reader, const core::KeySpec& spec) {
     }
 }
 
-void BM_SettingsReads(benchmark::State& state) {
-    for (auto _ : state) {
-        AutoreleasePool pool;
+Measured runSettingsReads() {
+    bootWithTheTweakLoadedButIdle();
+    double seconds = secondsFor([] {
         for (const char* code : core::moduleCodes()) {
+            AutoreleasePool pool;
             core::SettingsReader reader;
             for (const core::KeySpec& spec : core::catalogue())
                 if (spec.hasEffect && std::string_view(spec.module) == code) readOne(reader, spec);
             benchmark::DoNotOptimize(reader.masterSwitch());
         }
+    });
+    return {seconds, 0};
+}
+
+Measured runBoot() {
+    double seconds = secondsFor([] { sim::bootProcess(*sim::presetProcess("SpringBoard")); });
+    return {seconds, hooksInstalled()};
+}
+
+Measured runTweakLoad() {
+    for (const sim::InjectionRecord& r : sim::bootProcess(*sim::presetProcess("SpringBoard")))
+        if (r.loaded && r.library.ends_with("/ardent4.dylib")) return {r.seconds, hooksInstalled()};
+    std::abort();
+}
+
+void inFreshProcesses(benchmark::State& state, Measured (*run)()) {
+    device::setRoot(device().path());
+    for (auto _ : state) {
+        std::optional<Measured> measured = inChildProcess(run);
+        if (!measured) return state.SkipWithError("the home-screen process failed");
+        state.SetIterationTime(measured->seconds);
+        state.counters["hooks"] = double(measured->hooks);
     }
 }
 
-BENCHMARK(BM_StartupSteps);
-BENCHMARK(BM_SettingsReads);
+void BM_StartupSteps(benchmark::State& state) { inFreshProcesses(state, runStartupSteps); }
+void BM_SettingsReads(benchmark::State& state) { inFreshProcesses(state, runSettingsReads); }
+void BM_ProcessStart(benchmark::State& state) { inFreshProcesses(state, runBoot); }
+void BM_TweakLoad(benchmark::State& state) { inFreshProcesses(state, runTweakLoad); }
+
+#define FRESH_PROCESS_BENCHMARK(name) \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
+
+FRESH_PROCESS_BENCHMARK(BM_StartupSteps);
+FRESH_PROCESS_BENCHMARK(BM_SettingsReads);
+FRESH_PROCESS_BENCHMARK(BM_ProcessStart);
+FRESH_PROCESS_BENCHMARK(BM_TweakLoad);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bootDevice();
-    int status = runWithGoals(argc, argv, {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps / the settings reads they make"}});
-    return status;
+    return runWithGoals(argc, argv,
+                        {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps, every hook / the settings reads they make"},
+                         {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"}});
 }

@@ -1,7 +1,8 @@
 // Writes every colour fixture's decoded pixels to OUT/<file>.rgba (straight
 // RGBA, rows top to bottom) and OUT/pixels.json: for each, its size, the
-// colours it was painted with and the colours this library finds, so the
-// reference extractors in node work on exactly the pixels ours did.
+// colours it was painted with, the colours this library finds and how many
+// pixels it looked at to find them, so the reference extractors in node work
+// on exactly the pixels ours did, and can be asked to look at as many.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
                                 {"height", f.bitmap->height},
                                 {"kind", f.kind()},
                                 {"painted", painted},
-                                {"ours", ours(group, f.pixels())}});
+                                {"ours", ours(group, f.pixels())},
+                                {"samples", std::string(group) == "icons" ? lum::iconSamplesTaken(f.pixels())
+                                                                          : lum::wallpaperSamplesTaken(f.pixels())}});
         }
     }
     std::ofstream(out / "pixels.json") << manifest.dump(2) << '\n';

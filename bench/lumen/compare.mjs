@@ -11,7 +11,14 @@
 // Our times come from bench_lumen_colors (dominantColor: by message on an
 // image; primaryColor: plus secondaryColor: for a wallpaper).
 //
-// Goals, each measured in this run; exit status 1 when one is missed:
+// Each fixture is compared twice. At default sampling every extractor looks
+// at as many pixels as it does by default (colorthief every tenth; ours about
+// 1,000 of an icon and 16,000 of a wallpaper). At equal sampling colorthief
+// is given the quality that makes it look at as many pixels as ours does, so
+// the ratio shows the difference in method alone. Both print each colour's
+// CIEDE2000 difference to the painted one.
+//
+// Goals (at default sampling), each measured in this run; exit status 1 when one is missed:
 //   - on every 180x180 icon, dominantColor: at least 40x faster than colorthief's default getColor;
 //   - on every wallpaper, our two colours at least 50x faster than colorthief's 'rgb' palette;
 //   - on every wallpaper, our primary within 3 of colorthief's first 'rgb' colour,
@@ -194,6 +201,8 @@ const fixtures = JSON.parse(readFileSync(join(pixelsFolder, 'pixels.json'), 'utf
 const ours = oursInMicroseconds();
 const failures = [];
 const goals = [];
+const equalSampling = [];
+const COLORTHIEF_QUALITY = 10; // its default: every tenth pixel
 const fmt = (v, digits = 1) => (isFinite(v) ? v.toFixed(digits) : '-');
 
 for (const f of fixtures) {
@@ -219,6 +228,8 @@ for (const f of fixtures) {
     if (off > SAME_COLOUR) failures.push(`${f.file}: ours ${c ?? 'none'} is ${fmt(off)} from the painted ${wanted[i] ?? 'none'}`);
   });
 
+  const pixelCount = f.width * f.height;
+  console.log(`  default sampling: colorthief looks at ${Math.ceil(pixelCount / COLORTHIEF_QUALITY)} pixels, ours at ${f.samples}`);
   const found = {};
   for (const [name, extract] of Object.entries(references)) {
     const colors = (await extract(image, isIcon, png)).slice(0, wanted.length);
@@ -226,6 +237,19 @@ for (const f of fixtures) {
     found[name] = { colors, us };
     show(name, colors, us, `   ${fmt(us / myTime, 0).padStart(6)}x ours`);
   }
+
+  // colorthief as the goal below compares it, looking at as many pixels as ours.
+  const quality = Math.max(1, Math.round(pixelCount / f.samples));
+  const equalName = isIcon ? 'colorthief default' : 'colorthief rgb';
+  const equal = isIcon
+    ? async () => [(await colorthief.getColor(image, { quality })).hex().toUpperCase()]
+    : async () =>
+        (await colorthief.getPalette(image, { colorSpace: 'rgb', colorCount: 5, quality })).slice(0, 2).map((c) => c.hex().toUpperCase());
+  console.log(`  equal sampling: colorthief at quality ${quality} looks at ${Math.ceil(pixelCount / quality)} pixels, ours at ${f.samples}`);
+  const equalColors = (await equal()).slice(0, wanted.length);
+  const equalUs = await timePerCall(equal);
+  show(equalName, equalColors, equalUs, `   ${fmt(equalUs / myTime, 0).padStart(6)}x ours`);
+  equalSampling.push([f.file, isIcon, `${equalName} at quality ${quality} / ours`, equalUs / myTime]);
 
   if (isIcon) {
     const ratio = found['colorthief default'].us / myTime;
@@ -256,6 +280,19 @@ console.log('\nspeed goals, as ratios of this run:');
 for (const [file, what, ratio, goal] of goals) {
   const verdict = goal === null ? '(not a 180x180 icon: no goal)' : ratio >= goal ? `goal >= ${goal}x  kept` : `goal >= ${goal}x  MISSED`;
   console.log(`  ${file.padEnd(28)} ${what.padEnd(48)} ${fmt(ratio, 0).padStart(6)}x  ${verdict}`);
+}
+console.log('\nat equal sampling, as ratios of this run (no goal: the difference in method alone):');
+for (const [file, , what, ratio] of equalSampling) console.log(`  ${file.padEnd(28)} ${what.padEnd(48)} ${fmt(ratio, 0).padStart(6)}x`);
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length % 2 ? sorted[(sorted.length - 1) / 2] : (sorted[sorted.length / 2 - 1] + sorted[sorted.length / 2]) / 2;
+};
+for (const [label, icons] of [['icons', true], ['wallpapers', false]]) {
+  const ratios = equalSampling.filter(([, isIcon]) => isIcon === icons).map(([, , , r]) => r);
+  const defaults = goals.filter(([file]) => fixtures.find((f) => f.file === file).group === label).map(([, , r]) => r);
+  if (!ratios.length) continue;
+  console.log(`  ${label}: default sampling ${fmt(Math.min(...defaults), 0)}x to ${fmt(Math.max(...defaults), 0)}x (median ${fmt(median(defaults), 0)}x); ` +
+    `equal sampling ${fmt(Math.min(...ratios), 0)}x to ${fmt(Math.max(...ratios), 0)}x (median ${fmt(median(ratios), 0)}x)`);
 }
 if (failures.length) {
   console.log('\nMISSED:\n  ' + failures.join('\n  '));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets the support library's colour extraction beside the reference
 # extractors from npm, on the same decoded pixels and in one run, prints each
-# one's colours, CIEDE2000 differences and speed ratio to ours, and says
-# whether the goals held (exit status 1 when one is missed).
+# one's colours, CIEDE2000 differences and speed ratio to ours, at each
+# extractor's default sampling and with colorthief looking at as many pixels
+# as ours, and says whether the goals held (exit status 1 when one is missed).
 #
 #   bench/lumen/compare.sh [BUILD-FOLDER]     (default build/default)
 #

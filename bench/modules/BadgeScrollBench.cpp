@@ -1,7 +1,7 @@
 // A scroll step of the home screen with the tweak colouring badges: four
 // pages of 24 badged icons each, every badge restyled on the step, each with
-// its icon's image looked up and its dominant colour worked out afresh.
-// Goal: a step within 2 ms.
+// its icon's image looked up (its colour is kept with the image). Goal: the
+// median of five repetitions within 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "Device.h"
 #include "GeneratedApps.h"
 #include "Install.h"
+#include "Ratios.h"
 #include "Registration.h"
 #include "SpringBoard.h"
 #include "Values.h"
@@ -36,6 +37,7 @@ void makeBadgedApps(const fs::path& root) {
 void bootHomeScreen() {
     static BenchDeviceRoot root("ardent-badges");
     sim::prepareDeviceRoot(root.path());
+    if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
     makeBadgedApps(root.path());
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
 }
@@ -50,13 +52,11 @@ void BM_ScrollStepRestylingBadges(benchmark::State& state) {
     state.counters["badges"] = double(liveInstances(lookUpClass("SBIconBadgeView")).size());
 }
 
-BENCHMARK(BM_ScrollStepRestylingBadges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollStepRestylingBadges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bootHomeScreen();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return runWithGoals(argc, argv, {}, {{"BM_ScrollStepRestylingBadges", 0.001, "scroll step restyling 96 badges"}});
 }

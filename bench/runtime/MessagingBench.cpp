@@ -1,6 +1,7 @@
 // What a message costs: a send to an unhooked method, through one hook, two
 // nested hooks and to nothing, beside a direct C++ call and a virtual call
-// doing the same work; with the heap allocations each path makes.
+// doing the same work, each the median of five repetitions. A send path that
+// allocates stops its benchmark with an error.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -36,6 +37,12 @@ Class counterClasses() {
     return plain;
 }
 
+void reportAllocations(benchmark::State& state, long before) {
+    long made = g_allocations - before;  // before the counter's own entry is made
+    state.counters["allocations"] = double(made);
+    if (made) state.SkipWithError("a send allocated");
+}
+
 void sendTo(benchmark::State& state, const char* className) {
     counterClasses();
     Ref<> counter = Ref<>::adopt(allocInstance(lookUpClass(className)));
@@ -43,7 +50,7 @@ void sendTo(benchmark::State& state, const char* className) {
     send<long>(counter, add, 1L);  // warm the cache
     long before = g_allocations;
     for (auto _ : state) benchmark::DoNotOptimize(send<long>(counter, add, 1L));
-    state.counters["allocations"] = double(g_allocations - before);
+    reportAllocations(state, before);
 }
 
 void BM_DirectCall(benchmark::State& state) {
@@ -65,22 +72,22 @@ void BM_SendToNothing(benchmark::State& state) {
     benchmark::DoNotOptimize(nothing);
     long before = g_allocations;
     for (auto _ : state) benchmark::DoNotOptimize(send<long>(nothing, "add:"_sel, 1L));
-    state.counters["allocations"] = double(g_allocations - before);
+    reportAllocations(state, before);
 }
 
-BENCHMARK(BM_DirectCall);
-BENCHMARK(BM_VirtualCall);
-BENCHMARK(BM_SendUnhooked);
-BENCHMARK(BM_SendOneHook);
-BENCHMARK(BM_SendTwoHooks);
-BENCHMARK(BM_SendToNothing);
+BENCHMARK(BM_DirectCall)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VirtualCall)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SendUnhooked)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SendOneHook)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SendTwoHooks)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SendToNothing)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv,
-                        {{"BM_SendUnhooked", "BM_VirtualCall", 2.5, "unhooked send / virtual call"},
-                         {"BM_SendOneHook", "BM_VirtualCall", 3.5, "send through one hook / virtual call"},
-                         {"BM_SendTwoHooks", "BM_VirtualCall", 1.0, "cost of a further nested hook / virtual call",
+                        {{"BM_SendUnhooked", "BM_VirtualCall", 2.0, "unhooked send / virtual call"},
+                         {"BM_SendOneHook", "BM_VirtualCall", 2.5, "send through one hook / virtual call"},
+                         {"BM_SendTwoHooks", "BM_VirtualCall", 0.5, "cost of a further nested hook / virtual call",
                           "BM_SendOneHook"}});
 }

@@ -1,22 +1,21 @@
 // What a boot of the home-screen process costs as the apps grow: devices of
 // 48, 96, 192 and 384 apps, all on the home-screen pages and badged, each
 // booted in a fresh OS process with the tweak injected, as a respring does.
-// Each figure is the boot's wall time divided by its apps: the cost per app.
+// Each figure is the boot's wall time (timed inside that process) divided by
+// its apps: the cost per app.
 //
 // Goals, as ratios of this run: the cost per app at 384 apps within 1.3x of
 // the cost per app at 48, and a whole boot with 384 apps within 2x of a boot
 // with 48.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "BenchDeviceRoot.h"
 #include "Boot.h"
+#include "ChildProcess.h"
 #include "Device.h"
 #include "GeneratedApps.h"
 #include "Install.h"
@@ -29,19 +28,6 @@ using namespace rt;
 
 constexpr size_t kAppCounts[] = {48, 96, 192, 384};
 
-// Runs work in a child OS process, so that this one stays as fresh as a
-// process before boot; false when the child failed.
-template <class Work>
-bool inChildProcess(Work work) {
-    pid_t child = fork();
-    if (child == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A device root per app count, made once and kept until the program ends.
 const BenchDeviceRoot* deviceWith(size_t apps) {
     static std::map<size_t, std::unique_ptr<BenchDeviceRoot>> roots;
@@ -50,10 +36,12 @@ const BenchDeviceRoot* deviceWith(size_t apps) {
         root = std::make_unique<BenchDeviceRoot>(("ardent-boot" + std::to_string(apps)).c_str());
         bool made = inChildProcess([&] {
             sim::prepareDeviceRoot(root->path());
+            if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
             ns::registerFoundation();
             AutoreleasePool pool;
             bench_apps::writeHomeScreen(bench_apps::installApps(root->path(), apps), apps);
-        });
+            return 0.0;
+        }).has_value();
         if (!made) root.reset();
     }
     return root.get();
@@ -64,11 +52,10 @@ void BM_Boot(benchmark::State& state, size_t apps) {
     if (!root) return state.SkipWithError("the bench device could not be made");
     device::setRoot(root->path());
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        bool booted = inChildProcess([] { sim::bootProcess(*sim::presetProcess("SpringBoard")); });
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (!booted) return state.SkipWithError("the home-screen process did not boot");
-        state.SetIterationTime(took.count() / double(apps));
+        std::optional<double> took =
+            inChildProcess([] { return secondsFor([] { sim::bootProcess(*sim::presetProcess("SpringBoard")); }); });
+        if (!took) return state.SkipWithError("the home-screen process did not boot");
+        state.SetIterationTime(*took / double(apps));
     }
 }
 

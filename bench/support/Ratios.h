@@ -1,8 +1,8 @@
 // Speed goals as ratios between benchmarks of one run: the benchmarks run as
 // usual, then each goal prints its ratio, the bound it must keep and whether
 // it did. A goal that is a duration of its own (a frame encoded within
-// 30 ms) prints the time, the bound and their ratio. A missed goal makes the
-// run's exit status 1.
+// 30 ms) prints the time, the bound and their ratio. A missed goal, or a
+// benchmark that stops with an error, makes the run's exit status 1.
 //
 //   int main(int argc, char** argv) {
 //       return runWithGoals(argc, argv, {{"BM_Send", "BM_Virtual", 2.5, "unhooked send / virtual call"}});
@@ -38,6 +38,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.error_occurred) failed[run.run_name.function_name] = run.error_message;
             // A benchmark timed by wall clock (real or manual time) is judged by it.
             bool wall = !run.run_name.time_type.empty();
             double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
@@ -53,6 +54,7 @@ public:
     }
     std::map<std::string, double> times;
     std::set<std::string> medians;
+    std::map<std::string, std::string> failed;  // benchmarks that stopped with an error, and why
 };
 
 inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals,
@@ -62,7 +64,16 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
     benchmark::RunSpecifiedBenchmarks(&reporter);
     int status = 0;
     std::printf("\n");
+    auto failed = [&](const std::string& name) { return !name.empty() && reporter.failed.count(name); };
+    auto notMeasured = [&](const std::string& what) {
+        std::printf("%-58s not measured: a benchmark failed  MISSED\n", what.c_str());
+        status = 1;
+    };
     for (const RatioGoal& goal : goals) {
+        if (failed(goal.measured) || failed(goal.baseline) || failed(goal.less)) {
+            notMeasured(goal.what);
+            continue;
+        }
         auto m = reporter.times.find(goal.measured);
         auto b = reporter.times.find(goal.baseline);
         auto l = goal.less.empty() ? reporter.times.end() : reporter.times.find(goal.less);
@@ -74,6 +85,10 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         std::printf("%-58s %8.2fx  (goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, goal.atMost, kept ? "kept" : "MISSED");
     }
     for (const TimeGoal& goal : timeGoals) {
+        if (failed(goal.measured)) {
+            notMeasured(goal.what);
+            continue;
+        }
         auto m = reporter.times.find(goal.measured);
         if (m == reporter.times.end()) continue;
         double ratio = m->second / goal.atMostSeconds;
@@ -81,6 +96,10 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         if (!kept) status = 1;
         std::printf("%-58s %8.2fx  (%.2f ms, goal <= %.2f ms)  %s\n", goal.what.c_str(), ratio, m->second * 1e3,
                     goal.atMostSeconds * 1e3, kept ? "kept" : "MISSED");
+    }
+    for (const auto& [name, why] : reporter.failed) {
+        std::printf("%-58s FAILED: %s\n", name.c_str(), why.c_str());
+        status = 1;
     }
     benchmark::Shutdown();
     return status;

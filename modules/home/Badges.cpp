@@ -30,6 +30,17 @@ id iconImage(id icon) {
                     kIconImageFormat, scale);
 }
 
+// The icon's colour, worked out once for each image and kept on the image
+// itself: every scroll step restyles every badge, while an icon that changes
+// (a new image, a themed one) is a new image with no colour kept yet.
+id dominantColour(id image) {
+    static const char kept = 0;
+    if (id colour = associatedObject(image, &kept)) return colour;
+    id colour = send<id>(lookUpClass("LUMColor"), "dominantColor:"_sel, image);
+    if (image) setAssociatedObject(image, &kept, colour, Association::retainNonatomic);
+    return colour;
+}
+
 // A template image draws in the view's tint colour.
 id asTemplate(id image) { return send<id>(image, "imageWithRenderingMode:"_sel, UIImageRenderingModeAlwaysTemplate); }
 
@@ -47,7 +58,7 @@ void styleBadge(id badge, id icon) {
     id background = ivar(badge, "_backgroundView");
     id number = ivar(badge, "_textView");
     if (!background || !number) return;
-    id colour = send<id>(lookUpClass("LUMColor"), "dominantColor:"_sel, iconImage(icon));
+    id colour = dominantColour(iconImage(icon));
     id textColour = send<id>(lookUpClass("LUMColor"), "textColor:"_sel, colour);
     id shape = settings.customBadgeRadius ? send<id>(lookUpClass("UIImage"), "new"_sel)
                                           : send<id>(background, "image"_sel);

@@ -2,6 +2,7 @@
 #include "Device.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,35 @@ std::vector<std::string> components(std::string_view path) {
 constexpr int kMaxLinkHops = 40;
 constexpr size_t kMaxNameLength = 255;
 
-fs::path statePath() { return root() / ".ardsim" / "device.json"; }
+constexpr const char* kStatePath = "/.ardsim/device.json";
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// Temporary files a killed write left behind: older than a minute and not
+// locked by a writer still at work.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    constexpr auto kStaleAfter = std::chrono::minutes(1);
+    constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomPart) continue;
+        if (!entry.is_regular_file(ec) || now - entry.last_write_time(ec) < kStaleAfter) continue;
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
 
 std::string makeUDID() {
     std::random_device random;
@@ -87,6 +116,10 @@ void readState(State& s, const nlohmann::json& j) {
     takeField(j, "weather", s.weather, s.damaged);
     takeField(j, "udid", s.udid, s.damaged);
     takeField(j, "safeMode", s.safeMode, s.damaged);
+    takeField(j, "safeModeReason", s.safeModeReason, s.damaged);
+    if (j.contains("startingWith") && j["startingWith"].is_array())
+        for (const nlohmann::json& library : j["startingWith"])
+            if (library.is_string()) s.startingWith.push_back(library.get<std::string>());
     if (!j.contains("powerRequests")) return;
     if (!j["powerRequests"].is_array()) return s.damaged.push_back("powerRequests");
     for (const nlohmann::json& r : j["powerRequests"]) {
@@ -151,6 +184,40 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
     return out;
 }
 
+std::optional<fs::path> hostPathOfEntry(std::string_view devicePath) {
+    std::string trimmed(devicePath);
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    std::string name = trimmed.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return hostPath(trimmed);
+    std::optional<fs::path> parent = hostPath(slash == 0 ? "/" : trimmed.substr(0, slash));
+    if (!parent) return std::nullopt;
+    return *parent / name;
+}
+
+bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
+    std::optional<fs::path> target = hostPath(devicePath);
+    if (!target || !target->has_filename()) return false;
+    std::error_code ec;
+    fs::create_directories(target->parent_path(), ec);
+    if (ec || fs::is_directory(*target, ec)) return false;
+
+    std::string prefix = "." + target->filename().string() + ".";
+    removeStaleTemporaries(target->parent_path(), prefix);
+    std::string temporary = (target->parent_path() / (prefix + "XXXXXX")).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    ::flock(fd, LOCK_EX);  // held until closed: a write in progress is never taken for a stale one
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
     int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
@@ -186,7 +253,7 @@ State& state() {
     static State* current = [] {
         auto* s = new State;
         std::optional<std::vector<uint8_t>> bytes;
-        if (!root().empty()) bytes = readRegularFile(statePath());
+        if (std::optional<fs::path> path = hostPath(kStatePath)) bytes = readRegularFile(*path);
         if (bytes) {
             nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
             if (j.is_object()) readState(*s, j);
@@ -211,20 +278,15 @@ void saveState() {
     if (s.weather) j["weather"] = *s.weather;
     j["powerRequests"] = nlohmann::json::array();
     for (auto& r : s.powerRequests) j["powerRequests"].push_back({{"action", r.action}, {"time", r.time}});
-    fs::create_directories(statePath().parent_path());
-    fs::path temporary = statePath();
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        out.flush();
-    }
-    fs::rename(temporary, statePath());
+    if (s.safeMode) j["safeModeReason"] = s.safeModeReason;
+    if (!s.startingWith.empty()) j["startingWith"] = s.startingWith;
+    writeFileAtomically(kStatePath, j.dump(2) + "\n");
 }
 
 void saveStateIfNew() {
     std::error_code ec;
-    if (fs::exists(statePath(), ec)) return;
+    auto path = hostPath(kStatePath);
+    if (!path || fs::exists(fs::symlink_status(*path, ec))) return;
     if (state().bootTime <= 0) state().bootTime = now();
     saveState();
 }

@@ -28,6 +28,17 @@ const fs::path& root();
 // or a link chain too long to be real).
 std::optional<fs::path> hostPath(std::string_view devicePath);
 
+// The host path of a device path's last component itself, not of what it
+// links to: its folder is resolved, its name kept, so that replacing or
+// removing a link acts on the link.
+std::optional<fs::path> hostPathOfEntry(std::string_view devicePath);
+
+// Writes a whole device file: into a fresh temporary beside it, flushed,
+// then renamed over it, so no reader ever sees half of it; missing folders
+// are made. Every step goes through the resolution above, so a link in the
+// root can never take the write outside it. False when it was not written.
+bool writeFileAtomically(std::string_view devicePath, std::string_view bytes);
+
 // A host file's bytes when it is a regular file; nothing for anything else. A
 // link is not followed and a FIFO is never waited on.
 std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile);
@@ -73,6 +84,10 @@ struct State {
     std::string udid;
     std::vector<PowerRequest> powerRequests;
     bool safeMode = false;  // the next home-screen start injects nothing
+    std::string safeModeReason;
+    // The libraries injected into a home-screen start that has not finished
+    // yet; left behind when that start died.
+    std::vector<std::string> startingWith;
     std::vector<std::string> damaged;  // what the stored state held wrongly, read as the defaults
 };
 

@@ -42,21 +42,6 @@ long readErrorCode(const std::error_code& ec) {
     return kFileReadUnknown;
 }
 
-// The host path of a device path's last component itself, not of what it
-// links to, so that removing a link removes the link.
-std::optional<fs::path> hostPathOfEntry(const std::string& devicePath) {
-    std::string trimmed = devicePath;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos) return std::nullopt;
-    std::string name = trimmed.substr(slash + 1);
-    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos)
-        return device::hostPath(trimmed);
-    std::optional<fs::path> parent = device::hostPath(slash == 0 ? "/" : trimmed.substr(0, slash));
-    if (!parent) return std::nullopt;
-    return *parent / name;
-}
-
 id contentsOfDirectory(id, SEL, id path, id* error) {
     const std::string& devicePath = stringValue(path);
     std::optional<fs::path> host = device::hostPath(devicePath);
@@ -113,7 +98,7 @@ bool createDirectory(id, SEL, id path, bool intermediates, id /*attributes*/, id
 
 bool removeItem(id, SEL, id path, id* error) {
     const std::string& devicePath = stringValue(path);
-    std::optional<fs::path> host = hostPathOfEntry(devicePath);
+    std::optional<fs::path> host = device::hostPathOfEntry(devicePath);
     std::error_code ec;
     if (!host || !fs::exists(fs::symlink_status(*host, ec)) || *host == device::root()) {
         fail(error, kNoSuchFile, devicePath, "couldn\u2019t be removed.");

@@ -211,40 +211,11 @@ id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     return root ? fromNode(root, 0) : nullptr;
 }
 
-// Temporary files a killed write left behind: older than a minute and not
-// locked by a writer still at work.
-void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
-    constexpr auto kStaleAfter = std::chrono::minutes(1);
-    constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
-    std::error_code ec;
-    auto now = fs::file_time_type::clock::now();
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomPart) continue;
-        if (!entry.is_regular_file(ec) || now - entry.last_write_time(ec) < kStaleAfter) continue;
-        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
-        ::close(fd);
-    }
-}
-
 void noteUnreadable(std::string_view devicePath, std::string why) {
     rt::JournalEntry entry(rt::JournalEntry::Kind::fileUnreadable);
     entry.name = devicePath;
     entry.note = std::move(why);
     rt::journal(std::move(entry));
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -284,25 +255,7 @@ std::vector<uint8_t> writePropertyList(id value, PlistFormat format) {
 }
 
 bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>& bytes) {
-    std::optional<fs::path> target = device::hostPath(devicePath);
-    if (!target || !target->has_filename()) return false;
-    std::error_code ec;
-    fs::create_directories(target->parent_path(), ec);
-    if (ec || fs::is_directory(*target, ec)) return false;
-
-    std::string prefix = "." + target->filename().string() + ".";
-    removeStaleTemporaries(target->parent_path(), prefix);
-    std::string temporary = (target->parent_path() / (prefix + "XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::flock(fd, LOCK_EX);  // held until closed: a write in progress is never taken for a stale one
-    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return device::writeFileAtomically(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {

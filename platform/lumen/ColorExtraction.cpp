@@ -151,6 +151,12 @@ Steps sampleSteps(const Pixels& pixels, int maxSamples) {
     return s;
 }
 
+int samplesTaken(const Pixels& pixels, int maxSamples) {
+    if (pixels.width <= 0 || pixels.height <= 0) return 0;
+    Steps s = sampleSteps(pixels, std::clamp(maxSamples, 1, kMostSamples));
+    return ((pixels.width - 1 - s.firstX) / s.across + 1) * ((pixels.height - 1 - s.firstY) / s.down + 1);
+}
+
 // Neighbouring samples mostly fall in one cell: they are summed as a run in
 // registers and the histogram is touched once per run, not once per sample.
 // A run's sums go two to a 64-bit word (red and green, blue and the weight):
@@ -345,6 +351,9 @@ int hexDigit(char c) {
 }
 
 }  // namespace
+
+int iconSamplesTaken(const Pixels& icon) { return samplesTaken(icon, kIconSamples); }
+int wallpaperSamplesTaken(const Pixels& wallpaper) { return samplesTaken(wallpaper, kWallpaperSamples); }
 
 std::vector<Cluster> colorClusters(const Pixels& pixels, int maxSamples) {
     std::vector<Cluster> out;

@@ -78,6 +78,10 @@ inline constexpr double kSecondaryApart = 12;
 inline constexpr double kSecondaryShare = 0.01;
 std::optional<WallpaperColors> wallpaperColors(const Pixels& wallpaper);
 
+// How many of the picture's pixels dominantColor and wallpaperColors look at.
+int iconSamplesTaken(const Pixels& icon);
+int wallpaperSamplesTaken(const Pixels& wallpaper);
+
 // WCAG relative luminance, and the contrast ratio of two colours (1 to 21).
 double relativeLuminance(Rgb c);
 double contrastRatio(Rgb a, Rgb b);

@@ -92,6 +92,7 @@ void reboot() {
 
 void safemode() {
     device::state().safeMode = true;
+    device::state().safeModeReason = "a restart into safe mode was asked for";
     request("safemode");
 }
 

@@ -88,7 +88,7 @@ bool isKindOf(id object, Class cls) {
 
 bool isMemberOf(id object, Class cls) { return object && cls && object->isa == cls; }
 
-bool respondsTo(id object, SEL sel) { return object && lookUpMethod(object->isa, sel); }
+bool respondsTo(id object, SEL sel) { return object && sel && lookUpMethod(object->isa, sel); }
 
 Class defineClass(std::string_view name, std::string_view superclass, Factory factory) {
     Class super = superclass.empty() ? nullptr : lookUpClass(superclass);

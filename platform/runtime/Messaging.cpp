@@ -1,20 +1,28 @@
 // Message dispatch: the per-class method cache, the slow walk up the class
 // chain, and the failures a send can meet.
 //
-// One global generation number is bumped by every change to any method
-// table; a cache whose generation differs is emptied before use. That is the
-// simplest invalidation that is always right: a hook on a superclass is seen
-// by every subclass's next send.
+// Every change to any method table empties every cache that holds anything.
+// That is the simplest invalidation that is always right (a hook on a
+// superclass is seen by every subclass's next send), and it leaves the send
+// itself nothing to check but the cache it probes. Method tables change at
+// class definition and hook installation, long before the sends that count.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Runtime.h"
 
 namespace rt {
 
-uint64_t g_methodGeneration = 1;
+CacheEntry g_noCachedMethods[1] = {};
 
 namespace {
+
+// The classes whose caches hold something, to be emptied on the next change.
+std::vector<Class>& filledCaches() {
+    static auto* classes = new std::vector<Class>;
+    return *classes;
+}
 
 const Method* ownMethod(Class cls, SEL sel) {
     for (const Method& m : cls->methods)
@@ -22,12 +30,10 @@ const Method* ownMethod(Class cls, SEL sel) {
     return nullptr;
 }
 
-void resetCache(MethodCache& cache, uint32_t capacity) {
-    delete[] cache.buckets;
+void allocateCache(MethodCache& cache, uint32_t capacity) {
     cache.buckets = new CacheEntry[capacity]();
     cache.mask = capacity - 1;
     cache.occupied = 0;
-    cache.generation = g_methodGeneration;
 }
 
 CacheEntry* insert(MethodCache& cache, const CacheEntry& entry) {
@@ -42,13 +48,13 @@ CacheEntry* insert(MethodCache& cache, const CacheEntry& entry) {
 
 CacheEntry* fill(Class cls, const CacheEntry& entry) {
     MethodCache& cache = cls->cache;
-    if (!cache.buckets || cache.generation != g_methodGeneration) {
-        resetCache(cache, cache.buckets ? cache.mask + 1 : 8);
+    if (cache.buckets == g_noCachedMethods) {
+        allocateCache(cache, 8);
+        filledCaches().push_back(cls);
     } else if ((cache.occupied + 1) * 4 > (cache.mask + 1) * 3) {
         // Grow, keeping what is cached.
         MethodCache old = cache;
-        cache.buckets = nullptr;
-        resetCache(cache, (old.mask + 1) * 2);
+        allocateCache(cache, (old.mask + 1) * 2);
         for (uint32_t i = 0; i <= old.mask; ++i)
             if (old.buckets[i].sel) insert(cache, old.buckets[i]);
         delete[] old.buckets;
@@ -63,6 +69,14 @@ std::string receiverText(id receiver) {
 
 }  // namespace
 
+void methodsChanged() {
+    for (Class cls : filledCaches()) {
+        delete[] cls->cache.buckets;
+        cls->cache = MethodCache{};
+    }
+    filledCaches().clear();
+}
+
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel) {
     if (!cls || !sel) return nullptr;
     for (Class c = cls; c; c = c->superclass) {
@@ -72,12 +86,12 @@ const CacheEntry* lookUpMethodSlow(Class cls, SEL sel) {
 }
 
 IMP methodImplementation(Class cls, SEL sel) {
-    const CacheEntry* e = cls ? lookUpMethod(cls, sel) : nullptr;
+    const CacheEntry* e = cls && sel ? lookUpMethod(cls, sel) : nullptr;
     return e ? e->imp : nullptr;
 }
 
 const char* methodTypeEncoding(Class cls, SEL sel) {
-    const CacheEntry* e = cls ? lookUpMethod(cls, sel) : nullptr;
+    const CacheEntry* e = cls && sel ? lookUpMethod(cls, sel) : nullptr;
     return e ? e->types : nullptr;
 }
 
@@ -99,12 +113,12 @@ void defineMethod(Class cls, SEL sel, IMP imp, const char* types) {
         if (m.sel == sel) {
             m.imp = imp;
             m.types = types;
-            ++g_methodGeneration;
+            methodsChanged();
             return;
         }
     }
     cls->methods.push_back({sel, imp, types});
-    ++g_methodGeneration;
+    methodsChanged();
 }
 
 }  // namespace rt

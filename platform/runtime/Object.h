@@ -52,12 +52,18 @@ struct CacheEntry {
     const char* types = nullptr;  // interned; compared by address
 };
 
+// Every cache starts as, and is emptied back to, this one empty bucket, so a
+// send probes without first asking whether there is a table.
+extern CacheEntry g_noCachedMethods[1];
+
 struct MethodCache {
-    CacheEntry* buckets = nullptr;
+    CacheEntry* buckets = g_noCachedMethods;
     uint32_t mask = 0;
     uint32_t occupied = 0;
-    uint64_t generation = 0;
 };
+
+// Empties every method cache; called by each change to any method table.
+void methodsChanged();
 
 struct Method {
     SEL sel;

@@ -25,7 +25,7 @@ bool isKindOfClass(id self, SEL, Class cls) { return isKindOf(self, cls); }
 bool isMemberOfClass(id self, SEL, Class cls) { return isMemberOf(self, cls); }
 bool respondsToSelector(id self, SEL, SEL sel) { return respondsTo(self, sel); }
 bool instancesRespondToSelector(id self, SEL, SEL sel) {
-    return lookUpMethod(static_cast<Class>(self), sel) != nullptr;
+    return sel && lookUpMethod(static_cast<Class>(self), sel) != nullptr;
 }
 bool isEqual(id self, SEL, id other) { return self == other; }
 unsigned long hash(id self, SEL) { return reinterpret_cast<uintptr_t>(self) >> 4; }

@@ -21,20 +21,16 @@ inline const char* selectorName(SEL sel) { return sel ? sel->name.c_str() : "(nu
 
 // ---- messaging -----------------------------------------------------------
 
-extern uint64_t g_methodGeneration;
-
 // Finds the implementation a message reaches, filling the class's cache.
 // Nothing when no class in the chain answers.
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel);
 
 [[gnu::always_inline]] inline const CacheEntry* lookUpMethod(Class cls, SEL sel) {
-    MethodCache& cache = cls->cache;
-    if (cache.generation == g_methodGeneration && cache.buckets) {
-        for (uint32_t i = sel->hash & cache.mask;; i = (i + 1) & cache.mask) {
-            const CacheEntry& e = cache.buckets[i];
-            if (e.sel == sel) return &e;
-            if (!e.sel) break;
-        }
+    const MethodCache& cache = cls->cache;
+    for (uint32_t i = sel->hash & cache.mask;; i = (i + 1) & cache.mask) {
+        const CacheEntry& e = cache.buckets[i];
+        if (e.sel == sel) [[likely]] return &e;
+        if (!e.sel) break;
     }
     return lookUpMethodSlow(cls, sel);
 }

@@ -168,13 +168,18 @@ class Orig<R(A...)> {
 
 public:
     R operator()(id self, SEL cmd, A... args) const {
-        IMP imp = slot_.imp ? slot_.imp : resolveOrig(slot_);
-        return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(self, cmd, args...);
+        if (slot_.imp) [[likely]] return reinterpret_cast<Call>(slot_.imp)(self, cmd, args...);
+        return callResolved(self, cmd, args...);
     }
     bool installed() const { return slot_.filled(); }
     OrigSlot& slot() { return slot_; }
 
 private:
+    using Call = R (*)(id, SEL, A...);
+    // Apart, so that the usual call is a jump with no frame of its own.
+    [[gnu::noinline]] R callResolved(id self, SEL cmd, A... args) const {
+        return reinterpret_cast<Call>(resolveOrig(slot_))(self, cmd, args...);
+    }
     OrigSlot slot_;
 };
 

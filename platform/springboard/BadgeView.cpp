@@ -27,32 +27,35 @@ constexpr double kSidePadding = 7;
 
 double screenScale() { return send<double>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "scale"_sel); }
 
-// An image of the given size in points, drawn by `draw` in point coordinates.
-id drawnImage(CGSize size, const std::function<void(cairo_t*)>& draw) {
+// An image of the given size in points, drawn by `draw` in point coordinates
+// when it is first shown: a boot badges every icon, most of them off screen.
+id drawnImage(CGSize size, std::function<void(cairo_t*)> draw) {
     double scale = screenScale();
     int w = std::max(1, int(std::ceil(size.width * scale))), h = std::max(1, int(std::ceil(size.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-    const uint8_t* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-            uint8_t a = uint8_t(p >> 24);
-            auto straight = [a](uint32_t c) { return a ? uint8_t(std::min(255u, (c * 255 + a / 2) / a)) : uint8_t(0); };
-            uint8_t* out = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            out[0] = straight((p >> 16) & 0xFF);
-            out[1] = straight((p >> 8) & 0xFF);
-            out[2] = straight(p & 0xFF);
-            out[3] = a;
-        }
-    cairo_surface_destroy(surface);
-    return ui::makeImage(w, h, std::move(rgba), scale);
+    return ui::makeImage(w, h, [w, h, scale, draw = std::move(draw)] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+        const uint8_t* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                uint8_t a = uint8_t(p >> 24);
+                auto straight = [a](uint32_t c) { return a ? uint8_t(std::min(255u, (c * 255 + a / 2) / a)) : uint8_t(0); };
+                uint8_t* out = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                out[0] = straight((p >> 16) & 0xFF);
+                out[1] = straight((p >> 8) & 0xFF);
+                out[2] = straight(p & 0xFF);
+                out[3] = a;
+            }
+        cairo_surface_destroy(surface);
+        return rgba;
+    }, scale);
 }
 
 id pillImage(CGSize size) {
@@ -67,15 +70,15 @@ id pillImage(CGSize size) {
     });
 }
 
-id numberImage(const ui::UIFont& font, const ui::TextLine& line) {
+id numberImage(ui::UIFont& font, const ui::TextLine& line) {
     CGSize size{std::ceil(line.width), std::ceil(font.ascender() - font.descender())};
-    return drawnImage(size, [&](cairo_t* cr) {
-        cairo_set_font_face(cr, font.face->cairo);
-        cairo_set_font_size(cr, font.pointSize);
+    return drawnImage(size, [size, line, font = Ref<ui::UIFont>(&font)](cairo_t* cr) {
+        cairo_set_font_face(cr, font->face->cairo);
+        cairo_set_font_size(cr, font->pointSize);
         std::vector<cairo_glyph_t> glyphs;
         double x = (size.width - line.width) / 2;
         for (size_t i = 0; i < line.glyphs.size(); ++i) {
-            glyphs.push_back({line.glyphs[i], x, font.ascender()});
+            glyphs.push_back({line.glyphs[i], x, font->ascender()});
             x += line.advances[i];
         }
         cairo_set_source_rgb(cr, 1, 1, 1);

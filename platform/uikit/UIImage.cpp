@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "Device.h"
 #include "Foundation.h"
@@ -25,12 +26,23 @@ using namespace rt;
 
 // ---- bitmaps -------------------------------------------------------------------
 
+Bitmap::Bitmap(int width, int height, MakePixels make) : width(width), height(height), make_(std::move(make)) {}
+
 Bitmap::~Bitmap() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
+const uint8_t* Bitmap::pixels() const {
+    if (make_) {
+        rgba = std::exchange(make_, nullptr)();
+        if (rgba.size() != size_t(width) * size_t(height) * 4) rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    }
+    return rgba.data();
+}
+
 cairo_surface_t* Bitmap::surface() const {
     if (surface_) return surface_;
+    pixels();
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -64,6 +76,17 @@ std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes) {
     return bitmap;
 }
 
+std::shared_ptr<Bitmap> pendingPNG(std::vector<uint8_t> bytes) {
+    png_image header{};
+    header.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&header, bytes.data(), bytes.size())) return nullptr;
+    png_image_free(&header);
+    return std::make_shared<Bitmap>(int(header.width), int(header.height), [bytes = std::move(bytes)] {
+        auto decoded = decodePNG(bytes);
+        return decoded ? std::move(decoded->rgba) : std::vector<uint8_t>();
+    });
+}
+
 namespace {
 
 // "icon@2x.png" is drawn at two pixels a point.
@@ -86,7 +109,7 @@ UIImage* bitmapImage(std::shared_ptr<const Bitmap> bitmap, double scale) {
 UIImage* loadDeviceFile(const std::string& devicePath) {
     auto bytes = ns::readDeviceFile(devicePath);
     if (!bytes) return nullptr;
-    auto bitmap = decodePNG(*bytes);
+    auto bitmap = pendingPNG(std::move(*bytes));
     return bitmap ? bitmapImage(std::move(bitmap), scaleFromName(devicePath)) : nullptr;
 }
 
@@ -359,7 +382,7 @@ std::optional<ImagePixels> imagePixels(id object) {
         }
         pixels = image->raster.get();
     }
-    return ImagePixels{pixels->width, pixels->height, image->scale, pixels->rgba.data()};
+    return ImagePixels{pixels->width, pixels->height, image->scale, pixels->pixels()};
 }
 
 id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale) {
@@ -369,6 +392,11 @@ id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale) {
     bitmap->height = height;
     bitmap->rgba = std::move(rgba);
     return bitmapImage(std::move(bitmap), scale);
+}
+
+id makeImage(int width, int height, std::function<std::vector<uint8_t>()> makePixels, double scale) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return bitmapImage(std::make_shared<Bitmap>(width, height, std::move(makePixels)), scale);
 }
 
 void registerImages() {

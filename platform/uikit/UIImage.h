@@ -17,22 +17,32 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
-// Decoded pixels: straight RGBA8, rows top to bottom, no padding.
+// Decoded pixels: straight RGBA8, rows top to bottom, no padding. A bitmap
+// whose size is known before its pixels (a PNG file whose header is read, a
+// drawing measured) makes them on first need, as a device decodes an icon
+// only when it is drawn; pixels that cannot be made come out transparent.
 struct Bitmap {
+    using MakePixels = std::function<std::vector<uint8_t>()>;
+
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    mutable std::vector<uint8_t> rgba;  // empty until made, for a bitmap made on first need
 
     Bitmap() = default;
+    Bitmap(int width, int height, MakePixels make);
     Bitmap(const Bitmap&) = delete;
     ~Bitmap();
+    const uint8_t* pixels() const;     // made now if not yet
     cairo_surface_t* surface() const;  // premultiplied, made on first use
 
 private:
+    mutable MakePixels make_;
     mutable cairo_surface_t* surface_ = nullptr;
 };
 
 std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes);
+// The PNG's size from its header, its body decoded on first need; nothing for bytes that are not a PNG.
+std::shared_ptr<Bitmap> pendingPNG(std::vector<uint8_t> bytes);
 
 // A symbol of the catalogue: its size in units of the point size, and how
 // to fill its shape in a box of that size with the current source.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ std::optional<ImagePixels> imagePixels(rt::id image);  // nothing for an empty i
 
 // A bitmap image from pixels in the same layout (autoreleased).
 rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale = 1);
+// A bitmap image of that size whose pixels, in the same layout, are made when
+// first drawn or read (autoreleased).
+rt::id makeImage(int width, int height, std::function<std::vector<uint8_t>()> makePixels, double scale = 1);
 
 // ---- drawing -----------------------------------------------------------------
 

@@ -23,6 +23,11 @@ struct BadInput {
     std::string message;
 };
 
+// A domain or key that does not exist, or a write the device did not keep.
+struct NotDone {
+    std::string message;
+};
+
 constexpr std::string_view kExtension = ".plist";
 constexpr size_t kMaxFileName = 255;
 
@@ -103,54 +108,46 @@ id parseValue(const std::vector<std::string>& words) {
     return str(flag);
 }
 
-int read(const std::string& domain, const std::optional<std::string>& key) {
-    if (!domainExists(domain)) {
-        std::fprintf(stderr, "ardsim: domain %s does not exist\n", domain.c_str());
-        return 1;
-    }
+void checkDomainExists(const std::string& domain) {
+    if (!domainExists(domain)) throw NotDone{"domain " + domain + " does not exist"};
+}
+
+NotDone missingPair(const std::string& domain, const std::string& key) {
+    return NotDone{"the pair (" + domain + ", " + key + ") does not exist"};
+}
+
+std::string read(const std::string& domain, const std::optional<std::string>& key) {
+    checkDomainExists(domain);
     id all = send<id>(suite(domain), "dictionaryRepresentation"_sel);
     id value = key ? send<id>(all, "objectForKey:"_sel, str(*key)) : all;
-    if (!value) {
-        std::fprintf(stderr, "ardsim: the pair (%s, %s) does not exist\n", domain.c_str(), key->c_str());
-        return 1;
-    }
-    std::printf("%s\n", describe(value).c_str());
-    return 0;
+    if (!value) throw missingPair(domain, *key);
+    return describe(value) + "\n";
 }
 
 // The write is read back: the preferences store says nothing when it fails.
-int write(const std::string& domain, const std::string& key, const std::vector<std::string>& words) {
+void write(const std::string& domain, const std::string& key, const std::vector<std::string>& words) {
     id value = parseValue(words);
     id defaults = suite(domain);
     if (!defaults) throw BadInput{"the domain " + domain + " cannot be written"};
     send(defaults, "setObject:forKey:"_sel, value, str(key));
-    if (!equal(send<id>(defaults, "objectForKey:"_sel, str(key)), value)) {
-        std::fprintf(stderr, "ardsim: cannot write %s: %s\n", domainPath(domain).c_str(), whyUnwritable(domain).c_str());
-        return 1;
-    }
-    return 0;
+    if (!equal(send<id>(defaults, "objectForKey:"_sel, str(key)), value))
+        throw NotDone{"cannot write " + domainPath(domain) + ": " + whyUnwritable(domain)};
 }
 
-int remove(const std::string& domain, const std::optional<std::string>& key) {
-    if (!domainExists(domain)) {
-        std::fprintf(stderr, "ardsim: domain %s does not exist\n", domain.c_str());
-        return 1;
-    }
+void remove(const std::string& domain, const std::optional<std::string>& key) {
+    checkDomainExists(domain);
     if (key) {
         id defaults = suite(domain);
-        if (!send<id>(defaults, "objectForKey:"_sel, str(*key))) {
-            std::fprintf(stderr, "ardsim: the pair (%s, %s) does not exist\n", domain.c_str(), key->c_str());
-            return 1;
-        }
+        if (!send<id>(defaults, "objectForKey:"_sel, str(*key))) throw missingPair(domain, *key);
         send(defaults, "removeObjectForKey:"_sel, str(*key));
-        return 0;
+        return;
     }
     send<bool>(send<id>(lookUpClass("NSFileManager"), "defaultManager"_sel), "removeItemAtPath:error:"_sel,
                str(domainPath(domain)), static_cast<id*>(nullptr));
-    return 0;
 }
 
-int dispatch(const std::vector<std::string>& args) {
+// What the command prints on success.
+std::string dispatch(const std::vector<std::string>& args) {
     if (args.size() < 2) throw BadInput{"usage: defaults read|write|delete DOMAIN [KEY] [VALUE]"};
     const std::string& verb = args[0];
     const std::string& domain = args[1];
@@ -165,25 +162,35 @@ int dispatch(const std::vector<std::string>& args) {
     }
     if (verb == "write") {
         if (!key) throw BadInput{"defaults write needs a key and a value"};
-        return write(domain, *key, std::vector<std::string>(args.begin() + 3, args.end()));
+        write(domain, *key, std::vector<std::string>(args.begin() + 3, args.end()));
+        return "";
     }
     if (verb == "delete") {
         if (args.size() > 3) throw BadInput{"defaults delete takes a domain and at most one key"};
-        return remove(domain, key);
+        remove(domain, key);
+        return "";
     }
     throw BadInput{"unknown defaults command '" + verb + "' (read, write or delete)"};
 }
 
 }  // namespace
 
-int runDefaults(const std::vector<std::string>& arguments) {
+DefaultsOutcome defaults(const std::vector<std::string>& arguments) {
     rt::AutoreleasePool pool;
     try {
-        return dispatch(arguments);
+        return {0, dispatch(arguments), ""};
+    } catch (const NotDone& failed) {
+        return {1, "", failed.message};
     } catch (const BadInput& bad) {
-        std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());
-        return 2;
+        return {2, "", bad.message};
     }
+}
+
+int runDefaults(const std::vector<std::string>& arguments) {
+    DefaultsOutcome outcome = defaults(arguments);
+    std::fputs(outcome.printed.c_str(), stdout);
+    if (!outcome.error.empty()) std::fprintf(stderr, "ardsim: %s\n", outcome.error.c_str());
+    return outcome.status;
 }
 
 }  // namespace sim

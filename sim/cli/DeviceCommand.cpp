@@ -36,7 +36,7 @@ void show() {
     std::printf("weather      %s\n", s.weather ? s.weather->c_str() : "none known");
     std::printf("identifier   %s\n", s.udid.c_str());
     std::printf("booted       %s\n", s.bootTime > 0 ? timeText(s.bootTime).c_str() : "not yet");
-    std::printf("safe mode    %s\n", s.safeMode ? "on for the next home-screen start" : "off");
+    std::printf("safe mode    %s\n", s.safeMode ? ("on: " + s.safeModeReason).c_str() : "off");
     std::printf("power requests%s\n", s.powerRequests.empty() ? ": none" : ":");
     for (const device::PowerRequest& r : s.powerRequests) std::printf("  %s  %s\n", timeText(r.time).c_str(), r.action.c_str());
 }

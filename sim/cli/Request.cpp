@@ -25,7 +25,6 @@ json toJson(const Request& r) {
            {"expressions", r.expressions}, {"surface", r.surface}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
-    if (!r.pane.empty()) j["pane"] = r.pane;
     if (r.device.time) j["time"] = *r.device.time;
     if (r.device.locale) j["locale"] = *r.device.locale;
     if (r.device.profile) j["profile"] = *r.device.profile;
@@ -43,7 +42,6 @@ Request requestFromJson(const json& j) {
     r.out = j.at("out");
     const json& p = j.at("process");
     r.process = {p.at("name"), p.at("path"), p.at("arguments").get<std::vector<std::string>>(), p.at("hasProcessInfo")};
-    if (j.contains("pane")) r.pane = j["pane"].get<std::string>();
     if (j.contains("time")) r.device.time = j["time"].get<double>();
     if (j.contains("locale")) r.device.locale = j["locale"].get<std::string>();
     if (j.contains("profile")) r.device.profile = j["profile"].get<std::string>();
@@ -91,8 +89,7 @@ void useDevice(const std::string& root, const DeviceOverrides& overrides) {
 
 int carryOut(const Request& request) {
     useDevice(request.root, request.device);
-    bool safeMode = device::state().safeMode && request.process.name == "SpringBoard";
-    bootProcess(request.process, {.inject = request.inject && !safeMode});
+    bootProcess(request.process, {.inject = request.inject});
     if (request.command == "boot") {
         json report = loadReport();
         std::cout << (request.json ? loadReportJson(report, 2) + "\n" : loadReportText(report));
@@ -111,7 +108,7 @@ int carryOut(const Request& request) {
         if (!drawn) std::fprintf(stderr, "ardsim: cannot draw %s to %s\n", request.surface.c_str(), request.out.c_str());
         return drawn ? 0 : 1;
     }
-    if (request.command == "pane") return studio::answerPaneQuestion(request.pane);
+    if (request.command == "pane") return studio::answerPaneQuestions(0, 1);
     console::Options options{request.json};
     if (request.command == "eval") return console::evaluateAll(request.expressions, options, std::cout, std::cerr);
     if (request.command == "console") return console::runConsole(std::cin, std::cout, std::cerr, isatty(0), options);

@@ -27,7 +27,6 @@ struct Request {
     std::vector<std::string> expressions;
     std::string surface;  // what to render
     std::string out;      // a host path to write to
-    std::string pane;     // a question to the settings pane, as JSON (sim/studio)
 };
 
 nlohmann::json toJson(const Request& request);

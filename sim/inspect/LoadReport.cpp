@@ -149,6 +149,10 @@ json loadReport() {
     report["unreadable"] = unreadableFiles();
     rt::Class specifiers = rt::lookUpClass("ARDSpecifiers");
     report["specifiers"] = specifiers && !rt::liveInstances(specifiers).empty();
+    report["libraries"] = json::array();
+    for (const InjectionRecord& r : injectionRecords())
+        report["libraries"].push_back({{"library", r.library}, {"loaded", r.loaded}, {"why", r.why}});
+    report["safeMode"] = bootSafeMode() ? json(*bootSafeMode()) : json(nullptr);
     return report;
 }
 
@@ -161,6 +165,11 @@ std::string loadReportText(const json& report) {
     const json& process = report["process"];
     out << "process " << process["name"].get<std::string>() << "  " << process["path"].get<std::string>() << "\n";
     out << "arguments " << loadReportJson(process["arguments"]) << "\n";
+    if (report["safeMode"].is_string())
+        out << "safe mode: " << report["safeMode"].get<std::string>() << "; nothing injected\n";
+    for (const json& l : report["libraries"])
+        out << "library " << l["library"].get<std::string>() << ": " << (l["loaded"] == true ? "loaded, " : "not loaded, ")
+            << l["why"].get<std::string>() << "\n";
     for (const json& file : report["unreadable"])
         out << "unreadable " << file["path"].get<std::string>() << ": " << file["why"].get<std::string>() << "\n";
     for (const json& m : report["modules"]) {

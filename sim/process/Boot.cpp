@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "Apps.h"
@@ -18,6 +19,7 @@
 #include "preferences/Preferences.h"
 #include "Lumen.h"
 #include "Registration.h"
+#include "SafeMode.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
@@ -34,6 +36,11 @@ constexpr const char* kLibraryFolder = "/var/jb/Library/MobileSubstrate/DynamicL
 std::vector<InjectionRecord>& records() {
     static auto* list = new std::vector<InjectionRecord>;
     return *list;
+}
+
+std::optional<std::string>& safeModeReason() {
+    static auto* reason = new std::optional<std::string>;
+    return *reason;
 }
 
 std::string lastComponent(const std::string& path) {
@@ -81,7 +88,8 @@ std::string matchingTest(id filter, const ProcessSpec& spec) {
     return "";
 }
 
-InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& spec, bool inject) {
+// notInjected: why nothing is injected into this process, or "" to inject.
+InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& spec, const std::string& notInjected) {
     InjectionRecord record{library, false, ""};
     std::string plist = library.substr(0, library.size() - std::string(".dylib").size()) + ".plist";
     id filterFile = ns::readPropertyListFile(plist);
@@ -89,9 +97,13 @@ InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& s
     if (!ns::isDictionary(filter)) return record.why = "no filter", record;
     std::string match = matchingTest(filter, spec);
     if (match.empty()) return record.why = "filter does not match", record;
-    if (!inject) return record.why = "injection off", record;
+    if (!notInjected.empty()) return record.why = notInjected, record;
+    if (isHomeScreen(spec)) noteInjecting(library);
     auto host = device::hostPath(library);
-    if (!host || !dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    auto start = std::chrono::steady_clock::now();
+    void* loadedImage = host ? dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!loadedImage) {
         const char* error = dlerror();
         return record.why = std::string("cannot load: ") + (error ? error : "refused path"), record;
     }
@@ -132,11 +144,18 @@ std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOpti
     device::setProcess({spec.hasProcessInfo, spec.name, spec.arguments});
     registerClassesOf(spec);
     AutoreleasePool pool;
+    bool home = isHomeScreen(spec);
+    if (home) safeModeReason() = safeModeAtHomeScreenStart();
+    std::string notInjected = safeModeReason() ? "safe mode" : options.inject ? "" : "injection off";
     for (const std::string& library : librariesOnDevice())
-        records().push_back(considerLibrary(library, spec, options.inject));
+        records().push_back(considerLibrary(library, spec, notInjected));
     launch(spec);
+    if (safeModeReason()) showSafeModeAlert(*safeModeReason());
+    else if (home) noteHomeScreenUp();
     return records();
 }
+
+const std::optional<std::string>& bootSafeMode() { return safeModeReason(); }
 
 const std::vector<InjectionRecord>& injectionRecords() { return records(); }
 

@@ -21,7 +21,7 @@ std::optional<ProcessSpec> presetProcess(const std::string& name);
 ProcessSpec customProcess(const std::string& name, const std::string& path);
 
 struct BootOptions {
-    bool inject = true;  // false: safe mode or a stock run, no tweak loaded
+    bool inject = true;  // false: a stock run, no tweak loaded
 };
 
 // What the injector did with each library it found.
@@ -29,15 +29,19 @@ struct InjectionRecord {
     std::string library;  // device path
     bool loaded = false;
     std::string why;      // which filter test matched, or why it did not load
+    double seconds = 0;   // how long the load took, the library's start-up included
 };
 
 // Boots the process in this OS process: sets its identity, registers the
 // classes of its kind, loads the matching tweak libraries, then comes up as
 // the device's would (the home-screen process builds and lays out its home
-// screen).
+// screen). A home-screen start in safe mode loads nothing and shows why.
 std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOptions& options = {});
 
 // The libraries boot found, as it left them.
 const std::vector<InjectionRecord>& injectionRecords();
+
+// Why this boot was in safe mode, or nothing.
+const std::optional<std::string>& bootSafeMode();
 
 }  // namespace sim

@@ -1,8 +1,21 @@
-// Device roots and product installation (see Install.h).
+// Device roots and the default device's products (see Install.h). Every
+// file written here goes through the device's own path resolution, so a
+// link planted in the root can never take a write outside it.
 #include "Install.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <system_error>
+
+#include "Device.h"
+#include "PackageManager.h"
 
 namespace sim {
 
@@ -11,62 +24,106 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSourceDir = ARD_SOURCE_DIR;
-const fs::path kLibraryDir = ARD_LIBRARY_DIR;
+constexpr const char* kStateFolder = "/.ardsim";
+constexpr const char* kLockPath = "/.ardsim/lock";
+constexpr const char* kTemplateMark = "/.ardsim/made-from-template";
+constexpr const char* kBuildStamp = "/.ardsim/build-package";
 
-constexpr const char* kSupportFolder = "var/jb/Library/Tweak Support/Tarnwick/Ardent 4";
-constexpr const char* kSubstrateFolder = "var/jb/Library/MobileSubstrate/DynamicLibraries";
-constexpr const char* kPaneBundle = "var/jb/Library/PreferenceBundles/ArdentPrefs.bundle";
-constexpr const char* kPaneEntry = "var/jb/Library/PreferenceLoader/Preferences/ArdentPrefs.plist";
-
-bool isEmptyFolder(const fs::path& p) {
+bool entryExists(const std::optional<fs::path>& host) {
     std::error_code ec;
-    return !fs::exists(p, ec) || (fs::is_directory(p, ec) && fs::is_empty(p, ec));
+    return host && fs::exists(fs::symlink_status(*host, ec));
 }
 
-// A changed file is copied beside its target and renamed over it, so a
-// process that has the old one open keeps it intact.
-void installFile(const fs::path& from, const fs::path& to) {
+void makeFolder(const std::string& devicePath) {
+    std::optional<fs::path> host = device::hostPath(devicePath);
     std::error_code ec;
-    if (!fs::exists(from, ec)) return;
-    if (fs::exists(to, ec) && fs::file_size(from, ec) == fs::file_size(to, ec) &&
-        fs::last_write_time(from, ec) <= fs::last_write_time(to, ec))
-        return;
-    fs::create_directories(to.parent_path());
-    fs::path temporary = to;
-    temporary += ".installing";
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing);
-    fs::rename(temporary, to);
+    if (host) fs::create_directories(*host, ec);
 }
 
-void installFolder(const fs::path& from, const fs::path& to) {
+// A template file where the device has nothing at its path: copied beside
+// its place, then renamed in, so a command cut short leaves no half file.
+void copyIfAbsent(const fs::path& from, const std::string& devicePath) {
+    std::optional<fs::path> place = device::hostPathOfEntry(devicePath);
+    if (!place || entryExists(place)) return;
     std::error_code ec;
-    if (!fs::is_directory(from, ec)) return;
-    for (const auto& entry : fs::recursive_directory_iterator(from))
-        if (entry.is_regular_file()) installFile(entry.path(), to / fs::relative(entry.path(), from));
+    fs::create_directories(place->parent_path(), ec);
+    fs::path temporary = place->parent_path() / ("." + place->filename().string() + ".ardsim-" + std::to_string(getpid()));
+    if (fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec)) fs::rename(temporary, *place, ec);
+    if (ec) fs::remove(temporary, ec);
 }
 
-void makeFromTemplate(const fs::path& root) {
-    fs::create_directories(root);
-    fs::copy(kSourceDir / "sim" / "template", root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::create_directories(root / "var/mobile/Library/Preferences");
-    fs::create_directories(root / "var/jb/var");
+void fillFromTemplate() {
+    const fs::path folder = kSourceDir / "sim" / "template";
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string devicePath = "/" + fs::relative(it->path(), folder).generic_string();
+        if (it->is_directory()) makeFolder(devicePath);
+        else if (it->is_regular_file()) copyIfAbsent(it->path(), devicePath);
+    }
+    makeFolder("/var/mobile/Library/Preferences");
+    makeFolder("/var/jb/var");
     // The jailbreak's view of the mobile user's folder is the folder itself.
-    fs::create_directory_symlink("/var/mobile", root / "var/jb/var/mobile");
+    std::optional<fs::path> mobile = device::hostPathOfEntry("/var/jb/var/mobile");
+    if (mobile && !entryExists(mobile)) fs::create_directory_symlink("/var/mobile", *mobile, ec);
+}
+
+std::optional<std::string> readSmallDeviceFile(const char* devicePath) {
+    std::optional<fs::path> host = device::hostPath(devicePath);
+    std::error_code ec;
+    if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
+    std::ifstream in(*host, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace
 
 fs::path defaultDeviceRoot() { return kSourceDir / "device"; }
 
+fs::path builtPackage() { return ARD_PACKAGE_FILE; }
+
+DeviceLock::DeviceLock(const fs::path& root) {
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (!fs::is_directory(root, ec)) throw std::runtime_error("cannot make the device root " + root.string());
+    device::setRoot(root);
+    makeFolder(kStateFolder);
+    std::optional<fs::path> lock = device::hostPathOfEntry(kLockPath);
+    if (lock) fd_ = ::open(lock->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw std::runtime_error("cannot lock the device root " + root.string() + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+DeviceLock::~DeviceLock() { ::close(fd_); }
+
 void prepareDeviceRoot(const fs::path& root) {
-    if (isEmptyFolder(root)) makeFromTemplate(root);
-    installFile(kLibraryDir / "ardent4.dylib", root / kSubstrateFolder / "ardent4.dylib");
-    installFile(kSourceDir / "core" / "ardent4.plist", root / kSubstrateFolder / "ardent4.plist");
-    installFolder(kSourceDir / "support", root / kSupportFolder);
-    installFile(kLibraryDir / "ArdentPrefs", root / kPaneBundle / "ArdentPrefs");
-    installFolder(kSourceDir / "prefs" / "resources", root / kPaneBundle);
-    installFile(kSourceDir / "prefs" / "Info.plist", root / kPaneBundle / "Info.plist");
-    installFile(kSourceDir / "prefs" / "entry.plist", root / kPaneEntry);
+    device::setRoot(root);
+    if (entryExists(device::hostPath(kTemplateMark))) return;
+    fillFromTemplate();
+    if (!device::writeFileAtomically(kTemplateMark, "made from the template\n"))
+        throw std::runtime_error("cannot make a device in " + root.string());
+}
+
+std::string installBuildPackageIfNew(const fs::path& package) {
+    std::error_code ec;
+    auto size = fs::file_size(package, ec);
+    auto time = fs::last_write_time(package, ec);
+    if (ec) return "";  // nothing built yet
+    std::string stamp = package.string() + " " + std::to_string(size) + " " +
+                        std::to_string(time.time_since_epoch().count()) + "\n";
+    if (readSmallDeviceFile(kBuildStamp) == stamp) return "";
+    std::ifstream in(package, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    try {
+        installPackage(bytes.str());
+    } catch (const PackageRefused& refused) {
+        return refused.reason;
+    }
+    device::writeFileAtomically(kBuildStamp, stamp);
+    return "";
 }
 
 }  // namespace sim

@@ -1,7 +1,10 @@
-// Making a device root and installing the products into it in the rootless
-// layout: the tweak library and its filter among the substrate libraries,
-// the settings pane among the preference bundles, the support files in their
-// folder. The build's products are copied in whenever they changed.
+// Making a device root and keeping the default device's products current.
+// A root is a device once the template step has left its mark; a root
+// without the mark (missing, empty, or holding a folder the user made
+// first) gets the template's files wherever it has none of its own. The
+// default device gets the products by installing the package the build
+// made, again whenever the build made a new one; no other root gets
+// anything it did not ask for.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +14,29 @@ namespace sim {
 // The checkout's own device root, used when no --root is given.
 std::filesystem::path defaultDeviceRoot();
 
-// Makes root from the template when it is missing or empty, then brings the
-// installed products up to date with the build.
+// The package this build made.
+std::filesystem::path builtPackage();
+
+// Holds a device root for one command: the device is made, and packages
+// change, by one command at a time. Sets the device root.
+class DeviceLock {
+public:
+    explicit DeviceLock(const std::filesystem::path& root);
+    ~DeviceLock();
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Sets the device root and makes it a device from the template when it does
+// not carry the template's mark; what is there already stays as it is.
 void prepareDeviceRoot(const std::filesystem::path& root);
+
+// Installs package into the device root set (the package manager's way),
+// unless it is the very file installed this way last time. Gives a one-line
+// refusal, or "" when the device has it.
+std::string installBuildPackageIfNew(const std::filesystem::path& package);
 
 }  // namespace sim

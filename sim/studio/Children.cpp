@@ -114,13 +114,8 @@ std::vector<std::string> ardsimArguments(const std::string& root, const std::vec
     return argv;
 }
 
-}  // namespace
-
-Finished runArdsim(const std::string& root, const std::vector<std::string>& args) {
-    return spawn(ardsimArguments(root, args), {});
-}
-
-Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& args) {
+// Starts the child with pipes to its standard input and output, and leaves it running.
+Spawned spawnWithChannel(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return {};
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -128,7 +123,7 @@ Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& arg
         close(in[1]);
         return {};
     }
-    pid_t child = startChild(ardsimArguments(root, args), {}, {in[0], out[1], -1});
+    pid_t child = startChild(argv, extraEnvironment, {in[0], out[1], -1});
     close(in[0]);
     close(out[1]);
     if (child < 0) {
@@ -139,16 +134,25 @@ Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& arg
     return {child, in[1], out[0]};
 }
 
-Finished askPane(const std::string& root, const std::string& question) {
+}  // namespace
+
+Finished runArdsim(const std::string& root, const std::vector<std::string>& args) {
+    return spawn(ardsimArguments(root, args), {});
+}
+
+Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& args) {
+    return spawnWithChannel(ardsimArguments(root, args), {});
+}
+
+Spawned spawnPane(const std::string& root) {
     sim::Request request;
     request.command = "pane";
     request.root = root;
     request.process = *sim::presetProcess("Preferences");
     request.inject = false;
-    request.pane = question;
     std::vector<std::string> argv = request.process.arguments;
     if (argv.empty()) argv.push_back(request.process.name);
-    return spawn(argv, {"ARDSIM_REQUEST=" + sim::toJson(request).dump()});
+    return spawnWithChannel(argv, {"ARDSIM_REQUEST=" + sim::toJson(request).dump()});
 }
 
 }  // namespace studio

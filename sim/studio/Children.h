@@ -1,7 +1,7 @@
-// The studio's work is done by ardsim itself in child processes: the
-// command line's own commands (defaults, render, device) and the settings
-// pane's questions in a simulated Settings app. Their output is captured;
-// nothing is shared with them but the device root's files.
+// The studio's work that needs a device's processes is done by ardsim
+// itself in child processes: the command line's own device command, the
+// running device, and the settings pane's questions in a simulated Settings
+// app. Nothing is shared with them but the device root's files.
 #pragma once
 
 #include <sys/types.h>
@@ -28,8 +28,8 @@ struct Spawned {
 // input and output, and leaves it running; its errors go to the studio's.
 Spawned spawnArdsim(const std::string& root, const std::vector<std::string>& args);
 
-// Asks the settings pane a question (PaneProcess.h) in a Settings app booted
-// on the device root without the tweak.
-Finished askPane(const std::string& root, const std::string& question);
+// Starts a Settings app booted on the device root without the tweak, which
+// answers the settings pane's questions (PaneProcess.h) on its channel.
+Spawned spawnPane(const std::string& root);
 
 }  // namespace studio

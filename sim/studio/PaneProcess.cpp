@@ -5,8 +5,12 @@
 // and each row's value as its getter reads it.
 #include "PaneProcess.h"
 
-#include <cstdio>
-#include <iostream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "Device.h"
@@ -177,17 +181,84 @@ json answer(const json& question) {
     return pageJSON(page);
 }
 
+std::string answerText(const json& question) {
+    try {
+        return answer(question).dump();
+    } catch (const Refusal& refusal) {
+        return json{{"error", refusal.message}}.dump();
+    }
+}
+
+bool readSome(int fd, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into.append(buffer, size_t(n));
+        return true;
+    }
+}
+
+bool writeAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+std::string failure(const char* message) { return json{{"ok", false}, {"error", message}}.dump() + "\n"; }
+
+// The question is answered by a copy of this process, so that every answer
+// starts from the app as it booted: no page left open, no alert left up,
+// nothing kept from one question to the next; the boot is paid once. The
+// answer is passed on as soon as its line is complete, and the copy reaped
+// after, so that its ending costs the studio nothing.
+bool relayAnswerOfACopy(const json& question, int answers) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return writeAll(answers, failure("the settings pane cannot answer"));
+    pid_t app = getpid();
+    pid_t copy = fork();
+    if (copy == 0) {
+        // A copy that outlives the app (ended for not answering) ends with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != app) _exit(1);
+        // The copy's channel is its answer pipe alone; what else it prints goes with its errors.
+        dup2(2, 1);
+        close(pipeFds[0]);
+        // It ends as soon as it has answered: what it made is never taken apart.
+        AutoreleasePool pool;
+        _exit(writeAll(pipeFds[1], answerText(question) + "\n") ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    size_t end = std::string::npos;
+    while (copy > 0 && (end = text.find('\n')) == std::string::npos && readSome(pipeFds[0], text)) {
+    }
+    close(pipeFds[0]);
+    bool sent = writeAll(answers, end == std::string::npos ? failure("the settings pane ended while answering")
+                                                           : text.substr(0, end + 1));
+    while (copy > 0 && waitpid(copy, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return sent;
+}
+
 }  // namespace
 
-int answerPaneQuestion(const std::string& question) {
-    AutoreleasePool pool;
-    json parsed = json::parse(question, nullptr, false);
-    try {
-        std::cout << answer(parsed).dump() << "\n";
-        return 0;
-    } catch (const Refusal& refusal) {
-        std::cout << json{{"error", refusal.message}}.dump() << "\n";
-        return 1;
+int answerPaneQuestions(int questions, int answers) {
+    std::string pending;
+    for (;;) {
+        size_t end;
+        while ((end = pending.find('\n')) == std::string::npos)
+            if (!readSome(questions, pending)) return 0;
+        std::string question = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        json parsed = json::parse(question, nullptr, false);
+        if (parsed.is_object() && parsed.value("request", "") == "quit") return 0;
+        if (!relayAnswerOfACopy(parsed, answers)) return 1;
     }
 }
 

@@ -9,8 +9,11 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,8 +21,10 @@
 
 #include "Catalogue.h"
 #include "Children.h"
+#include "Defaults.h"
 #include "Device.h"
-#include "RunningDevice.h"
+#include "Registration.h"
+#include "ChildChannel.h"
 #include "StaticFiles.h"
 
 namespace studio {
@@ -105,28 +110,41 @@ void checkAllowed(const json& row, const std::string& text) {
     }
 }
 
-std::string base64Decoded(const std::string& text) {
-    auto digit = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        return c == '+' ? 62 : c == '/' ? 63 : -1;
-    };
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int d = digit(c);
-        if (d < 0) continue;  // padding
-        bits = (bits << 6) | unsigned(d);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(char((bits >> count) & 0xff));
-        }
+// A folder of the studio's own, where the device leaves the frames it draws
+// for it (a file each, so that frames asked for at once never share one),
+// removed with everything in it when the studio ends.
+class FrameFolder {
+public:
+    FrameFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ardsim-studio-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
     }
-    return out;
-}
+    ~FrameFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    FrameFolder(const FrameFolder&) = delete;
+    FrameFolder& operator=(const FrameFolder&) = delete;
+
+    // A file for the next frame; nothing when the folder could not be made.
+    std::optional<std::string> next() {
+        if (path_.empty()) return std::nullopt;
+        return path_ + "/frame-" + std::to_string(++count_) + ".png";
+    }
+
+    // The frame's bytes, and the file gone.
+    static std::string take(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return bytes;
+    }
+
+private:
+    std::string path_;
+    std::atomic<unsigned long> count_{0};
+};
 
 const json* rowWithKey(const json& page, const std::string& key) {
     for (const json& group : page["groups"])
@@ -219,10 +237,9 @@ private:
         };
     }
 
-    json ask(const json& question) const {
-        Finished f = askPane(root_, question.dump());
-        json answered = json::parse(f.out, nullptr, false);
-        if (!answered.is_object()) throw Refused{500, "the settings pane did not answer: " + firstLine(f.err)};
+    json ask(const json& question) {
+        json answered = pane_.ask(question);
+        if (answered.contains("ok")) throw Refused{500, answered.value("error", "the settings pane did not answer")};
         if (answered.contains("error")) throw Refused{404, answered["error"].get<std::string>()};
         return answered;
     }
@@ -237,10 +254,10 @@ private:
 
     void write(const std::string& domain, const std::string& key, const std::string& flag,
                const std::vector<std::string>& words) const {
-        std::vector<std::string> args{"defaults", "write", domain, key, flag};
+        std::vector<std::string> args{"write", domain, key, flag};
         args.insert(args.end(), words.begin(), words.end());
-        Finished f = runArdsim(root_, args);
-        if (f.status != 0) throw Refused{422, firstLine(f.err)};
+        sim::DefaultsOutcome outcome = sim::defaults(args);
+        if (outcome.status != 0) throw Refused{422, outcome.error};
     }
 
     // A row's new value, checked against the row the page offers for the key.
@@ -304,7 +321,12 @@ private:
         json request{{"request", "screenshot"}};
         if (look == "tweaked" || look == "stock") request["device"] = look;
         else if (look != "compare") throw Refused{400, "a look is tweaked, stock or compare"};
-        std::string png = base64Decoded(askDevice(request).value("png", ""));
+        // Drawn straight to a file, the frame travels as its bytes, not as text in an answer.
+        std::optional<std::string> file = frames_.next();
+        if (!file) throw Refused{500, "the studio has no folder for the device's frames"};
+        request["file"] = *file;
+        askDevice(request);
+        std::string png = FrameFolder::take(*file);
         if (png.empty()) throw Refused{500, "the device drew no frame"};
         return png;
     }
@@ -377,17 +399,34 @@ private:
         } else if (fact == "time") {
             Finished f = runArdsim(root_, {"--time", value(1), "device"});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
-            std::lock_guard<std::mutex> guard(timeLock_);
-            time_ = args[1];
-            device_.restart(time_);
+            {
+                std::lock_guard<std::mutex> guard(timeLock_);
+                time_ = args[1];
+            }
+            restartDevice();
         } else if (fact == "locale" || fact == "profile") {
             Finished f = runArdsim(root_, {"device", fact, value(1)});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
-            device_.restart(deviceTime());
+            restartDevice();
         } else {
             throw Refused{400, "unknown fact " + fact};
         }
         return deviceFacts();
+    }
+
+    // The running device and the Settings app read the locale, the profile
+    // and the clock as they start.
+    void restartDevice() {
+        device_.restart();
+        pane_.restart();
+    }
+
+    // `ardsim run --compare`, at the clock the page last set.
+    Spawned startDevice() {
+        std::vector<std::string> args;
+        if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
+        args.insert(args.end(), {"run", "--compare"});
+        return spawnArdsim(root_, args);
     }
 
     void configure() {
@@ -438,8 +477,10 @@ private:
 
     std::string root_;
     int port_;
+    FrameFolder frames_;
     httplib::Server server_;
-    RunningDevice device_{root_};
+    ChildChannel device_{"the device", [this] { return startDevice(); }};
+    ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads
     std::mutex timeLock_;
     std::optional<std::string> time_;
@@ -456,6 +497,8 @@ int serve(const std::string& root, int port) {
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     // A device that ended leaves a closed pipe; writing to it is an error, not the end of the studio.
     signal(SIGPIPE, SIG_IGN);
+    // Settings are written here, under the lock of changes, by the code `ardsim defaults write` runs.
+    ns::registerFoundation();
     return Studio(root, port).run();
 }
 

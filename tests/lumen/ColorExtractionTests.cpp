@@ -214,6 +214,25 @@ TEST(LumenClusters, ThinPicturesAreSampledToo) {
     }
 }
 
+// The pixels looked at: every one of a picture within the budget, else
+// between half the budget and twice it (very thin pictures), never more than there are.
+TEST(LumenClusters, SampleCountsKeepToTheirBudgets) {
+    struct Case { int width, height; bool wallpaper; int least, most; };
+    const Case cases[] = {
+        {10, 10, false, 100, 100},          {32, 32, false, 1024, 1024},        {180, 180, false, 512, 1024},
+        {1290, 2796, true, 8192, 16384},    {20000, 1, false, 512, 2048},       {2, 300000, true, 8192, 32768},
+        {0, 180, false, 0, 0},
+    };
+    std::vector<uint8_t> rgba;
+    for (const Case& c : cases) {
+        rgba.assign(size_t(c.width) * size_t(c.height) * 4, 255);
+        Pixels picture{c.width, c.height, rgba.data()};
+        int taken = c.wallpaper ? wallpaperSamplesTaken(picture) : iconSamplesTaken(picture);
+        EXPECT_GE(taken, c.least) << c.width << "x" << c.height;
+        EXPECT_LE(taken, c.most) << c.width << "x" << c.height;
+    }
+}
+
 // Colours a few steps apart, as in a soft gradient or noise, are one colour;
 // colours clearly apart are not, and their mean (mud) is never the answer.
 TEST(LumenClusters, NearColoursJoinAndDistantOnesStayApart) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SpringBoard.h"
+#include "UIKitPlatform.h"
 
 namespace home_modules {
 namespace {
@@ -117,6 +118,45 @@ TEST_F(Badges, AScrollStepRestylesTheBadgesOfEveryPage) {
     });
     EXPECT_NE(got["before"], got["expected"]);
     EXPECT_EQ(got["after"], got["expected"]);
+}
+
+// Mail's icon as another tweak (an icon theme, say) may hand it out: its own
+// image while one is set, else the platform's.
+Orig<id(id, int, double)> iconImageOrig;
+id themedMailIcon = nullptr;
+id themedIconImage(id self, SEL cmd, id bundle, int format, double scale) {
+    if (themedMailIcon && ns::text(bundle) == kMail) return themedMailIcon;
+    return iconImageOrig(self, cmd, bundle, format, scale);
+}
+
+Ref<> solidImage(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 60 * 60; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    return Ref<>(ui::makeImage(60, 60, std::move(rgba)));
+}
+
+// A badge follows its icon's image: each time the image changes, the next
+// restyle (a scroll step) tints the badge in the new image's colour.
+TEST_F(Badges, ABadgeFollowsAChangedIconImageAtOnce) {
+    json got = withTweak({{"kARDColorizeBadges", boolean(true)}}, [] {
+        bool hooked = hookClassMethod("UIImage", "_applicationIconImageForBundleIdentifier:format:scale:", themedIconImage,
+                                      iconImageOrig);
+        id shape = ns::ivar(badgeOf(iconViewFor(kMail)), "_backgroundView");
+        Ref<> green = solidImage(40, 200, 60), blue = solidImage(30, 60, 220);
+        json tints = json::array();
+        double position = 0;
+        for (id icon : {static_cast<id>(nullptr), green.get(), blue.get(), static_cast<id>(nullptr)}) {
+            themedMailIcon = icon;
+            springboard::scrollHomeScreen(position += 0.25);
+            tints.push_back(describe(send<id>(shape, "tintColor"_sel)));
+        }
+        auto colourOf = [](id image) { return describe(send<id>(lookUpClass("LUMColor"), "dominantColor:"_sel, image)); };
+        return json{{"hooked", hooked}, {"tints", tints}, {"stock", expectedColours(kMail)["shape"]},
+                    {"green", colourOf(green)}, {"blue", colourOf(blue)}};
+    });
+    ASSERT_EQ(got["hooked"], true);
+    EXPECT_NE(got["green"], got["blue"]);
+    EXPECT_EQ(got["tints"], json({got["stock"], got["green"], got["blue"], got["stock"]}));
 }
 
 // Label texts of every icon view on the first page, and the dots that exist.

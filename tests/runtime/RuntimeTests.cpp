@@ -102,6 +102,19 @@ TEST_F(RuntimeTest, UnrecognisedSelectorNamesClassAndSelector) {
     }
 }
 
+// No selector at all: nothing responds to it, whether or not the
+// receiver's cache holds anything yet.
+TEST_F(RuntimeTest, NothingRespondsToNoSelector) {
+    id triangle = make("Triangle");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(respondsTo(triangle, nullptr));
+        EXPECT_FALSE(send<bool>(triangle, "respondsToSelector:", SEL(nullptr)));
+        EXPECT_FALSE(send<bool>(lookUpClass("Triangle"), "instancesRespondToSelector:", SEL(nullptr)));
+        EXPECT_EQ(methodImplementation(lookUpClass("Triangle"), nullptr), nullptr);
+        EXPECT_EQ(send<int>(triangle, "sides"), 0);  // the cache now holds something
+    }
+}
+
 // A send with the wrong argument types is refused, not reinterpreted.
 TEST_F(RuntimeTest, WrongArgumentTypesAreRefusedWithBothEncodings) {
     id square = make("Square");

@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file below the root with its contents, to see that nothing changed.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        files[fs::relative(entry.path(), root).string()] = contents.str();
-    }
-    return files;
-}
-
 TEST(Ardsim, BootReportsEveryModuleWithItsDefaultsOnAFreshDevice) {
     TestDevice device;
     CommandResult run = runArdsim(device.root(), {"boot", "SpringBoard", "--json"});
@@ -111,6 +98,10 @@ TEST(Ardsim, BadCommandLinesGetOneLineAndStatusTwo) {
         {"defaults", "write", "../../etc/x", "k", "v"},
         {"defaults", "frobnicate", domain},
         {"eval", "SpringBoard"},
+        {"install"},
+        {"install", "/nonexistent/package.deb"},
+        {"install", "/dev/zero"},
+        {"remove"},
     };
     for (const auto& args : cases) {
         CommandResult run = runArdsim(device.root(), args);

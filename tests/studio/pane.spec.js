@@ -140,6 +140,25 @@ test.describe("the pane's pages", () => {
     await expect(row(page, "Choose Apps").getByRole("img", { name: "differs from its default" })).toBeVisible();
     await expect(row(page, "Hide Apps").getByRole("img", { name: "differs from its default" })).toHaveCount(0);
   });
+
+  test("follow the device's files while the studio runs: a font added and a page definition edited show on the next load", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await openPage(page, "Lock Screen");
+    const font = page.getByRole("combobox", { name: "Font" }).getByRole("option", { name: "Later.ttf" });
+    await expect(font).toHaveCount(0);
+    const footer = "Default keeps the columns or rows the platform gives each page.";
+    const definition = studio.file("/var/jb/Library/PreferenceBundles/ArdentPrefs.bundle/LayoutOptions.plist");
+    const text = fs.readFileSync(definition, "utf8");
+    expect(text).toContain(footer);
+    fs.writeFileSync(definition, text.replace(footer, "Edited while the studio runs."));
+    fs.writeFileSync(studio.file("/var/jb/Library/Tweak Support/Tarnwick/Ardent 4/Fonts/Later.ttf"), "");
+
+    await page.reload();
+    await expect(font).toHaveCount(1);
+    await page.getByRole("link", { name: "Ardent" }).click();
+    await openPage(page, "Home Screen", "Layout");
+    await expect(page.getByText("Edited while the studio runs.")).toBeVisible();
+  });
 });
 
 test.describe("writes", () => {
@@ -216,6 +235,24 @@ test.describe("confirmations", () => {
     await expect(row(page, "Enabled").getByRole("img", { name: "differs from its default" })).toHaveCount(0);
     await expect(page.getByRole("switch", { name: "Enabled" })).not.toBeChecked();
     expect(studio.settings()).toEqual({});
+  });
+
+  test("while a press is carried out the page's periodic look at the device asks for no frame in its way", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await screenSettled(page);
+    let frames = 0;
+    page.on("request", (request) => { if (new URL(request.url()).pathname === "/api/screen") frames++; });
+    // a press that takes longer than two periodic looks
+    await page.route("**/api/press", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      await route.continue();
+    });
+    await page.getByRole("button", { name: "Restore Defaults" }).click();
+    const dialog = page.getByRole("dialog", { name: "Restore Defaults?" });
+    await expect(dialog).toBeVisible({ timeout: 15_000 });
+    expect(frames).toBe(0);
+    await dialog.getByRole("button", { name: "No" }).click();
+    await expect.poll(() => frames, { timeout: 10_000 }).toBeGreaterThan(0);
   });
 
   test("Enabled, the icon layout and five columns, applied, show five columns on the device's picture", async ({ page, studio }) => {

@@ -1,9 +1,10 @@
 // Takes the README's pictures of the studio, one per group of surfaces:
-//   ARDSIM=build/default/bin/ardsim node tests/studio/shoot.js docs/studio
+//   ARDSIM=build/default/bin/ardsim ARD_PACKAGE=build/default/packages/com.quillworks.ardent4_4.0.0_amd64.deb \
+//     node tests/studio/shoot.js docs/studio
 // Each starts a studio on a fresh device root, sets a few settings through
 // the page as a person would, and photographs the page.
 const { chromium } = require("@playwright/test");
-const { spawn } = require("node:child_process");
+const { spawn, execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -24,6 +25,7 @@ const shots = [
 
 async function studio() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ardent-shoot-"));
+  execFileSync(process.env.ARDSIM, ["--root", root, "install", process.env.ARD_PACKAGE]);
   const server = spawn(process.env.ARDSIM, ["--root", root, "serve", "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve) => {
     let out = "";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +27,8 @@ TestDevice::TestDevice() {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a device root");
     root_ = pattern;
     sim::prepareDeviceRoot(root_);
+    std::string refused = sim::installBuildPackageIfNew(sim::builtPackage());
+    if (!refused.empty()) throw std::runtime_error("the build's package was refused: " + refused);
 }
 
 TestDevice::~TestDevice() {
@@ -114,6 +117,25 @@ TestDevice::Value strings(std::initializer_list<const char*> v) {
         for (const char* s : items) rt::send(list, "addObject:", ns::str(s));
         return list;
     };
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = fs::relative(it->path(), root).string();
+        if (it->is_symlink()) entries[name] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory()) entries[name] = "(folder)";
+        else {
+            std::ifstream in(it->path(), std::ios::binary);
+            std::ostringstream contents;
+            contents << in.rdbuf();
+            // Size and hash keep a failure's report short.
+            entries[name] = std::to_string(contents.str().size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>()(contents.str()));
+        }
+    }
+    return entries;
 }
 
 sim::ProcessSpec springBoard() { return *sim::presetProcess("SpringBoard"); }

@@ -1,5 +1,5 @@
-// A device root of the test's own, made from the template with the products
-// installed, and ways to boot a simulated process on it.
+// A device root of the test's own, made from the template with the build's
+// package installed, and ways to boot a simulated process on it.
 //
 // Module state lives as long as its process, so a scenario that boots a
 // process runs it in a forked child: bootAndReport() gives the child's load
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,11 @@ TestDevice::Value integer(long v);
 TestDevice::Value real(double v);
 TestDevice::Value text(const char* v);
 TestDevice::Value strings(std::initializer_list<const char*> v);
+
+// Everything below a root: each file with its size and a hash of its
+// contents, each link with its target, each folder; to see that nothing
+// changed.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
 sim::ProcessSpec springBoard();
 sim::ProcessSpec app(const std::string& name, const std::string& path);

@@ -1,5 +1,6 @@
 // Images: PNG files by device path, empty images, rendering modes and tint,
 // the symbol catalogue, and the icons of installed applications.
+#include <algorithm>
 #include <fstream>
 
 #include "UIKitTest.h"
@@ -72,6 +73,56 @@ TEST_F(ImageTest, MissingOrUnreadableFilesGiveNoImage) {
     std::ofstream(bogus) << "not a png";
     EXPECT_EQ(imageAt("/var/mobile/bogus.png"), nullptr);
     EXPECT_EQ(imageAt("/../../etc/passwd"), nullptr) << "paths stay below the device root";
+}
+
+// A file's pixels are decoded when first read, yet they are what the file
+// held when the image was made, whatever happens to the file in between.
+TEST_F(ImageTest, PixelsAreTheFilesAsLoadedThoughDecodedLater) {
+    writePNG("/var/mobile/Media/kept.png", 8, 4);
+    writePNG("/var/mobile/Media/gone.png", 8, 4);
+    id rewritten = imageAt("/var/mobile/Media/kept.png");
+    id removed = imageAt("/var/mobile/Media/gone.png");
+    ASSERT_NE(rewritten, nullptr);
+    ASSERT_NE(removed, nullptr);
+    writePNG("/var/mobile/Media/kept.png", 2, 2);
+    std::ofstream(root / "var/mobile/Media/kept.png", std::ios::app) << "garbage";
+    fs::remove(root / "var/mobile/Media/gone.png");
+    for (id image : {rewritten, removed}) {
+        auto pixels = ui::imagePixels(image);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width, 8);
+        EXPECT_EQ((std::vector<int>{pixels->rgba[0], pixels->rgba[1], pixels->rgba[2], pixels->rgba[3]}),
+                  (std::vector<int>{255, 0, 0, 255}));
+    }
+}
+
+// A PNG whose header reads but whose body does not is an image of its size that draws nothing.
+TEST_F(ImageTest, APNGWithACorruptBodyIsClear) {
+    writePNG("/var/mobile/Media/broken.png", 8, 4);
+    fs::path host = root / "var/mobile/Media/broken.png";
+    std::string bytes;
+    {
+        std::ifstream in(host, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t body = bytes.find("IDAT");
+    ASSERT_NE(body, std::string::npos);
+    std::fill(bytes.begin() + long(body) + 4, bytes.begin() + long(bytes.find("IEND")) - 4, '\xff');
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+
+    id image = imageAt("/var/mobile/Media/broken.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(send<CGSize>(image, "size"_sel), CGSizeMake(8, 4));
+    auto pixels = ui::imagePixels(image);
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->width * pixels->height, 32);
+    EXPECT_TRUE(std::all_of(pixels->rgba, pixels->rgba + 32 * 4, [](uint8_t v) { return v == 0; }));
+    id backdrop = view("UIView", CGRectMake(0, 0, 8, 4));
+    send(backdrop, "setBackgroundColor:"_sel, color(0, 1, 0));
+    id shown = view("UIImageView", CGRectMake(0, 0, 8, 4));
+    send(shown, "setImage:"_sel, image);
+    add(backdrop, shown);
+    EXPECT_TRUE(near(Pixels(backdrop, 1).at(1, 1), 0, 255, 0)) << "drawn, it leaves what is behind it";
 }
 
 TEST_F(ImageTest, ANewImageIsEmpty) {

@@ -15,7 +15,21 @@ function pathHash(path) {
   return "#/" + path.map(encodeURIComponent).join("/");
 }
 
+// Requests that change something, and frames being fetched: the periodic
+// look at the device waits for them rather than putting a frame of its own
+// in their way on the device's one channel.
+let busy = 0;
+
 async function call(method, url, body) {
+  if (method !== "GET") busy++;
+  try {
+    return await exchange(method, url, body);
+  } finally {
+    if (method !== "GET") busy--;
+  }
+}
+
+async function exchange(method, url, body) {
   const options = { method, headers: {} };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
@@ -270,7 +284,6 @@ async function press(path, what) {
 const kFrameGap = 24;
 let screen = { width: 390, height: 844, scale: 3 };
 let screenGeneration = 0;
-let busy = 0;
 
 function look() {
   return document.querySelector("input[name=look]:checked").value;
@@ -290,15 +303,21 @@ async function refreshScreen() {
   const mine = ++screenGeneration;
   const img = $("screen");
   img.setAttribute("aria-busy", "true");
-  const response = await fetch("/api/screen?look=" + look());
+  busy++;
+  let response, frame;
+  try {
+    response = await fetch("/api/screen?look=" + look());
+    frame = response.ok ? await response.blob() : await response.json().catch(() => ({}));
+  } finally {
+    busy--;
+  }
   if (mine !== screenGeneration) return;
   if (!response.ok) {
-    const answer = await response.json().catch(() => ({}));
-    $("device-status").textContent = answer.error || "the device drew nothing";
+    $("device-status").textContent = frame.error || "the device drew nothing";
     img.removeAttribute("aria-busy");
     return;
   }
-  const url = URL.createObjectURL(await response.blob());
+  const url = URL.createObjectURL(frame);
   img.onload = () => {
     placeFrame();
     URL.revokeObjectURL(url);
@@ -318,14 +337,11 @@ function devicePoint(event) {
 }
 
 async function touch(what) {
-  busy++;
   try {
     await call("POST", "/api/touch", what);
     $("device-status").textContent = "";
   } catch (e) {
     $("device-status").textContent = e.message;
-  } finally {
-    busy--;
   }
   await refreshScreen();
 }

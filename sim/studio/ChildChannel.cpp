@@ -1,5 +1,5 @@
-// The studio's running device (see RunningDevice.h).
-#include "RunningDevice.h"
+// A child of the studio spoken to over its channel (see ChildChannel.h).
+#include "ChildChannel.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "Children.h"
 
 namespace studio {
 
@@ -34,16 +32,13 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-RunningDevice::~RunningDevice() {
+ChildChannel::~ChildChannel() {
     std::lock_guard<std::mutex> one(channel_);
     stop();
 }
 
-bool RunningDevice::start() {
-    std::vector<std::string> args;
-    if (time_) args = {"--time", *time_};
-    args.insert(args.end(), {"run", "--compare"});
-    Spawned child = spawnArdsim(root_, args);
+bool ChildChannel::start() {
+    Spawned child = start_();
     if (child.pid < 0) return false;
     pid_ = child.pid;
     requests_ = child.stdinFd;
@@ -52,7 +47,7 @@ bool RunningDevice::start() {
     return true;
 }
 
-void RunningDevice::stop() {
+void ChildChannel::stop() {
     if (pid_ < 0) return;
     writeAll(requests_, "{\"request\":\"quit\"}\n");
     close(requests_);
@@ -63,7 +58,7 @@ void RunningDevice::stop() {
     pid_ = -1;
 }
 
-std::optional<std::string> RunningDevice::readLine() {
+std::optional<std::string> ChildChannel::readLine() {
     char buffer[1 << 16];
     for (;;) {
         size_t end = pending_.find('\n');
@@ -84,25 +79,24 @@ std::optional<std::string> RunningDevice::readLine() {
     }
 }
 
-json RunningDevice::ask(const json& request) {
+json ChildChannel::ask(const json& request) {
     std::lock_guard<std::mutex> one(channel_);
-    if (pid_ < 0 && !start()) return failure("the device cannot be started");
+    if (pid_ < 0 && !start()) return failure(what_ + " cannot be started");
     std::optional<std::string> line;
     if (writeAll(requests_, request.dump() + "\n")) line = readLine();
     json answer = line ? json::parse(*line, nullptr, false) : json();
     if (!answer.is_object()) {
-        // A device that stopped answering is ended; the next request starts a new one.
+        // A child that stopped answering is ended; the next request starts a new one.
         kill(pid_, SIGKILL);
         stop();
-        return failure("the device stopped answering");
+        return failure(what_ + " stopped answering");
     }
     return answer;
 }
 
-void RunningDevice::restart(std::optional<std::string> time) {
+void ChildChannel::restart() {
     std::lock_guard<std::mutex> one(channel_);
     stop();
-    time_ = std::move(time);
 }
 
 }  // namespace studio
