@@ -1,6 +1,6 @@
 // What the studio costs a person using it, measured through its own HTTP
 // requests to `ardsim serve` on a loopback port of its own, in a device root
-// of its own: the page loaded (the page, its script and style, and the
+// of its own with the build's package installed, as a user installs it: the page loaded (the page, its script and style, and the
 // pane's root page); a setting changed, applied and shown (the write,
 // Apply confirmed and the running device resprung, its new frame); and a
 // click on the picture to the frame after it (the tap, the new frame).
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BenchDeviceRoot.h"
+#include "Install.h"
 #include "Ratios.h"
 
 namespace {
@@ -28,10 +29,23 @@ namespace fs = std::filesystem;
 // ardsim, built beside this program.
 std::string ardsim() { return (fs::read_symlink("/proc/self/exe").parent_path() / "ardsim").string(); }
 
+// `ardsim --root ROOT install` with the package this build made.
+bool installBuiltPackage(const fs::path& root) {
+    std::string tool = ardsim(), rootArg = root.string(), package = sim::builtPackage().string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(tool.c_str(), tool.c_str(), "--root", rootArg.c_str(), "install", package.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // `ardsim serve --port 0` on the bench's device root, ended with the program.
 class Server {
 public:
     explicit Server(const fs::path& root) {
+        if (!installBuiltPackage(root)) return;
         int out[2];
         if (pipe(out) != 0) return;
         std::string tool = ardsim(), rootArg = root.string();
@@ -88,7 +102,7 @@ bool loadPage(httplib::Client& c) {
 
 template <class Step>
 void timed(benchmark::State& state, Step step) {
-    if (server().port() == 0) return state.SkipWithError("ardsim serve did not start");
+    if (server().port() == 0) return state.SkipWithError("ardsim serve did not start, or the build's package did not install");
     auto c = client();
     if (!step(*c, 0)) return state.SkipWithError("the studio did not answer");
     int round = 1;

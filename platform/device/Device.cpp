@@ -105,6 +105,15 @@ void takeField(const nlohmann::json& stored, const char* name, std::optional<T>&
     if (fits(stored[name], value)) field = value;
 }
 
+// Known indicators only; one of the wrong type is damage, kept at its default.
+void readStatusBar(State& s, const nlohmann::json& j) {
+    if (!j.contains("statusBar")) return;
+    const nlohmann::json& bar = j["statusBar"];
+    if (!bar.is_object()) return s.damaged.push_back("statusBar");
+    takeField(bar, "serviceName", s.statusBar.serviceName, s.damaged);
+    for (auto& [name, on] : s.statusBar.indicators) takeField(bar, name.c_str(), on, s.damaged);
+}
+
 void readState(State& s, const nlohmann::json& j) {
     takeField(j, "profile", s.profile, s.damaged);
     takeField(j, "locale", s.locale, s.damaged);
@@ -116,6 +125,7 @@ void readState(State& s, const nlohmann::json& j) {
     takeField(j, "weather", s.weather, s.damaged);
     takeField(j, "udid", s.udid, s.damaged);
     takeField(j, "safeMode", s.safeMode, s.damaged);
+    readStatusBar(s, j);
     takeField(j, "safeModeReason", s.safeModeReason, s.damaged);
     if (j.contains("startingWith") && j["startingWith"].is_array())
         for (const nlohmann::json& library : j["startingWith"])
@@ -276,6 +286,8 @@ void saveState() {
                      {"udid", s.udid},               {"safeMode", s.safeMode}};
     if (s.fixedTime) j["fixedTime"] = *s.fixedTime;
     if (s.weather) j["weather"] = *s.weather;
+    j["statusBar"] = {{"serviceName", s.statusBar.serviceName}};
+    for (const auto& [name, on] : s.statusBar.indicators) j["statusBar"][name] = on;
     j["powerRequests"] = nlohmann::json::array();
     for (auto& r : s.powerRequests) j["powerRequests"].push_back({{"action", r.action}, {"time", r.time}});
     if (s.safeMode) j["safeModeReason"] = s.safeModeReason;

@@ -1,6 +1,6 @@
 // The simulated device under a process: its root folder, the identity of the
 // process running on it, and the facts its hardware would report (screen,
-// clock, locale, battery, weather, power requests).
+// clock, locale, battery, weather, status bar, power requests).
 //
 // Every absolute device path ("/var/mobile/Library/...") names a file below
 // the device root, and resolution can never leave it: ".." stops at the root
@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,18 @@ struct PowerRequest {
     double time;         // device clock when asked
 };
 
+// What the status bar shows of the device besides the time and the battery:
+// the carrier, and each indicator on or off. The indicators here are all
+// the device decides, each with its default (the padlock is the lock
+// screen's own).
+struct StatusBarFacts {
+    std::string serviceName = "Carrier";
+    std::map<std::string, bool> indicators = {
+        {"wifi", true},      {"airplaneMode", false}, {"bluetooth", false},    {"alarm", false}, {"carPlay", false},
+        {"quietMode", false}, {"location", false},    {"rotationLock", false}, {"vpn", false},
+    };
+};
+
 struct State {
     std::string profile = "iphone";
     std::string locale = "en_US";
@@ -81,6 +94,7 @@ struct State {
     double batteryLevel = 80;         // 0 to 100
     std::string batteryState = "Unplugged";  // "Charging", "Fully Charged", "Unplugged"
     std::optional<std::string> weather;      // "21°C", or none known
+    StatusBarFacts statusBar;
     std::string udid;
     std::vector<PowerRequest> powerRequests;
     bool safeMode = false;  // the next home-screen start injects nothing

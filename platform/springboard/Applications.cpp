@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Device.h"
 #include "Foundation.h"
 #include "IconModel.h"
 #include "PropertyList.h"
+#include "UIKitPlatform.h"
 #include "SpringBoard.h"
 #include "Values.h"
 
@@ -28,31 +28,22 @@ id displayNameOf(id info, const std::string& folderName) {
     return ns::makeString(folderName.substr(0, folderName.size() - 4));
 }
 
-SBApplication* applicationAt(const std::string& bundlePath, id flags) {
-    id info = readDevicePlist(bundlePath + "/Info.plist");
-    id identifier = ns::objectForKey(info, "CFBundleIdentifier");
-    if (!ns::isString(identifier)) return nullptr;
+SBApplication* applicationAt(const std::string& identifier, const ui::InstalledApplication& installed, id flags) {
     auto* app = static_cast<SBApplication*>(autorelease(allocInstance(lookUpClass("SBApplication"))));
-    app->bundleIdentifier = identifier;
-    app->displayName = displayNameOf(info, std::filesystem::path(bundlePath).filename().string());
-    app->bundlePath = ns::makeString(bundlePath);
-    app->beta = listed(ns::objectForKey(flags, "beta"), identifier);
-    app->recentlyUpdated = listed(ns::objectForKey(flags, "recentlyUpdated"), identifier);
+    app->bundleIdentifier = ns::makeString(identifier);
+    app->displayName = displayNameOf(installed.info, std::filesystem::path(installed.folder).filename().string());
+    app->bundlePath = ns::makeString(installed.folder);
+    app->beta = listed(ns::objectForKey(flags, "beta"), app->bundleIdentifier);
+    app->recentlyUpdated = listed(ns::objectForKey(flags, "recentlyUpdated"), app->bundleIdentifier);
     return app;
 }
 
+// The apps by display name, from the Info.plists the icon lookup reads too.
 std::vector<Ref<SBApplication>> installedApplications() {
     std::vector<Ref<SBApplication>> apps;
-    auto folder = device::hostPath(springboard::kApplicationsFolder);
-    std::error_code ec;
-    if (!folder || !std::filesystem::is_directory(*folder, ec)) return apps;
     id flags = readDevicePlist(springboard::kLabelFlagsPath);
-    for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
-        std::string name = entry.path().filename().string();
-        if (!name.ends_with(".app")) continue;
-        if (SBApplication* app = applicationAt(std::string(springboard::kApplicationsFolder) + "/" + name, flags))
-            apps.emplace_back(app);
-    }
+    for (const auto& [identifier, installed] : ui::installedApplications())
+        apps.emplace_back(applicationAt(identifier, installed, flags));
     std::sort(apps.begin(), apps.end(), [](const Ref<SBApplication>& a, const Ref<SBApplication>& b) {
         return ns::stringValue(a->displayName) < ns::stringValue(b->displayName);
     });

@@ -281,6 +281,24 @@ CGRect imageRect(CGRect b, CGSize image, long mode) {
     }
 }
 
+// The bitmap to paint into a rectangle of that size at the origin, with the
+// scale set for it: when the rectangle covers whole device pixels of another
+// count, the bitmap already smoothed to them, else the bitmap itself.
+cairo_surface_t* bitmapForRect(cairo_t* cr, const Bitmap& bitmap, CGSize size) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double w = size.width, h = size.height;
+    cairo_user_to_device_distance(cr, &w, &h);
+    bool upright = m.xy == 0 && m.yx == 0 && w > 0 && h > 0;
+    int pw = int(std::lround(w)), ph = int(std::lround(h));
+    if (upright && std::abs(w - pw) < 1e-6 && std::abs(h - ph) < 1e-6 && (pw != bitmap.width || ph != bitmap.height)) {
+        cairo_scale(cr, size.width / pw, size.height / ph);
+        return bitmap.scaledSurface(pw, ph);
+    }
+    cairo_scale(cr, size.width / bitmap.width, size.height / bitmap.height);
+    return bitmap.surface();
+}
+
 void drawImage(cairo_t* cr, const UIImage& image, CGRect rect, const UIColor* viewTint) {
     if (image.empty() || rect.size.width <= 0 || rect.size.height <= 0) return;
     // A template draws in the image's own tint, else the view's; an original in its own colours.
@@ -296,8 +314,7 @@ void drawImage(cairo_t* cr, const UIImage& image, CGRect rect, const UIColor* vi
         cairo_scale(cr, rect.size.width / image.size().width, rect.size.height / image.size().height);
         image.symbol->draw(cr, image.size().width, image.size().height);
     } else {
-        cairo_scale(cr, rect.size.width / image.bitmap->width, rect.size.height / image.bitmap->height);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.bitmap->surface());
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(bitmapForRect(cr, *image.bitmap, rect.size));
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         if (image.drawsAsTemplate() && fill) {
             setSource(cr, *fill);

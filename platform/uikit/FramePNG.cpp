@@ -2,17 +2,19 @@
 // send one per change. cairo's own writer compresses at zlib's default level
 // with per-row filters chosen by trial; a frame is drawn in a few
 // milliseconds and that writer took many times longer. Here a frame's rows
-// are unfiltered, an opaque frame drops its alpha, and the rows are
-// compressed in one pass by ISA-L's fastest deflate level, which keeps flat
+// are unfiltered, an opaque frame drops its alpha, and bands of rows are
+// compressed at once, each by ISA-L's fastest deflate level, which keeps flat
 // screen content small at a fraction of the time.
 #include <cairo.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UIKitPlatform.h"
@@ -34,34 +36,52 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
     putBigEndian(out, crc32_gzip_refl(0, out.data() + typeAt, 4 + size));
 }
 
-// A buffer left unzeroed, for one that is written whole before it is read.
-struct Bytes {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
+// A band of a frame's rows, converted and compressed on a thread of its own
+// into byte-aligned deflate blocks, so that one zlib stream holds them all in
+// order. Its buffers are kept from one frame to the next and grown as frames
+// ask: a frame's rows are megabytes, and fresh pages for them every frame
+// cost as much as the compression itself.
+struct Band {
+    std::vector<uint8_t> rows;
+    size_t rowsSize = 0;
+    std::vector<uint8_t> compressed;
+    size_t compressedSize = 0;
+    std::vector<uint8_t> level = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-Bytes uninitialised(size_t size) { return {std::unique_ptr<uint8_t[]>(new uint8_t[size]), size}; }
+constexpr size_t kMostBands = 4;
 
-bool isOpaque(const uint8_t* data, int width, int height, int stride) {
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < width; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
-    }
-    return true;
+std::vector<Band>& keptBands() {
+    static std::vector<Band> bands(kMostBands);
+    return bands;
+}
+
+uint8_t* atLeast(std::vector<uint8_t>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+    return buffer.data();
+}
+
+// Runs work(0) … work(n - 1) at once, the first on this thread.
+template <class Work>
+void inParallel(size_t n, Work work) {
+    std::vector<std::thread> others;
+    for (size_t i = 1; i < n; ++i) others.emplace_back(work, i);
+    work(0);
+    for (std::thread& t : others) t.join();
 }
 
 // Rows as the image data wants them before compression: each led by its
-// filter type (none), in straight RGB or RGBA.
-
+// filter type (none), in straight RGB or RGBA. RGB of pixels that have
+// alpha stops at the first that is not opaque and answers false.
 template <bool withAlpha>
-Bytes unfilteredRows(const uint8_t* data, int width, int height, int stride) {
+bool unfilteredRows(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha, Band& band) {
     constexpr size_t channels = withAlpha ? 4 : 3;
     size_t rowBytes = 1 + size_t(width) * channels;
-    Bytes rows = uninitialised(rowBytes * size_t(height));
+    band.rowsSize = rowBytes * size_t(height);
+    uint8_t* rows = atLeast(band.rows, band.rowsSize);
     for (int y = 0; y < height; ++y) {
         auto* in = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* out = rows.bytes.get() + size_t(y) * rowBytes;
+        uint8_t* out = rows + size_t(y) * rowBytes;
         *out++ = 0;
         for (int x = 0; x < width; ++x, out += channels) {
             uint32_t p = in[x];
@@ -72,47 +92,79 @@ Bytes unfilteredRows(const uint8_t* data, int width, int height, int stride) {
                     r = straight(r), g = straight(g), b = straight(b);
                 }
                 out[3] = uint8_t(a);
+            } else if (a != 0xFF && pixelsHaveAlpha) {
+                return false;
             }
             out[0] = uint8_t(r), out[1] = uint8_t(g), out[2] = uint8_t(b);
         }
     }
-    return rows;
+    return true;
 }
 
-// A zlib stream of the rows, or nothing when the compressor refuses.
-Bytes compressed(const Bytes& rows) {
+// The band's rows as deflate blocks, the last band's ending the stream; false when the compressor refuses.
+bool compress(Band& band, bool last) {
     // Stored blocks bound what incompressible input can grow to.
-    Bytes out = uninitialised(rows.size + rows.size / 1024 * 8 + 1024);
-    std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+    size_t room = band.rowsSize + band.rowsSize / 1024 * 8 + 1024;
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
-    stream.level_buf = levelBuffer.data();
-    stream.level_buf_size = uint32_t(levelBuffer.size());
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
-    stream.flush = NO_FLUSH;
-    stream.next_in = rows.bytes.get();
-    stream.avail_in = uint32_t(rows.size);
-    stream.next_out = out.bytes.get();
-    stream.avail_out = uint32_t(out.size);
-    if (isal_deflate_stateless(&stream) != COMP_OK) return {};
-    out.size = stream.total_out;
-    return out;
+    stream.level_buf = band.level.data();
+    stream.level_buf_size = uint32_t(band.level.size());
+    stream.gzip_flag = IGZIP_DEFLATE;
+    stream.end_of_stream = last;
+    stream.flush = last ? NO_FLUSH : FULL_FLUSH;
+    stream.next_in = band.rows.data();
+    stream.avail_in = uint32_t(band.rowsSize);
+    stream.next_out = atLeast(band.compressed, room);
+    stream.avail_out = uint32_t(room);
+    if (isal_deflate_stateless(&stream) != COMP_OK) return false;
+    band.compressedSize = stream.total_out;
+    return true;
 }
 
-std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool withAlpha) {
-    Bytes image = compressed(withAlpha ? unfilteredRows<true>(data, width, height, stride)
-                                                      : unfilteredRows<false>(data, width, height, stride));
-    if (!image.bytes) return {};
+// The image data: a zlib stream of every band in order. RGB when every pixel
+// is opaque, else RGBA; which, in withAlpha.
+std::vector<uint8_t> imageData(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha,
+                               bool& withAlpha) {
+    std::vector<Band>& bands = keptBands();
+    size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostBands);
+    int perBand = int((size_t(height) + count - 1) / count);
+    count = (size_t(height) + size_t(perBand) - 1) / size_t(perBand);  // a short frame fills fewer bands
+    auto rowsOf = [&](size_t i) { return std::min(height, int(i + 1) * perBand) - int(i) * perBand; };
+    auto startOf = [&](size_t i) { return data + size_t(i) * size_t(perBand) * size_t(stride); };
+    std::vector<char> opaque(count), compressed(count);
+    inParallel(count, [&](size_t i) {
+        opaque[i] = unfilteredRows<false>(startOf(i), width, rowsOf(i), stride, pixelsHaveAlpha, bands[i]);
+    });
+    withAlpha = std::find(opaque.begin(), opaque.end(), 0) != opaque.end();
+    inParallel(count, [&](size_t i) {
+        if (withAlpha) unfilteredRows<true>(startOf(i), width, rowsOf(i), stride, true, bands[i]);
+        compressed[i] = compress(bands[i], i + 1 == count);
+    });
+    if (std::find(compressed.begin(), compressed.end(), 0) != compressed.end()) return {};
+    std::vector<uint8_t> stream = {0x78, 0x01};  // deflate, 32K window, the fastest level
+    uint32_t adler = 1;
+    for (size_t i = 0; i < count; ++i) {
+        stream.insert(stream.end(), bands[i].compressed.data(), bands[i].compressed.data() + bands[i].compressedSize);
+        adler = isal_adler32(adler, bands[i].rows.data(), bands[i].rowsSize);
+    }
+    putBigEndian(stream, adler);
+    return stream;
+}
+
+// The whole file.
+std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
+    bool withAlpha = false;
+    std::vector<uint8_t> image = imageData(data, width, height, stride, pixelsHaveAlpha, withAlpha);
+    if (image.empty()) return {};
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.reserve(file.size() + image.size + 64);
+    file.reserve(file.size() + image.size() + 64);
     std::vector<uint8_t> header;
     putBigEndian(header, uint32_t(width));
     putBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, uint8_t(withAlpha ? 6 : 2), 0, 0, 0});  // 8 bits, RGBA or RGB, no interlace
     putChunk(file, "IHDR", header.data(), header.size());
-    putChunk(file, "IDAT", image.bytes.get(), image.size);
+    putChunk(file, "IDAT", image.data(), image.size());
     putChunk(file, "IEND", nullptr, 0);
     return file;
 }
@@ -129,8 +181,7 @@ bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath) {
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     if (!data || width <= 0 || height <= 0) return false;
-    bool withAlpha = format == CAIRO_FORMAT_ARGB32 && !isOpaque(data, width, height, stride);
-    std::vector<uint8_t> file = encodePNG(data, width, height, stride, withAlpha);
+    std::vector<uint8_t> file = encodePNG(data, width, height, stride, format == CAIRO_FORMAT_ARGB32);
     if (file.empty()) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(hostPath.c_str(), "wb"), &std::fclose);
     if (!out) return false;

@@ -98,7 +98,7 @@ public:
             roundedRect(cr_, b, layer.cornerRadius);
             cairo_clip(cr_);
         }
-        withAlpha(partAlpha, [&] { drawOwn(layer, view, b); });
+        if (mayShow(b)) withAlpha(partAlpha, [&] { drawOwn(layer, view, b); });
 
         cairo_save(cr_);
         transformAbout(cr_, layer.sublayerTransform, anchorIn(layer));
@@ -110,6 +110,17 @@ public:
     }
 
 private:
+    // Whether what a layer draws of its own, within its bounds or a little
+    // past them, can reach the canvas: icons on pages scrolled away are not
+    // drawn (nor their images prepared), though what lies under them is.
+    bool mayShow(CGRect b) const {
+        constexpr double kOverhang = 40;  // points a label's text or a glyph may reach past its bounds
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        return b.origin.x - kOverhang < x2 && b.origin.y - kOverhang < y2 && CGRectGetMaxX(b) + kOverhang > x1 &&
+               CGRectGetMaxY(b) + kOverhang > y1;
+    }
+
     static CGPoint anchorIn(const CALayer& layer) {
         CGRect b = layer.bounds;
         return {b.origin.x + layer.anchorPoint.x * b.size.width, b.origin.y + layer.anchorPoint.y * b.size.height};
@@ -196,20 +207,40 @@ void setTextOptions(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
+// Draws the view's tree, laid out, onto a canvas of its size at that scale, cleared first.
+void drawOnto(cairo_surface_t* canvas, UIView* view, double scale) {
+    cairo_t* cr = cairo_create(canvas);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    setTextOptions(cr);
+    Renderer(cr).draw(view->layer(), true, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas);
+}
+
+int pixels(double points, double scale) { return std::max(1, int(std::lround(points * scale))); }
+
+// A canvas of that size kept for the next frame: a screen's is megabytes,
+// and fresh pages for it every frame cost more than the drawing.
+cairo_surface_t* keptCanvas(cairo_surface_t*& kept, int w, int h) {
+    if (kept && (cairo_image_surface_get_width(kept) != w || cairo_image_surface_get_height(kept) != h)) {
+        cairo_surface_destroy(kept);
+        kept = nullptr;
+    }
+    if (!kept) kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    return kept;
+}
+
 }  // namespace
 
 cairo_surface_t* renderToSurface(UIView* view, double scale) {
     send(view, "layoutIfNeeded"_sel);
     CGRect b = view->bounds();
-    int w = std::max(1, int(std::lround(b.size.width * scale)));
-    int h = std::max(1, int(std::lround(b.size.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    setTextOptions(cr);
-    Renderer(cr).draw(view->layer(), true, 1);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.size.width, scale), pixels(b.size.height, scale));
+    drawOnto(surface, view, scale);
     return surface;
 }
 
@@ -223,31 +254,35 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     return written;
 }
 
-// The windows shown, back to front: by level, then the oldest first.
+// The windows shown, back to front: by level, then the oldest first. Each is
+// drawn on a canvas of its own (what it cuts out stays within it) and laid
+// over those beneath.
 bool renderScreenToPNG(const std::string& hostPath) {
     AutoreleasePool pool;
+    static cairo_surface_t* keptPicture = nullptr;
+    static cairo_surface_t* keptWindow = nullptr;
     device::Screen screen = device::screen();
-    int w = std::max(1, int(std::lround(screen.width * screen.scale)));
-    int h = std::max(1, int(std::lround(screen.height * screen.scale)));
     std::vector<UIWindow*> shown;
     for (id window : windows())
         if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));
     std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* picture =
+        keptCanvas(keptPicture, pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     for (UIWindow* window : shown) {
-        cairo_surface_t* drawn = renderToSurface(window, screen.scale);
+        send(window, "layoutIfNeeded"_sel);
         CGRect frame = window->frame();
+        cairo_surface_t* drawn = keptCanvas(keptWindow, pixels(window->bounds().size.width, screen.scale),
+                                            pixels(window->bounds().size.height, screen.scale));
+        drawOnto(drawn, window, screen.scale);
         cairo_set_source_surface(cr, drawn, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
         cairo_paint(cr);
-        cairo_surface_destroy(drawn);
+        cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the canvas before it is drawn on again
     }
     cairo_destroy(cr);
-    bool written = writeFramePNG(picture, hostPath);
-    cairo_surface_destroy(picture);
-    return written;
+    return writeFramePNG(picture, hostPath);
 }
 
 }  // namespace ui

@@ -30,6 +30,24 @@ Bitmap::Bitmap(int width, int height, MakePixels make) : width(width), height(he
 
 Bitmap::~Bitmap() {
     if (surface_) cairo_surface_destroy(surface_);
+    if (scaled_) cairo_surface_destroy(scaled_);
+}
+
+cairo_surface_t* Bitmap::scaledSurface(int pixelWidth, int pixelHeight) const {
+    if (scaled_ && cairo_image_surface_get_width(scaled_) == pixelWidth && cairo_image_surface_get_height(scaled_) == pixelHeight)
+        return scaled_;
+    if (scaled_) cairo_surface_destroy(scaled_);
+    scaled_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(scaled_);
+    cairo_scale(cr, double(pixelWidth) / width, double(pixelHeight) / height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface());
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled_);
+    return scaled_;
 }
 
 const uint8_t* Bitmap::pixels() const {
@@ -52,6 +70,10 @@ cairo_surface_t* Bitmap::surface() const {
         const uint8_t* src = rgba.data() + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; ++x, src += 4) {
             uint32_t a = src[3];
+            if (a == 255) {  // most of an icon or a wallpaper: nothing to multiply
+                row[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+                continue;
+            }
             uint32_t r = src[0] * a / 255, g = src[1] * a / 255, b = src[2] * a / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
@@ -190,41 +212,46 @@ std::vector<std::string> iconNames(id info) {
     return names;
 }
 
-// An installed application: its folder and the icon files its Info.plist names.
-struct InstalledApplication {
-    std::string folder;
-    std::vector<std::string> iconNames;
-};
-
 // The installed applications by the identifier each Info.plist names. A
 // folder is read once; a lookup that misses reads only the folders not read
 // yet, so a boot that asks for every app's icon reads each Info.plist once,
 // not once for every app asked for. A new device root starts afresh.
-const InstalledApplication* installedApplication(const std::string& bundleIdentifier) {
-    struct Index {
-        std::filesystem::path root;
-        std::map<std::string, InstalledApplication> byIdentifier;
-        std::set<std::string> foldersRead;
-    };
-    static auto* index = new Index;
-    if (index->root != device::root()) *index = {device::root(), {}, {}};
-    if (auto it = index->byIdentifier.find(bundleIdentifier); it != index->byIdentifier.end()) return &it->second;
+struct ApplicationIndex {
+    std::filesystem::path root;
+    std::map<std::string, InstalledApplication> byIdentifier;
+    std::set<std::string> foldersRead;
+};
 
+ApplicationIndex& applicationIndex() {
+    static auto* index = new ApplicationIndex;
+    if (index->root != device::root()) *index = {device::root(), {}, {}};
+    return *index;
+}
+
+void readNewApplicationFolders(ApplicationIndex& index) {
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
-    if (!folder || !std::filesystem::is_directory(*folder, ec)) return nullptr;
+    if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
         std::string app = "/Applications/" + entry.path().filename().string();
-        if (!app.ends_with(".app") || index->foldersRead.count(app)) continue;
+        if (!app.ends_with(".app") || index.foldersRead.count(app)) continue;
         AutoreleasePool pool;
         id info = plistAt(app + "/Info.plist");
         id identifier = ns::objectForKey(info, "CFBundleIdentifier");
         if (!ns::isString(identifier)) continue;  // read again once it names one
-        index->foldersRead.insert(app);
-        index->byIdentifier.emplace(ns::stringValue(identifier), InstalledApplication{app, iconNames(info)});
+        index.foldersRead.insert(app);
+        index.byIdentifier.emplace(ns::stringValue(identifier), InstalledApplication{app, info, iconNames(info)});
     }
-    auto it = index->byIdentifier.find(bundleIdentifier);
-    return it == index->byIdentifier.end() ? nullptr : &it->second;
+}
+
+const InstalledApplication* installedApplication(const std::string& bundleIdentifier) {
+    ApplicationIndex& index = applicationIndex();
+    auto it = index.byIdentifier.find(bundleIdentifier);
+    if (it == index.byIdentifier.end()) {
+        readNewApplicationFolders(index);
+        it = index.byIdentifier.find(bundleIdentifier);
+    }
+    return it == index.byIdentifier.end() ? nullptr : &it->second;
 }
 
 // The icon of the installed application with that identifier, remembered
@@ -323,6 +350,12 @@ CGSize UIImage::size() const {
     if (bitmap) return {bitmap->width / scale, bitmap->height / scale};
     if (symbol) return {symbol->width * pointSize, symbol->height * pointSize};
     return {0, 0};
+}
+
+const std::map<std::string, InstalledApplication>& installedApplications() {
+    ApplicationIndex& index = applicationIndex();
+    readNewApplicationFolders(index);
+    return index.byIdentifier;
 }
 
 UIImage* asImage(id object) {

@@ -34,10 +34,14 @@ struct Bitmap {
     ~Bitmap();
     const uint8_t* pixels() const;     // made now if not yet
     cairo_surface_t* surface() const;  // premultiplied, made on first use
+    // Smoothed to that many pixels, kept for the next frame that asks the
+    // same: a wallpaper filling the screen is scaled once, not per frame.
+    cairo_surface_t* scaledSurface(int pixelWidth, int pixelHeight) const;
 
 private:
     mutable MakePixels make_;
     mutable cairo_surface_t* surface_ = nullptr;
+    mutable cairo_surface_t* scaled_ = nullptr;
 };
 
 std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes);

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Geometry.h"
+#include "Ref.h"
 #include "Runtime.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -46,6 +48,18 @@ rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale 
 // A bitmap image of that size whose pixels, in the same layout, are made when
 // first drawn or read (autoreleased).
 rt::id makeImage(int width, int height, std::function<std::vector<uint8_t>()> makePixels, double scale = 1);
+
+// An installed application: its bundle folder (a device path), its
+// Info.plist and the icon files that names.
+struct InstalledApplication {
+    std::string folder;
+    rt::Ref<> info;
+    std::vector<std::string> iconNames;
+};
+// Every installed application whose Info.plist names an identifier, by that
+// identifier; each Info.plist is read once in a process and device root, for
+// the icon lookup and the home screen alike.
+const std::map<std::string, InstalledApplication>& installedApplications();
 
 // ---- drawing -----------------------------------------------------------------
 

@@ -34,6 +34,11 @@ void show() {
     std::printf("time zone    %s\n", s.timeZone.c_str());
     std::printf("battery      %g%%, %s\n", s.batteryLevel, s.batteryState.c_str());
     std::printf("weather      %s\n", s.weather ? s.weather->c_str() : "none known");
+    std::printf("carrier      %s\n", s.statusBar.serviceName.c_str());
+    std::string on;
+    for (const auto& [name, shown] : s.statusBar.indicators)
+        if (shown) on += (on.empty() ? "" : ", ") + name;
+    std::printf("status bar   %s\n", on.empty() ? "nothing on" : on.c_str());
     std::printf("identifier   %s\n", s.udid.c_str());
     std::printf("booted       %s\n", s.bootTime > 0 ? timeText(s.bootTime).c_str() : "not yet");
     std::printf("safe mode    %s\n", s.safeMode ? ("on: " + s.safeModeReason).c_str() : "off");
@@ -63,6 +68,12 @@ bool isKnownTimeZone(const std::string& zone) {
 
 namespace {
 
+std::string indicatorNames() {
+    std::string names;
+    for (const auto& [name, on] : device::StatusBarFacts{}.indicators) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
 void set(const std::vector<std::string>& args) {
     const std::string& what = args[0];
     device::State& s = device::state();
@@ -84,6 +95,15 @@ void set(const std::vector<std::string>& args) {
         needs(2, "timezone ZONE");
         if (!isKnownTimeZone(args[1])) throw BadInput{"unknown time zone '" + args[1] + "'"};
         s.timeZone = args[1];
+    } else if (what == "carrier") {
+        needs(2, "carrier NAME");
+        s.statusBar.serviceName = args[1];
+    } else if (what == "indicator") {
+        needs(3, "indicator NAME on|off");
+        auto indicator = s.statusBar.indicators.find(args[1]);
+        if (indicator == s.statusBar.indicators.end()) throw BadInput{"unknown status-bar indicator '" + args[1] + "' (" + indicatorNames() + ")"};
+        if (args[2] != "on" && args[2] != "off") throw BadInput{"an indicator is on or off, not '" + args[2] + "'"};
+        indicator->second = args[2] == "on";
     } else if (what == "locale") {
         needs(2, "locale NAME");
         if (args[1].empty() || args[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
@@ -94,7 +114,7 @@ void set(const std::vector<std::string>& args) {
         if (!device::screenForProfile(args[1])) throw BadInput{"unknown profile '" + args[1] + "'"};
         s.profile = args[1];
     } else {
-        throw BadInput{"unknown device setting '" + what + "' (battery, weather, timezone, locale or profile)"};
+        throw BadInput{"unknown device setting '" + what + "' (battery, weather, timezone, carrier, indicator, locale or profile)"};
     }
     device::saveState();
 }

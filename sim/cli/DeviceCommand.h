@@ -1,5 +1,6 @@
 // `ardsim device`: shows the simulated device (profile, locale, time zone,
-// battery, weather, identifier, boot time, the power requests made of it)
+// battery, weather, status bar, identifier, boot time, the power requests
+// made of it)
 // and sets what its hardware and owner decide.
 #pragma once
 

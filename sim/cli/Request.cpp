@@ -11,6 +11,7 @@
 
 #include "Console.h"
 #include "Device.h"
+#include "Driver.h"
 #include "LoadReport.h"
 #include "PaneProcess.h"
 #include "Serve.h"
@@ -109,7 +110,9 @@ int carryOut(const Request& request) {
         return drawn ? 0 : 1;
     }
     if (request.command == "pane") return studio::answerPaneQuestions(0, 1);
-    console::Options options{request.json};
+    RunOptions here;
+    here.base = request;
+    console::Options options{request.json, {channelInThisProcess(here), screenFrameOf}};
     if (request.command == "eval") return console::evaluateAll(request.expressions, options, std::cout, std::cerr);
     if (request.command == "console") return console::runConsole(std::cin, std::cout, std::cerr, isatty(0), options);
     std::fprintf(stderr, "ardsim: unknown request %s\n", request.command.c_str());

@@ -86,9 +86,92 @@ Value layout(id view) {
     return Value::nothing();
 }
 
+// ---- the device's channel ----------------------------------------------------------
+
+double numberArgument(Builtin builtin, const Value& value, const char* what) {
+    Number number;
+    if (!numberOf(value, number) || !std::isfinite(number.asReal())) refuse(builtin, what, value);
+    return number.asReal();
+}
+
+// The request as the channel takes it, its answer; what the device refused, an error.
+nlohmann::json ask(const DeviceChannel& device, Builtin builtin, nlohmann::json request) {
+    if (!device.request) throw Error(std::string(builtinName(builtin)) + " needs a device, and this console has none");
+    nlohmann::json answer = device.request(request);
+    if (!answer.value("ok", false)) throw Error(answer.value("error", std::string("the device refused")));
+    return answer;
+}
+
+// Where a touch lands on a view, a label, or a point {x, y}: the request's keys for it.
+nlohmann::json place(Builtin builtin, const Value& target, const DeviceChannel& device) {
+    if (target.kind == Value::Kind::structure) {
+        if (target.fields.size() != 2) refuse(builtin, "a point {x, y}", target);
+        return {{"x", numberArgument(builtin, target.fields[0], "a point {x, y}")},
+                {"y", numberArgument(builtin, target.fields[1], "a point {x, y}")}};
+    }
+    if (target.kind == Value::Kind::object && ns::isString(target.object)) return {{"label", ns::stringValue(target.object)}};
+    id view = objectArgument(builtin, target);
+    auto frame = view && device.screenFrame ? device.screenFrame(view) : std::nullopt;
+    if (!frame) throw Error(std::string(builtinName(builtin)) + ": " + brief(target) + " is not on the screen");
+    return {{"x", (*frame)[0] + (*frame)[2] / 2}, {"y", (*frame)[1] + (*frame)[3] / 2}};
+}
+
+Value tap(const std::vector<Value>& arguments, const DeviceChannel& device) {
+    nlohmann::json request{{"request", "tap"}};
+    if (arguments.size() == 2)
+        request.update({{"x", numberArgument(Builtin::tap, arguments[0], "x and y")},
+                        {"y", numberArgument(Builtin::tap, arguments[1], "x and y")}});
+    else
+        request.update(place(Builtin::tap, arguments[0], device));
+    ask(device, Builtin::tap, request);
+    return Value::nothing();
+}
+
+Value press(const std::vector<Value>& arguments, const DeviceChannel& device) {
+    nlohmann::json request{{"request", "tap"}, {"duration", numberArgument(Builtin::press, arguments[1], "seconds")}};
+    request.update(place(Builtin::press, arguments[0], device));
+    ask(device, Builtin::press, request);
+    return Value::nothing();
+}
+
+Value swipe(const std::vector<Value>& arguments, const DeviceChannel& device) {
+    nlohmann::json from = place(Builtin::swipe, arguments[0], device), to = place(Builtin::swipe, arguments[1], device);
+    if (!from.contains("x") || !to.contains("x")) throw Error("swipe goes from a point or view to another");
+    nlohmann::json request{{"request", "swipe"}, {"x1", from["x"]}, {"y1", from["y"]}, {"x2", to["x"]}, {"y2", to["y"]}};
+    if (arguments.size() == 3) request["duration"] = numberArgument(Builtin::swipe, arguments[2], "seconds");
+    ask(device, Builtin::swipe, request);
+    return Value::nothing();
+}
+
+Value button(const std::vector<Value>& arguments, const DeviceChannel& device) {
+    nlohmann::json request{{"request", "button"}, {"button", stringArgument(Builtin::button, arguments[0])}};
+    if (arguments.size() == 2) request["duration"] = numberArgument(Builtin::button, arguments[1], "seconds");
+    ask(device, Builtin::button, request);
+    return Value::nothing();
+}
+
+Value alertAction(const Value& title, const DeviceChannel& device) {
+    ask(device, Builtin::alertAction, {{"request", "alertAction"}, {"title", stringArgument(Builtin::alertAction, title)}});
+    return Value::nothing();
+}
+
+Value screenshot(const Value& file, const DeviceChannel& device) {
+    nlohmann::json answer =
+        ask(device, Builtin::screenshot, {{"request", "screenshot"}, {"file", stringArgument(Builtin::screenshot, file)}});
+    return Value::of(ns::makeString(answer.value("file", std::string())));
+}
+
+Value battery(const Value& level, const Value& state, const DeviceChannel& device) {
+    ask(device, Builtin::battery,
+        {{"request", "device"},
+         {"batteryLevel", numberArgument(Builtin::battery, level, "a level from 0 to 100")},
+         {"batteryState", stringArgument(Builtin::battery, state)}});
+    return Value::nothing();
+}
+
 }  // namespace
 
-Value callBuiltin(Builtin builtin, const std::vector<Value>& arguments) {
+Value callBuiltin(Builtin builtin, const std::vector<Value>& arguments, const DeviceChannel& device) {
     switch (builtin) {
         case Builtin::choose: return choose(classArgument(builtin, arguments[0]));
         case Builtin::ivar: return ivar(objectArgument(builtin, arguments[0]), stringArgument(builtin, arguments[1]));
@@ -100,6 +183,13 @@ Value callBuiltin(Builtin builtin, const std::vector<Value>& arguments) {
         case Builtin::methods: return methods(classArgument(builtin, arguments[0]));
         case Builtin::advance: return advance(arguments[0]);
         case Builtin::layout: return layout(objectArgument(builtin, arguments[0]));
+        case Builtin::tap: return tap(arguments, device);
+        case Builtin::press: return press(arguments, device);
+        case Builtin::swipe: return swipe(arguments, device);
+        case Builtin::button: return button(arguments, device);
+        case Builtin::alertAction: return alertAction(arguments[0], device);
+        case Builtin::screenshot: return screenshot(arguments[0], device);
+        case Builtin::battery: return battery(arguments[0], arguments[1], device);
     }
     throw Error("unknown function");
 }

@@ -10,15 +10,30 @@
 // and lines. Every failure is reported and the session goes on.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Runtime.h"
+
 namespace console {
 
+// The running device's channel, for the functions that use the device as a
+// person does (tap, press, swipe, button, alertAction, screenshot, battery):
+// each is one of the channel's requests.
+struct DeviceChannel {
+    std::function<nlohmann::json(const nlohmann::json&)> request;            // one request, its answer
+    std::function<std::optional<std::array<double, 4>>(rt::id)> screenFrame;  // a view's frame in screen points
+};
+
 struct Options {
-    bool json = false;  // one JSON value per expression instead of text
+    bool json = false;     // one JSON value per expression instead of text
+    DeviceChannel device = {};  // none: those functions say there is no device
 };
 
 // Evaluates each expression in turn, printing each result on its own line

@@ -58,7 +58,7 @@ Value Evaluator::send(const Node& node) {
 Value Evaluator::call(const Node& node) {
     std::vector<Value> arguments;
     for (const Node& argument : node.children) arguments.push_back(evaluateValue(argument));
-    return callBuiltin(node.builtin, arguments);
+    return callBuiltin(node.builtin, arguments, device_);
 }
 
 namespace {

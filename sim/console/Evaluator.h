@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "Console.h"
 #include "Syntax.h"
 #include "Value.h"
 
@@ -14,6 +15,8 @@ namespace console {
 
 class Evaluator {
 public:
+    explicit Evaluator(DeviceChannel device = {}) : device_(std::move(device)) {}
+
     // Runs the statements in order and answers the value of the last. Raises
     // Error for what the console refuses, and lets whatever the process raises
     // (rt::Exception) through.
@@ -29,6 +32,7 @@ private:
     Value dictionary(const Node& node);
     Value structure(const Node& node);
 
+    DeviceChannel device_;
     std::map<std::string, Value, std::less<>> variables_;
 };
 

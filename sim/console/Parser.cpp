@@ -125,17 +125,24 @@ private:
 struct BuiltinSpelling {
     const char* name;
     Builtin builtin;
-    size_t arguments;
+    size_t fewest, most;  // arguments
 };
 
-constexpr std::array<BuiltinSpelling, 7> builtins{{
-    {"choose", Builtin::choose, 1},
-    {"ivar", Builtin::ivar, 2},
-    {"kvc", Builtin::kvc, 2},
-    {"classOf", Builtin::classOf, 1},
-    {"methods", Builtin::methods, 1},
-    {"advance", Builtin::advance, 1},
-    {"layout", Builtin::layout, 1},
+constexpr std::array<BuiltinSpelling, 14> builtins{{
+    {"choose", Builtin::choose, 1, 1},
+    {"ivar", Builtin::ivar, 2, 2},
+    {"kvc", Builtin::kvc, 2, 2},
+    {"classOf", Builtin::classOf, 1, 1},
+    {"methods", Builtin::methods, 1, 1},
+    {"advance", Builtin::advance, 1, 1},
+    {"layout", Builtin::layout, 1, 1},
+    {"tap", Builtin::tap, 1, 2},
+    {"press", Builtin::press, 2, 2},
+    {"swipe", Builtin::swipe, 2, 3},
+    {"button", Builtin::button, 1, 2},
+    {"alertAction", Builtin::alertAction, 1, 1},
+    {"screenshot", Builtin::screenshot, 1, 1},
+    {"battery", Builtin::battery, 2, 2},
 }};
 
 const BuiltinSpelling* findBuiltin(std::string_view name) {
@@ -263,9 +270,11 @@ private:
             if (!node.children.empty()) expect(",");
             node.children.push_back(expression());
         }
-        if (node.children.size() != spelling->arguments)
-            fail(std::string(spelling->name) + " takes " + std::to_string(spelling->arguments) +
-                 (spelling->arguments == 1 ? " argument" : " arguments"));
+        size_t given = node.children.size();
+        if (given < spelling->fewest || given > spelling->most)
+            fail(std::string(spelling->name) + " takes " + std::to_string(spelling->fewest) +
+                 (spelling->most == spelling->fewest ? "" : " or " + std::to_string(spelling->most)) +
+                 (spelling->most == 1 ? " argument" : " arguments"));
         take();
         return node;
     }

@@ -12,7 +12,7 @@ namespace console {
 
 class Session {
 public:
-    explicit Session(Options options) : options_(options) {}
+    explicit Session(Options options) : options_(options), evaluator_(options_.device) {}
 
     // Parses and evaluates one expression (statements separated by ';'),
     // printing the value of the last to out, or what failed to err: a syntax

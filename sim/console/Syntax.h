@@ -16,7 +16,10 @@
 namespace console {
 
 // The functions the language knows besides message sends.
-enum class Builtin { choose, ivar, kvc, classOf, methods, advance, layout };
+enum class Builtin {
+    choose, ivar, kvc, classOf, methods, advance, layout,
+    tap, press, swipe, button, alertAction, screenshot, battery,  // the device's channel
+};
 
 struct Node {
     enum class Kind {

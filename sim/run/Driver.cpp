@@ -98,16 +98,33 @@ struct Child {
     int to = -1, from = -1;
     LineBuffer buffer;
     bool injected = false;
+    bool local = false;            // this very process (a console's): its requests are handled here
     std::string bundleIdentifier;  // of an app
 };
 
+// Processes told to end and not yet reaped. A process with a large heap
+// takes tens of milliseconds to be torn down; its successor starts meanwhile.
+std::vector<pid_t>& endingProcesses() {
+    static std::vector<pid_t> ending;
+    return ending;
+}
+
+// The ended processes reaped: those already gone, or every one when waiting.
+void reapEnded(bool wait) {
+    std::erase_if(endingProcesses(), [wait](pid_t pid) {
+        pid_t reaped;
+        while ((reaped = waitpid(pid, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return reaped != 0;
+    });
+}
+
 void endChild(Child& c) {
-    if (c.pid <= 0) return;
+    if (c.pid <= 0 || c.local) return;
+    kill(c.pid, SIGKILL);  // first, so that it runs nothing more of its own, not even its exit
     close(c.to);
     close(c.from);
-    kill(c.pid, SIGTERM);
-    while (waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    endingProcesses().push_back(c.pid);
     c.pid = -1;
 }
 
@@ -140,6 +157,7 @@ std::string readAnswer(Child& c) {
 }
 
 json ask(Child& c, json request) {
+    if (c.local) return handleServeRequest(request);
     writeAll(c.to, request.dump() + "\n");
     json answer = json::parse(readAnswer(c), nullptr, false);
     if (!answer.is_object()) throw ChildEnded{c.spec.name, -1};
@@ -186,8 +204,8 @@ Child startChild(Request request) {
 
 struct SimDevice {
     bool inject = true;
-    Child home;
-    std::optional<Child> app;
+    Child home = {};
+    std::optional<Child> app = {};
     Child& front() { return app ? *app : home; }
 };
 
@@ -267,6 +285,17 @@ public:
         if (options.compare) devices_.push_back({.inject = false});
     }
 
+    // A driver whose home is this process, already booted (a console's).
+    struct InThisProcess {};
+    Driver(const RunOptions& options, InThisProcess) : options_(options), local_(true) {
+        clock_ = device::now();
+        devices_.push_back({.inject = true});
+        devices_[0].home.spec.name = device::process().name;
+        devices_[0].home.pid = getpid();
+        devices_[0].home.local = true;
+        off_ = false;
+    }
+
     void boot() {
         for (SimDevice& d : devices_) d.home = startHome(d);
         off_ = false;
@@ -285,8 +314,12 @@ public:
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
+        return answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line).dump() + "\n";
+    }
+
+    // The request as read from its line (null for a line too long to read).
+    json answer(const json& request, const std::string& line = {}) {
         json reply;
-        json request = line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false);
         events_ = json::array();
         if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
         try {
@@ -294,6 +327,7 @@ public:
             if (request.is_discarded()) throw Refused{"not JSON"};
             if (!request.is_object()) throw Refused{"a request is a JSON object"};
             if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
+            reapEnded(false);
             followRealTime();
             json result = carryOut(request["request"].get<std::string>(), request);
             if (result.is_object()) reply.update(result);
@@ -312,7 +346,7 @@ public:
         }
         reply["time"] = clock_;
         if (!events_.empty()) reply["events"] = events_;
-        return reply.dump() + "\n";
+        return reply;
     }
 
 private:
@@ -400,7 +434,10 @@ private:
         asked.swap(power_);
         for (const std::string& action : asked) {
             if (off_) return;
-            if (action == "respring" || action == "safemode") {
+            if (local_) {
+                // The process a console evaluates in stays as it is; the device only says what it was asked.
+                events_.push_back({{"event", action}});
+            } else if (action == "respring" || action == "safemode") {
                 for (SimDevice& d : devices_) {
                     closeApp(d);
                     endChild(d.home);
@@ -616,8 +653,7 @@ private:
     }
 
     json deviceFacts(const json& r) {
-        static const char* const booleans[] = {"wifi", "airplaneMode", "bluetooth", "alarm", "carPlay",
-                                               "quietMode", "location", "rotationLock", "vpn"};
+        const auto indicators = device::StatusBarFacts{}.indicators;
         json facts{{"do", "facts"}};
         json statusBar = json::object();
         for (const auto& [key, value] : r.items()) {
@@ -639,8 +675,7 @@ private:
                 facts[key] = value;
             } else if (key == "operatorName") {
                 statusBar["serviceName"] = text(r, "operatorName");
-            } else if (std::find_if(std::begin(booleans), std::end(booleans), [&name = key](const char* b) { return name == b; }) !=
-                       std::end(booleans)) {
+            } else if (indicators.count(key)) {
                 if (!value.is_boolean()) throw Refused{"'" + key + "' is true or false"};
                 statusBar[key] = value;
             } else {
@@ -695,6 +730,7 @@ private:
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
+    bool local_ = false;
     std::chrono::steady_clock::time_point lastWall_ = std::chrono::steady_clock::now();
 };
 
@@ -719,6 +755,11 @@ int listenOn(const std::string& path) {
 }
 
 }  // namespace
+
+std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
+    auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
+    return [driver](const json& request) { return driver->answer(request); };
+}
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
@@ -777,6 +818,7 @@ int runDevice(const RunOptions& options) {
         if (clients.empty() && listener < 0) break;
     }
     driver.shutDown();
+    reapEnded(true);
     if (listener >= 0) {
         close(listener);
         std::error_code ec;

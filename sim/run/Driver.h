@@ -5,6 +5,7 @@
 // standard input/output and on a local socket; the README lists the requests.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -20,5 +21,11 @@ struct RunOptions {
 
 // Runs the device until input ends or a client asks it to quit; the exit status.
 int runDevice(const RunOptions& options);
+
+// The same channel with this process, booted already, as the device's home
+// screen: a console's taps, buttons and facts are the channel's own requests.
+// An app a tap opens still runs as a process of its own; a power action is
+// reported and leaves this process as it is.
+std::function<nlohmann::json(const nlohmann::json&)> channelInThisProcess(const RunOptions& options);
 
 }  // namespace sim

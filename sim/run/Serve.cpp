@@ -124,12 +124,18 @@ bool worthDescribing(ui::UIView* view, const std::string& label) {
            !view->gestureRecognizers.empty();
 }
 
+// In screen points: the window's own frame added to the view's in its window.
+CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
+    CGRect frame = ui::convertRect(view->bounds(), view, nullptr);
+    frame.origin.x += windowOrigin.x;
+    frame.origin.y += windowOrigin.y;
+    return frame;
+}
+
 // Shown views, back to front, that say something or take touches.
 void describeUnder(ui::UIView* view, CGPoint origin, CGRect screen, json& out) {
     if (send<bool>(view, "isHidden"_sel) || send<double>(view, "alpha"_sel) < 0.01) return;
-    CGRect frame = ui::convertRect(view->bounds(), view, nullptr);
-    frame.origin.x += origin.x;
-    frame.origin.y += origin.y;
+    CGRect frame = onScreen(view, origin);
     bool visible = frame.size.width > 0 && frame.size.height > 0 && CGRectGetMaxX(frame) > 0 && CGRectGetMaxY(frame) > 0 &&
                    frame.origin.x < CGRectGetMaxX(screen) && frame.origin.y < CGRectGetMaxY(screen);
     std::string label = labelOf(view);
@@ -220,7 +226,9 @@ json stateNow() {
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
-                        {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale}};
+                        {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale},
+                        {"statusBar", {{"serviceName", s.statusBar.serviceName}}}};
+    for (const auto& [name, on] : s.statusBar.indicators) answer["device"]["statusBar"][name] = on;
     return answer;
 }
 
@@ -264,6 +272,16 @@ void writeLine(int fd, const json& answer) {
 }
 
 }  // namespace
+
+std::optional<std::array<double, 4>> screenFrameOf(rt::id object) {
+    if (!object || !isKindOf(object, lookUpClass("UIView"))) return std::nullopt;
+    auto* view = static_cast<ui::UIView*>(object);
+    ui::UIWindow* window = view->window();
+    if (!window) return std::nullopt;
+    ui::layoutWindows();
+    CGRect f = onScreen(view, window->frame().origin);
+    return std::array<double, 4>{f.origin.x, f.origin.y, f.size.width, f.size.height};
+}
 
 json handleServeRequest(const json& request) {
     AutoreleasePool pool;

@@ -12,7 +12,11 @@
 // the tweak was injected.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "Runtime.h"
 
 namespace sim {
 
@@ -25,5 +29,8 @@ int serveRequests(int requests, int answers);
 
 // What one request does in this process (for the serving loop and its tests).
 nlohmann::json handleServeRequest(const nlohmann::json& request);
+
+// Where a view in one of this process's windows shows, in screen points: x, y, width, height.
+std::optional<std::array<double, 4>> screenFrameOf(rt::id view);
 
 }  // namespace sim

@@ -168,6 +168,7 @@ TEST_F(EvaluatorTest, FailuresAreReportedAsOneLine) {
         {"kvc(g, \"nope\")", "error: NSUnknownKeyException: [<Gadget 0x"},
         {"advance(-1)", "error: advance needs a number of seconds from now on, not -1"},
         {"layout(g)", "error: NSInvalidArgumentException: -[Gadget setNeedsLayout]: unrecognized selector"},
+        {"tap(10, 20)", "error: tap needs a device, and this console has none"},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.source);
@@ -176,6 +177,69 @@ TEST_F(EvaluatorTest, FailuresAreReportedAsOneLine) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.rfind(c.reported, 0), 0u) << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+}
+
+// The device's functions each make one of the channel's requests: a view is
+// touched at the centre of its frame on the screen, a text names a label, and
+// what the device refuses is the expression's error.
+TEST_F(EvaluatorTest, DeviceFunctionsAreTheChannelsRequests) {
+    std::vector<nlohmann::json> asked;
+    console::DeviceChannel device{
+        [&](const nlohmann::json& request) {
+            asked.push_back(request);
+            if (request.value("title", "") == "Maybe") return nlohmann::json{{"ok", false}, {"error", "no alert shows a button 'Maybe'"}};
+            return request["request"] == "screenshot" ? nlohmann::json{{"ok", true}, {"file", "/tmp/shot.png"}}
+                                                      : nlohmann::json{{"ok", true}};
+        },
+        [](rt::id view) -> std::optional<std::array<double, 4>> {
+            if (rt::send<int>(view, "count"_sel) == 0) return std::nullopt;  // a gadget of no count is off the screen
+            return std::array<double, 4>{10, 20, 100, 40};
+        }};
+    const struct {
+        const char* source;
+        nlohmann::json request;
+    } cases[] = {
+        {"tap(12, 34.5)", {{"request", "tap"}, {"x", 12}, {"y", 34.5}}},
+        {"tap(g)", {{"request", "tap"}, {"x", 60}, {"y", 40}}},
+        {"tap(\"Mail\")", {{"request", "tap"}, {"label", "Mail"}}},
+        {"press(g, 0.8)", {{"request", "tap"}, {"duration", 0.8}, {"x", 60}, {"y", 40}}},
+        {"swipe({300, 400}, {100, 410}, 0.5)",
+         {{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 410}, {"duration", 0.5}}},
+        {"swipe(g, {100, 410})", {{"request", "swipe"}, {"x1", 60}, {"y1", 40}, {"x2", 100}, {"y2", 410}}},
+        {"button(\"side\", 3)", {{"request", "button"}, {"button", "side"}, {"duration", 3}}},
+        {"button(\"home\")", {{"request", "button"}, {"button", "home"}}},
+        {"alertAction(\"Yes\")", {{"request", "alertAction"}, {"title", "Yes"}}},
+        {"battery(50, \"Charging\")", {{"request", "device"}, {"batteryLevel", 50}, {"batteryState", "Charging"}}},
+    };
+    console::Session session({.device = device});
+    ASSERT_TRUE(run(session, "g = [Gadget gadgetWithCount:3]").ok);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        asked.clear();
+        Outcome outcome = run(session, c.source);
+        EXPECT_TRUE(outcome.ok) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], c.request);
+    }
+    EXPECT_EQ(run(session, "screenshot(\"shot.png\")").out, "\"/tmp/shot.png\"\n");
+    EXPECT_EQ(asked.back(), (nlohmann::json{{"request", "screenshot"}, {"file", "shot.png"}}));
+
+    const Failure refused[] = {
+        {"alertAction(\"Maybe\")", "error: no alert shows a button 'Maybe'"},
+        {"tap([Gadget gadgetWithCount:0])", "error: tap: an object of class Gadget is not on the screen"},
+        {"swipe({1, 2, 3}, {4, 5})", "error: swipe needs a point {x, y}, not a structure of 3 fields"},
+        {"swipe(\"Mail\", {4, 5})", "error: swipe goes from a point or view to another"},
+        {"press(g, \"long\")", "error: press needs seconds, not the string \"long\""},
+        {"button(1)", "error: button needs a string, not 1"},
+        {"battery(\"full\", \"Charging\")", "error: battery needs a level from 0 to 100, not the string \"full\""},
+    };
+    for (const Failure& c : refused) {
+        SCOPED_TRACE(c.source);
+        Outcome outcome = run(session, c.source);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.err.rfind(c.reported, 0), 0u) << outcome.err;
     }
 }
 

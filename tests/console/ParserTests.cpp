@@ -78,6 +78,8 @@ TEST(ParserTest, MalformedExpressionsPointAtTheFault) {
         {"frob(x)", 0, "unknown function frob"},
         {"choose(A, B)", 11, "choose takes 1 argument"},
         {"ivar(o)", 6, "ivar takes 2 arguments"},
+        {"tap(1, 2, 3)", 11, "tap takes 1 or 2 arguments"},
+        {"swipe(a)", 7, "swipe takes 2 or 3 arguments"},
         {"choose(A B)", 9, "expected ','"},
         {"YES = 1", 0, "cannot assign to YES"},
         {"{}", 1, "a structure needs at least one field"},

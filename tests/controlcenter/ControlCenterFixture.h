@@ -107,14 +107,17 @@ inline void fixClock(const testing_device::TestDevice& device, double secondsSin
 // ---- the status bar ------------------------------------------------------------------------------
 
 // Writes the device's status-bar facts before the home screen starts: the
-// Booleans given are on, the carrier is the one named.
+// Booleans given are on (the rest as a new device has them), the carrier is the one named.
 inline void writeFacts(const testing_device::TestDevice& device, const std::vector<std::string>& on,
                        const std::string& carrier = "Tidewater Mobile") {
-    std::ofstream file(device.hostPath(controlcenter::kStatusBarFactsPath));
-    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-         << "<key>serviceName</key><string>" << carrier << "</string>";
-    for (const std::string& key : on) file << "<key>" << key << "</key><true/>";
-    file << "</dict></plist>\n";
+    device.inChild([&] {
+        device::StatusBarFacts& facts = device::state().statusBar;
+        facts = {};  // Wi-Fi on, every indicator off
+        facts.serviceName = carrier;
+        for (const std::string& key : on) facts.indicators.at(key) = true;
+        device::saveState();
+        return std::string();
+    });
 }
 
 // The _UIStatusBar inside a UIStatusBar_Modern or a CCUIStatusBar.

@@ -157,6 +157,9 @@ TEST(Ardsim, DeviceSettingsAreKeptAndCheckedBeforeTheyChangeAnything) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"device", "battery", "142", "Charging"},
                                                 {"device", "battery", "50", "Leaking"},
                                                 {"device", "timezone", "Mars/Olympus"},
+                                                {"device", "indicator", "jetpack", "on"},
+                                                {"device", "indicator", "alarm", "maybe"},
+                                                {"device", "carrier"},
                                                 {"device", "fly"}}) {
         CommandResult run = runArdsim(device.root(), bad);
         EXPECT_EQ(run.status, 2) << bad[1];
@@ -322,6 +325,31 @@ TEST(Ardsim, ADeviceMadeOrBootedCountsItsUptimeFromThen) {
                                                         "[LUMDevice deviceUptime]"});
         EXPECT_EQ(later.out, "\"2 hours, 5 minutes\"\n") << later.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The status bar's facts are the device's: set by `ardsim device`, shown by
+// it, read by the home screen's status bar; a stored fact of the wrong kind
+// reads as its default and the rest are kept.
+TEST(Ardsim, StatusBarFactsAreKeptInTheDeviceState) {
+    TestDevice device;
+    EXPECT_EQ(runArdsim(device.root(), {"device", "carrier", "Harbour Net"}).status, 0);
+    EXPECT_EQ(runArdsim(device.root(), {"device", "indicator", "alarm", "on"}).status, 0);
+    EXPECT_EQ(runArdsim(device.root(), {"device", "indicator", "wifi", "off"}).status, 0);
+    CommandResult shown = runArdsim(device.root(), {"device"});
+    EXPECT_NE(shown.out.find("carrier      Harbour Net\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("status bar   alarm\n"), std::string::npos) << shown.out;
+    CommandResult bar = runArdsim(device.root(), {"eval", "SpringBoard", "d = [[choose(_UIStatusBar) lastObject] currentData]; [d objectForKey:@\"serviceName\"]", "[d objectForKey:@\"alarm\"]",
+                                                  "[d objectForKey:@\"wifi\"]"});
+    EXPECT_EQ(bar.out, "\"Harbour Net\"\nYES\nNO\n") << bar.err;
+
+    std::ofstream(device.root() / ".ardsim" / "device.json") << R"({"statusBar": {"alarm": "yes", "vpn": true, "serviceName": 7}})";
+    shown = runArdsim(device.root(), {"device"});
+    EXPECT_NE(shown.out.find("carrier      Carrier\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("status bar   vpn, wifi\n"), std::string::npos) << shown.out;
 }
 
 }  // namespace

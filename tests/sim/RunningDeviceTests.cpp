@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "Command.h"
 #include "RunningDevice.h"
@@ -25,6 +27,11 @@ json elementOfClass(RunningDevice& d, const std::string& cls) {
     for (const json& e : d.elements())
         if (e["class"] == cls) return e;
     return json();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 long homePid(RunningDevice& d) { return d.state()["processes"][0]["pid"]; }
@@ -196,6 +203,23 @@ TEST(RunningDevice, TheSideButtonBringsUpPowerDownWhenHeldAndLocksWhenPressed) {
     EXPECT_EQ(d.state()["locked"], false);
 }
 
+// Unlocking brings up the beta-expiry alert; the power-down screen held up
+// after it stands over the alert, so its Cancel takes the tap and the alert
+// is still there after.
+TEST(RunningDevice, ThePowerDownScreenStandsOverAnAlertAndItsCancelCloses) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.take({{"request", "button"}, {"button", "side"}});
+    d.unlock();
+    ASSERT_TRUE(d.shows("iOS Beta Expiring"));
+    d.take({{"request", "button"}, {"button", "side"}, {"duration", 2.5}});
+    EXPECT_EQ(d.state()["powerDown"], true);
+    d.tap("Cancel");
+    EXPECT_EQ(d.state()["powerDown"], false);
+    EXPECT_TRUE(d.shows("iOS Beta Expiring"));
+}
+
 TEST(RunningDevice, KnobTapsStepThroughTheFiveModesAndASlideActsOnTheShownOne) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDZuzedOde", boolean(true)}});
@@ -274,6 +298,24 @@ TEST(RunningDevice, ABatteryChangeWhileTheLockScreenShowsMovesItsLabelAndPicture
     EXPECT_EQ(d.state()["device"]["batteryLevel"], 50);
 }
 
+// The carrier and an indicator, changed on the running device, show in its
+// status bar at once and are still the device's after a respring.
+TEST(RunningDevice, StatusBarFactsReachTheRunningHomeScreenAndItsNextStart) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    EXPECT_FALSE(d.shows("Harbour Net"));
+    json answer = d.take({{"request", "device"}, {"operatorName", "Harbour Net"}, {"alarm", true}});
+    EXPECT_EQ(answer["device"]["statusBar"]["serviceName"], "Harbour Net");
+    EXPECT_EQ(answer["device"]["statusBar"]["alarm"], true);
+    EXPECT_TRUE(d.shows("Harbour Net"));
+    d.take({{"request", "power"}, {"action", "respring"}});
+    json facts = d.state()["device"]["statusBar"];
+    EXPECT_EQ(facts["serviceName"], "Harbour Net");
+    EXPECT_EQ(facts["alarm"], true);
+    EXPECT_EQ(facts["vpn"], false);
+}
+
 TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     TestDevice device;
     RunningDevice d(device.root().string());
@@ -288,6 +330,46 @@ TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     json state = d.state();
     EXPECT_EQ(state["processes"][0]["injected"], false);  // safe mode injects nothing
     EXPECT_EQ(state["device"]["safeMode"], true);
+}
+
+// The console's own functions are the channel's requests carried out in
+// the console's process: the swipe unlocks, the hold brings up the context
+// menu, the battery reaches the device state, the frame is written, and a
+// view is tapped where it shows.
+TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
+    TestDevice device;
+    device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFTCopyBundleID", boolean(true)}});
+    std::string shot = (device.root() / "shot.png").string();
+    const std::vector<std::string> lines = {
+        "swipe({190, 840}, {190, 600}, 0.2)",
+        "press(\"Mail\", 0.8)",
+        "tap(\"Copy Bundle ID\")",
+        "[[UIPasteboard generalPasteboard] string]",
+        "battery(50, \"Charging\")",
+        "[[UIDevice currentDevice] batteryLevel]",
+        "screenshot(\"" + shot + "\")",
+        "folder = [choose(SBFolderIconImageView) objectAtIndex:0]",
+        "tap(folder)",  // on the second page, off the screen
+        "swipe({300, 400}, {100, 400})",
+        "tap(folder)",
+        "[[[SBIconController sharedInstance] iconManager] hasOpenFolder]",
+        "alertAction(\"Yes\")",
+    };
+    std::string input;
+    for (const std::string& line : lines) input += line + "\n";
+    CommandResult result = runArdsim(device.root().string(), {"console", "SpringBoard"}, input);
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> printed;
+    std::istringstream out(result.out);
+    for (std::string line; std::getline(out, line);) printed.push_back(line);
+    ASSERT_EQ(printed.size(), 5u) << result.out << result.err;
+    EXPECT_EQ(printed[0], "\"com.apple.mobilemail\"");
+    EXPECT_EQ(printed[1], "0.5");
+    EXPECT_EQ(printed[2], "\"" + shot + "\"");
+    EXPECT_EQ(printed[4], "YES");
+    EXPECT_EQ(readFile(shot).rfind("\x89PNG", 0), 0u);
+    EXPECT_NE(result.err.find("is off the 390.0 x 844.0 screen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("error: no alert shows a button 'Yes'"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -141,6 +141,24 @@ test.describe("the pane's pages", () => {
     await expect(row(page, "Hide Apps").getByRole("img", { name: "differs from its default" })).toHaveCount(0);
   });
 
+  test("a page left while its reload is on the way stays left when that reload comes back", async ({ page, studio }) => {
+    await loaded(page, studio);
+    await openPage(page, "Home Screen", "Layout");
+    const layout = /\/api\/page\?.*Layout/;
+    await page.route(layout, async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await route.continue();
+    });
+    const reload = page.waitForResponse(layout);
+    await page.getByRole("switch", { name: "Custom Layout" }).check();  // the write, then the page asked for again
+    await page.getByRole("navigation", { name: "Pages" }).getByRole("link", { name: "Home Screen" }).click();
+    await expect(page.getByRole("heading", { level: 2 })).toHaveText("Home Screen");
+    await reload;
+    await page.waitForTimeout(500);
+    await expect(page.getByRole("heading", { level: 2 })).toHaveText("Home Screen");
+    expect(studio.settings().kARDIconLayout.value).toBe(true);
+  });
+
   test("follow the device's files while the studio runs: a font added and a page definition edited show on the next load", async ({ page, studio }) => {
     await loaded(page, studio);
     await openPage(page, "Lock Screen");

@@ -1,7 +1,7 @@
 // The home screen's status bar, the facts every status bar of the process
 // shows, and the breadcrumb back to the app one came from (see StatusBar.h).
 //
-// Facts come from the facts file; the time is the device clock's, handed to
+// Facts come from the device state; the time is the device clock's, handed to
 // every status bar at each new minute. The home screen's status bar is made
 // at the first turn of the run loop once the home screen is up (or when it
 // is first asked for), so that everything loaded into the process before the
@@ -14,7 +14,6 @@
 #include "Device.h"
 #include "Foundation.h"
 #include "HomeViews.h"
-#include "PropertyList.h"
 #include "RunLoop.h"
 #include "StatusBar.h"
 #include "UIKit.h"
@@ -27,17 +26,10 @@ using namespace rt;
 namespace {
 
 constexpr double kWindowLevel = 1000;
-constexpr const char* kBooleanFacts[] = {"wifi",     "airplaneMode", "bluetooth",    "alarm", "carPlay",
-                                         "quietMode", "location",    "rotationLock", "vpn",   "lock"};
 
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
 // ---- facts ---------------------------------------------------------------------------------------
-
-id readFacts() {
-    id facts = ns::readPropertyListFile(kStatusBarFactsPath);
-    return ns::isDictionary(facts) ? facts : ns::makeDictionary();
-}
 
 // The clock as status bars show it: hours 1 to 12 and minutes.
 std::string deviceTime() {
@@ -52,14 +44,11 @@ void setEntry(id dictionary, const char* key, id value) { send(dictionary, "setO
 
 // Only facts of the kind each entry takes, a carrier name or a Boolean,
 // over the status bar's own defaults.
-id knownFacts(id facts) {
+id knownFacts() {
+    const device::StatusBarFacts& facts = device::state().statusBar;
     id known = ns::makeMutableDictionary();
-    setEntry(known, "serviceName", ns::str("Carrier"));
-    setEntry(known, "wifi", ns::makeBool(true));
-    if (id carrier = ns::objectForKey(facts, "serviceName"); ns::isString(carrier)) setEntry(known, "serviceName", carrier);
-    for (const char* key : kBooleanFacts)
-        if (id value = ns::objectForKey(facts, key); ns::isNumber(value))
-            setEntry(known, key, ns::makeBool(send<bool>(value, "boolValue"_sel)));
+    setEntry(known, "serviceName", ns::str(facts.serviceName));
+    for (const auto& [name, on] : facts.indicators) setEntry(known, name.c_str(), ns::makeBool(on));
     return known;
 }
 
@@ -164,19 +153,26 @@ Ref<>& foregroundEntity() {
 }  // namespace
 
 id statusBarData() {
-    id data = knownFacts(readFacts());
+    id data = knownFacts();
     setEntry(data, "timeString", ns::str(deviceTime()));
     return data;
 }
 
 void feedStatusBar(id bar) { send(bar, "setData:"_sel, statusBarData()); }
 
-void setStatusBarFact(const std::string& key, id value) {
+bool setStatusBarFact(const std::string& key, id value) {
     AutoreleasePool pool;
-    id facts = send<id>(readFacts(), "mutableCopy"_sel);
-    send(facts, "setObject:forKey:"_sel, value, ns::str(key));
-    ns::writeFileAtomically(kStatusBarFactsPath, ns::writePropertyList(facts, ns::PlistFormat::xml));
+    device::StatusBarFacts& facts = device::state().statusBar;
+    if (key == "serviceName" && ns::isString(value)) {
+        facts.serviceName = ns::stringValue(value);
+    } else if (auto indicator = facts.indicators.find(key); indicator != facts.indicators.end() && ns::isNumber(value)) {
+        indicator->second = send<bool>(value, "boolValue"_sel);
+    } else {
+        return false;
+    }
+    device::saveState();
     tellStatusBars(statusBarData());
+    return true;
 }
 
 id homeStatusBar() { return ensureHomeStatusBar(); }

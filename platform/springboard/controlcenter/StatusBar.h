@@ -1,7 +1,7 @@
 // The home screen's status bar as the platform shows it: a UIStatusBar_Modern
 // in a window of its own along the top of the screen, fed with the device's
 // facts (the time from the device clock, the battery from the device state,
-// the carrier, Wi-Fi and each indicator from the facts file), and the
+// the carrier, Wi-Fi and each indicator from the device state), and the
 // back-to-app breadcrumb that the workspace adds when one app opens another.
 // Products never include this.
 //
@@ -16,16 +16,12 @@
 
 namespace controlcenter {
 
-// The device's status-bar facts, one dictionary that outlives a process:
-// "serviceName" (the carrier, a string) and the Booleans "wifi",
-// "airplaneMode", "bluetooth", "alarm", "carPlay", "quietMode", "location",
-// "rotationLock", "vpn" and "lock". A fact the file does not hold keeps the
-// status bar's own default (carrier "Carrier", Wi-Fi on, every indicator off).
-inline constexpr const char* kStatusBarFactsPath = "/var/mobile/Library/SpringBoard/StatusBarFacts.plist";
-
-// Sets one fact (a string or a Boolean number), keeps it in the facts file
-// and hands it to every status bar of this process with `setData:`.
-void setStatusBarFact(const std::string& key, rt::id value);
+// Sets one of the device's status-bar facts (device::StatusBarFacts):
+// "serviceName" (the carrier) to a string, an indicator to a Boolean number.
+// Keeps it in the device state and hands it to every status bar of this
+// process with `setData:`. False, and nothing changed, for an unknown fact
+// or a value of the wrong kind.
+bool setStatusBarFact(const std::string& key, rt::id value);
 
 // The facts and the time as status bars take them with `setData:`.
 rt::id statusBarData();

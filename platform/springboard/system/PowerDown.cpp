@@ -37,6 +37,15 @@ struct SBPowerDownViewController : ui::UIViewController {
     Ref<SBPowerDownView> powerDownView;
 };
 
+// The screen's own window, over alerts: holding the side button brings it up
+// whatever shows.
+constexpr double kPowerDownWindowLevel = 2100;
+
+Ref<ui::UIWindow>& powerDownWindow() {
+    static auto* window = new Ref<ui::UIWindow>;
+    return *window;
+}
+
 Ref<SBPowerDownViewController>& openController() {
     static auto* open = new Ref<SBPowerDownViewController>;
     return *open;
@@ -190,8 +199,13 @@ void presentPowerDown() {
     auto* controller = static_cast<sys::SBPowerDownViewController*>(sys::fresh("SBPowerDownViewController"));
     sys::openController() = controller;
     id view = send<id>(controller, "view"_sel);
+    Ref<ui::UIWindow>& window = sys::powerDownWindow();
+    if (!window) window = sys::windowAtLevel(sys::kPowerDownWindowLevel);
+    send(window.get(), "setHidden:"_sel, false);
     ui::beginAppearance(controller, true, true);
-    sys::showOnTop(view);
+    send(view, "setFrame:"_sel, send<CGRect>(window.get(), "bounds"_sel));
+    send(window.get(), "addSubview:"_sel, view);
+    send(window.get(), "layoutIfNeeded"_sel);
     ui::endAppearance(controller, true, true);
 }
 
@@ -213,13 +227,14 @@ void dismissPowerDown() {
     AutoreleasePool pool;
     ui::beginAppearance(controller, false, true);
     if (controller->powerDownView) sys::takeOff(controller->powerDownView);
+    send(sys::powerDownWindow().get(), "setHidden:"_sel, true);
     ui::endAppearance(controller, false, true);
 }
 
 bool renderPowerDown(const std::string& hostPath) {
     if (!sys::openController()) return false;
     AutoreleasePool pool;
-    return sys::renderHost(hostPath);
+    return sys::renderHostUnder(sys::powerDownWindow(), hostPath);
 }
 
 }  // namespace systemsurfaces

@@ -6,11 +6,9 @@
 //
 // Locking puts every shown or waiting alert item away; unlocking asks each
 // of them reappearsAfterUnlock, by message, and shows again those that say so.
-#include <cairo.h>
 
 #include "Device.h"
 #include "Foundation.h"
-#include "Render.h"
 #include "SystemParts.h"
 #include "SystemSurfaces.h"
 #include "UIKit.h"
@@ -276,17 +274,7 @@ bool renderSystemAlert(const std::string& hostPath) {
     auto* controller = static_cast<sys::SBAlertItemsController*>(sys::alertItemsController());
     if (!controller->showing || !controller->window) return false;
     AutoreleasePool pool;
-    double scale = device::screen().scale;
-    cairo_surface_t* screen = ui::renderToSurface(sys::hostWindow(), scale);
-    cairo_surface_t* alert = ui::renderToSurface(controller->window, scale);
-    cairo_t* cr = cairo_create(screen);
-    cairo_set_source_surface(cr, alert, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    bool written = ui::writeFramePNG(screen, hostPath);
-    cairo_surface_destroy(alert);
-    cairo_surface_destroy(screen);
-    return written;
+    return sys::renderHostUnder(controller->window, hostPath);
 }
 
 void simCardLocked() {

@@ -24,6 +24,10 @@ void showOnTop(id view);
 void takeOff(id view);
 // Draws the host window with what it shows, at the screen's scale.
 bool renderHost(const std::string& hostPath);
+// A window of a surface's own over the screen at that level, shown.
+ui::UIWindow* windowAtLevel(double level);
+// Draws the host window with another window laid over it, at the screen's scale.
+bool renderHostUnder(ui::UIWindow* over, const std::string& hostPath);
 
 // The home screen's wallpaper view and root folder view, or nothing before launch.
 id homeWallpaperView();

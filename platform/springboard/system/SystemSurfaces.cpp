@@ -1,9 +1,12 @@
 // The system surfaces' registration and what their files share: the window
 // a surface opens in, and small helpers for making views by message.
+#include <cairo.h>
+
 #include "SystemSurfaces.h"
 
 #include "Device.h"
 #include "Foundation.h"
+#include "Render.h"
 #include "SpringBoard.h"
 #include "SystemParts.h"
 #include "UIKit.h"
@@ -61,6 +64,27 @@ void takeOff(id view) { send(view, "removeFromSuperview"_sel); }
 
 bool renderHost(const std::string& hostPath) {
     return ui::renderToPNG(hostWindow(), hostPath, device::screen().scale);
+}
+
+ui::UIWindow* windowAtLevel(double level) {
+    auto* window = static_cast<ui::UIWindow*>(fresh("UIWindow"));
+    send(window, "setWindowLevel:"_sel, level);
+    send(window, "setHidden:"_sel, false);
+    return window;
+}
+
+bool renderHostUnder(ui::UIWindow* over, const std::string& hostPath) {
+    double scale = device::screen().scale;
+    cairo_surface_t* screen = ui::renderToSurface(hostWindow(), scale);
+    cairo_surface_t* drawn = ui::renderToSurface(over, scale);
+    cairo_t* cr = cairo_create(screen);
+    cairo_set_source_surface(cr, drawn, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool written = ui::writeFramePNG(screen, hostPath);
+    cairo_surface_destroy(drawn);
+    cairo_surface_destroy(screen);
+    return written;
 }
 
 id homeWallpaperView() { return findView(homeWindow(), lookUpClass("SBFWallpaperView")); }

@@ -47,17 +47,22 @@ function showStatus(message) {
 
 // ---- the pane ------------------------------------------------------------
 
+// Loads answered out of order (a change's reload, a link followed meanwhile)
+// show only the one asked for last.
+let pageGeneration = 0;
+
 async function loadPage() {
+  const mine = ++pageGeneration;
   const path = pagePath();
   const query = path.map((p) => "path=" + encodeURIComponent(p)).join("&");
   let page;
   try {
     page = await call("GET", "/api/page" + (query ? "?" + query : ""));
   } catch (e) {
-    showStatus(e.message);
+    if (mine === pageGeneration) showStatus(e.message);
     return;
   }
-  drawPage(page, path);
+  if (mine === pageGeneration) drawPage(page, path);
 }
 
 function drawCrumbs(path) {

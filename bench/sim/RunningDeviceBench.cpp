@@ -1,0 +1,89 @@
+// What a user of the running device waits for, through its channel as any
+// client drives it (`ardsim run`, one JSON line each way):
+//   - a tap on the home screen to its new frame encoded: a tap on the
+//     Utilities folder (it opens) or beside it (it closes), then the screen
+//     written as a PNG. Goal: a median of 50 ms.
+//   - a respring to the first frame of the new home screen, with 96 apps on
+//     the home-screen pages: the old process ended, a new one booted with the
+//     tweak, its frame written. Goal: 400 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "BenchDeviceRoot.h"
+#include "GeneratedApps.h"
+#include "Install.h"
+#include "Ratios.h"
+#include "Registration.h"
+#include "RunningDevice.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_device::RunningDevice;
+
+bool took(RunningDevice& device, const json& request) { return device.request(request).value("ok", false); }
+
+// A device root with that many apps on its pages (none: the template's own).
+std::unique_ptr<BenchDeviceRoot> deviceWith(const char* prefix, size_t apps) {
+    auto root = std::make_unique<BenchDeviceRoot>(prefix);
+    sim::prepareDeviceRoot(root->path());
+    if (apps) {
+        ns::registerFoundation();
+        rt::AutoreleasePool pool;
+        bench_apps::writeHomeScreen(bench_apps::installApps(root->path(), apps), apps);
+    }
+    return root;
+}
+
+template <class Step>
+void timeEach(benchmark::State& state, Step step) {
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bool done = step();
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (!done) return state.SkipWithError("the device refused a step");
+        state.SetIterationTime(spent.count());
+    }
+}
+
+// Each repetition is one tap, on a device kept for them all, so that the median is of single taps.
+void BM_TapToFrameEncoded(benchmark::State& state) {
+    static auto root = deviceWith("ardent-tap", 0);
+    static RunningDevice device(root->path().string());
+    static std::string frame = (root->path() / "frame.png").string();
+    static bool open = false, onSecondPage = false;
+    if (!onSecondPage) {
+        device.unlock();
+        onSecondPage = took(device, {{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}});
+        if (!onSecondPage) return state.SkipWithError("the page swipe was refused");
+    }
+    timeEach(state, [&] {
+        json tap = open ? json{{"request", "tap"}, {"x", 20}, {"y", 60}} : json{{"request", "tap"}, {"label", "Utilities"}};
+        open = !open;
+        return took(device, tap) && took(device, {{"request", "screenshot"}, {"file", frame}});
+    });
+}
+BENCHMARK(BM_TapToFrameEncoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
+
+void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
+    static auto root = deviceWith("ardent-respring", 96);
+    static RunningDevice device(root->path().string());
+    static std::string frame = (root->path() / "frame.png").string();
+    timeEach(state, [&] {
+        json respring = device.request({{"request", "power"}, {"action", "respring"}});
+        return respring.value("ok", false) && respring.contains("events") &&
+               took(device, {{"request", "screenshot"}, {"file", frame}});
+    });
+}
+BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runWithGoals(argc, argv, {},
+                        {{"BM_TapToFrameEncoded", 0.050, "a tap on the home screen to its frame encoded"},
+                         {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"}});
+}
