@@ -145,12 +145,16 @@ test.describe("the pane's pages", () => {
     await loaded(page, studio);
     await openPage(page, "Home Screen", "Layout");
     const layout = /\/api\/page\?.*Layout/;
+    let asked;
+    const reloadAsked = new Promise((resolve) => { asked = resolve; });
     await page.route(layout, async (route) => {
+      asked();
       await new Promise((resolve) => setTimeout(resolve, 1500));
       await route.continue();
     });
     const reload = page.waitForResponse(layout);
     await page.getByRole("switch", { name: "Custom Layout" }).check();  // the write, then the page asked for again
+    await reloadAsked;  // leave only once the reload is on its way
     await page.getByRole("navigation", { name: "Pages" }).getByRole("link", { name: "Home Screen" }).click();
     await expect(page.getByRole("heading", { level: 2 })).toHaveText("Home Screen");
     await reload;
