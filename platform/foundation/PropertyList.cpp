@@ -198,15 +198,47 @@ bool looksXml(std::string_view text) {
     return next == '?' || next == '!' || next == 'p';
 }
 
+// True when a decimal integer's text lies outside what 64 bits hold either
+// way: below the signed range, or above the unsigned one.
+bool beyondSixtyFourBits(std::string_view digits) {
+    bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+    return digits.size() != limit.size() ? digits.size() > limit.size() : digits > limit;
+}
+
+// The library saturates such an integer and negates the result (a 26-digit
+// negative one would read as 1); given to it as a real, it keeps its magnitude.
+std::string withWideIntegersAsReals(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    constexpr std::string_view open = "<integer>", close = "</integer>";
+    size_t at = 0;
+    for (size_t start; (start = text.find(open, at)) != std::string_view::npos;) {
+        size_t end = text.find(close, start + open.size());
+        if (end == std::string_view::npos) break;
+        std::string_view digits = text.substr(start + open.size(), end - start - open.size());
+        out.append(text.substr(at, start - at));
+        if (beyondSixtyFourBits(digits)) out.append("<real>").append(digits).append("</real>");
+        else out.append(text.substr(start, end + close.size() - start));
+        at = end + close.size();
+    }
+    return out.append(text.substr(at));
+}
+
 // The shape is checked first: the library must never see what could crash it.
 id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (binary ? !binaryShapeAcceptable(bytes) : !xmlNestingAcceptable(text)) return nullptr;
     plist_t root = nullptr;
-    auto data = reinterpret_cast<const char*>(bytes.data());
-    auto size = static_cast<uint32_t>(bytes.size());
-    if (binary) plist_from_bin(data, size, &root);
-    else plist_from_xml(data, size, &root);
+    if (binary) {
+        plist_from_bin(text.data(), static_cast<uint32_t>(text.size()), &root);
+    } else {
+        std::string xml = withWideIntegersAsReals(text);
+        plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+    }
     Node owned(root);
     return root ? fromNode(root, 0) : nullptr;
 }
