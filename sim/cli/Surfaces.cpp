@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Apps.h"
+#include "Driver.h"
 #include "HomeSurfaces.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
@@ -19,6 +20,29 @@
 namespace sim {
 
 namespace {
+
+using nlohmann::json;
+
+// A request to the channel of this process: the user's touches, as a client sends them.
+json onChannel(const json& request) {
+    static const auto channel = channelInThisProcess(RunOptions{});
+    return channel(request);
+}
+
+json swipe(double x1, double y1, double x2, double y2) {
+    return onChannel({{"request", "swipe"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+}
+
+// Up from the bottom edge: the lock screen opens, or the first page comes back.
+void toHomeScreen() { swipe(190, 840, 190, 500); }
+
+bool shows(const char* what) { return onChannel({{"request", "state"}}).value(what, false); }
+
+bool pullDownSearch() {
+    toHomeScreen();
+    swipe(190, 300, 190, 600);
+    return shows("search");
+}
 
 bool controlCenter(const std::string& out) {
     controlcenter::presentControlCenter();
@@ -77,7 +101,7 @@ const std::vector<Surface>& surfaces() {
         {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
          showAppLibraryCategory},
         {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
-        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, springboard::pullDownSearch},
+        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, pullDownSearch},
         {"today", "SpringBoard", "the Today view", springboard::renderTodayView, springboard::pullInTodayView},
         {"power", "SpringBoard", "the power-down screen", powerDown},
         {"switcher", "SpringBoard", "the app switcher", switcher},
