@@ -44,6 +44,12 @@ bool pullDownSearch() {
     return shows("search");
 }
 
+bool pullInTodayView() {
+    toHomeScreen();
+    swipe(50, 400, 330, 400);
+    return shows("today");
+}
+
 bool controlCenter(const std::string& out) {
     controlcenter::presentControlCenter();
     return controlcenter::renderControlCenter(out);
@@ -102,7 +108,7 @@ const std::vector<Surface>& surfaces() {
          showAppLibraryCategory},
         {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
         {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, pullDownSearch},
-        {"today", "SpringBoard", "the Today view", springboard::renderTodayView, springboard::pullInTodayView},
+        {"today", "SpringBoard", "the Today view", springboard::renderTodayView, pullInTodayView},
         {"power", "SpringBoard", "the power-down screen", powerDown},
         {"switcher", "SpringBoard", "the app switcher", switcher},
         {"settings", "Preferences", "the Settings app's root list", preferences::renderSettings},
