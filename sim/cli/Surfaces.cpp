@@ -70,9 +70,10 @@ bool expandedNotification(const std::string& out) {
     return notifications::renderExpanded(out);
 }
 
-bool contextMenu(const std::string& out) {
-    springboard::pressAndHoldIcon("com.apple.mobilemail");
-    return springboard::renderIconContextMenu(out);
+bool holdMail() {
+    toHomeScreen();
+    onChannel({{"request", "tap"}, {"label", "Mail"}, {"duration", 0.8}});
+    return shows("contextMenu");
 }
 
 bool powerDown(const std::string& out) {
@@ -106,7 +107,7 @@ const std::vector<Surface>& surfaces() {
         {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, springboard::showAppLibrary},
         {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
          showAppLibraryCategory},
-        {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
+        {"menu", "SpringBoard", "the context menu of the Mail icon", springboard::renderIconContextMenu, holdMail},
         {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, pullDownSearch},
         {"today", "SpringBoard", "the Today view", springboard::renderTodayView, pullInTodayView},
         {"power", "SpringBoard", "the power-down screen", powerDown},
