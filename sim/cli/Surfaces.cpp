@@ -70,6 +70,22 @@ bool expandedNotification(const std::string& out) {
     return notifications::renderExpanded(out);
 }
 
+bool labelShown(const std::string& label) {
+    const json shown = onChannel({{"request", "describe"}});
+    for (const json& element : shown["elements"])
+        if (element.value("label", "") == label) return true;
+    return false;
+}
+
+// Page by page to the stock Utilities folder, and a tap on it.
+bool openUtilities() {
+    constexpr int kPagesLooked = 4;
+    toHomeScreen();
+    for (int page = 0; page < kPagesLooked && !labelShown("Utilities"); ++page) swipe(300, 400, 100, 400);
+    onChannel({{"request", "tap"}, {"label", "Utilities"}});
+    return shows("openFolder");
+}
+
 bool holdMail() {
     toHomeScreen();
     onChannel({{"request", "tap"}, {"label", "Mail"}, {"duration", 0.8}});
@@ -103,7 +119,7 @@ const std::vector<Surface>& surfaces() {
         {"cc", "SpringBoard", "Control Center", controlCenter},
         {"banner", "SpringBoard", "a notification banner from Messages", banner},
         {"notification", "SpringBoard", "an expanded notification from Mail with its actions", expandedNotification},
-        {"folder", "SpringBoard", "an opened folder", springboard::renderOpenFolder},
+        {"folder", "SpringBoard", "the opened Utilities folder", springboard::renderOpenFolder, openUtilities},
         {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, springboard::showAppLibrary},
         {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
          showAppLibraryCategory},
