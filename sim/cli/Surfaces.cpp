@@ -77,13 +77,29 @@ bool labelShown(const std::string& label) {
     return false;
 }
 
+constexpr int kPagesLooked = 4;
+
+// Swipes to the next page until the label shows, a few pages at most.
+bool swipeOnUntil(const std::string& label) {
+    for (int page = 0; page < kPagesLooked && !labelShown(label); ++page) swipe(300, 400, 100, 400);
+    return labelShown(label);
+}
+
 // Page by page to the stock Utilities folder, and a tap on it.
 bool openUtilities() {
-    constexpr int kPagesLooked = 4;
     toHomeScreen();
-    for (int page = 0; page < kPagesLooked && !labelShown("Utilities"); ++page) swipe(300, 400, 100, 400);
+    swipeOnUntil("Utilities");
     onChannel({{"request", "tap"}, {"label", "Utilities"}});
     return shows("openFolder");
+}
+
+// Past the last page, where the App Library's search field shows its name;
+// without a library the home button brings the first page back.
+bool swipePastTheLastPage() {
+    toHomeScreen();
+    if (swipeOnUntil("App Library")) return true;
+    onChannel({{"request", "button"}, {"button", "home"}});
+    return false;
 }
 
 bool holdMail() {
@@ -120,7 +136,7 @@ const std::vector<Surface>& surfaces() {
         {"banner", "SpringBoard", "a notification banner from Messages", banner},
         {"notification", "SpringBoard", "an expanded notification from Mail with its actions", expandedNotification},
         {"folder", "SpringBoard", "the opened Utilities folder", springboard::renderOpenFolder, openUtilities},
-        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, springboard::showAppLibrary},
+        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, swipePastTheLastPage},
         {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
          showAppLibraryCategory},
         {"menu", "SpringBoard", "the context menu of the Mail icon", springboard::renderIconContextMenu, holdMail},
