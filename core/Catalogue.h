@@ -34,6 +34,11 @@ template <> struct State<KeyType::list> { using type = rt::Ref<>; };
 template <KeyType T>
 using StateOf = typename State<T>::type;
 
+// An integer key's state: a stored number too large for 32 bits reads as the default.
+inline int32_t integerState(long stored, long fallback) {
+    return stored >= INT32_MIN && stored <= INT32_MAX ? int32_t(stored) : int32_t(fallback);
+}
+
 using DefaultValue = std::variant<bool, long, double, const char*, std::nullptr_t>;
 
 struct KeySpec {

@@ -46,7 +46,7 @@ StateOf<T> SettingsReader::read(const char* key, V defaultValue) {
     if constexpr (T == KeyType::boolean)
         return send<bool>(preferences_, "boolForKey:default:"_sel, name, bool(defaultValue));
     else if constexpr (T == KeyType::integer)
-        return int32_t(send<long>(preferences_, "integerForKey:default:"_sel, name, long(defaultValue)));
+        return integerState(send<long>(preferences_, "integerForKey:default:"_sel, name, long(defaultValue)), long(defaultValue));
     else if constexpr (T == KeyType::floating)
         return send<float>(preferences_, "floatForKey:default:"_sel, name, float(defaultValue));
     else if constexpr (T == KeyType::doubleFloat)

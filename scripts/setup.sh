@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkgconf
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
@@ -38,8 +38,11 @@ if [[ ! -d tests/studio/node_modules/@playwright/test ]]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/studio --no-audit --no-fund >&2
 fi
 
+# Compiles go through ccache (unless told otherwise), so a tree made again, as
+# on a CI runner that keeps ~/.cache/ccache, compiles only what changed.
 for tree in "$preset" "${@:2}"; do
   if [[ ! -f "build/$tree/build.ninja" ]]; then
-    cmake --preset "$tree" >&2
+    CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-ccache}" \
+    CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-ccache}" cmake --preset "$tree" >&2
   fi
 done

@@ -17,6 +17,7 @@
 #include "Foundation.h"
 #include "Ratios.h"
 #include "Render.h"
+#include "UIFont.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
 
@@ -135,8 +136,29 @@ void BM_EncodeFrameAt3x(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeFrameAt3x)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A one-line label far too long for its width, cut with an ellipsis at its
+// tail, as the power-down slider's text is when a setting holds a page of it.
+void truncatedLine(benchmark::State& state, size_t characters) {
+    prepareDevice();
+    AutoreleasePool outer;
+    std::string text;
+    while (text.size() < characters) text += "slide to power off ";
+    text.resize(characters);
+    ui::UIFont* font = ui::systemFont(17);
+    for (auto _ : state) benchmark::DoNotOptimize(ui::layoutText(*font, text, 280, 1, 4));
+}
+void BM_TruncatedLineOf1000Characters(benchmark::State& state) { truncatedLine(state, 1000); }
+void BM_TruncatedLineOf100000Characters(benchmark::State& state) { truncatedLine(state, 100000); }
+BENCHMARK(BM_TruncatedLineOf1000Characters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruncatedLineOf100000Characters)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
+// For the truncation: a hundred times the text may cost at most about n log n
+// more; one length after another would cost ten thousand times.
 int main(int argc, char** argv) {
-    return runWithGoals(argc, argv, {}, {{"BM_EncodeFrameAt3x", 0.030, "PNG encoding of a 3x frame"}});
+    return runWithGoals(argc, argv,
+                        {{"BM_TruncatedLineOf100000Characters", "BM_TruncatedLineOf1000Characters", 300,
+                          "truncating 100,000 / 1,000 characters"}},
+                        {{"BM_EncodeFrameAt3x", 0.030, "PNG encoding of a 3x frame"}});
 }

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <fstream>
-#include <cmath>
 #include <random>
 
 #include <nlohmann/json.hpp>

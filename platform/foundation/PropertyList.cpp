@@ -18,6 +18,7 @@
 #include <plist/plist.h>
 
 #include "Device.h"
+#include "Journal.h"
 #include "OldStylePlist.h"
 #include "PlistShape.h"
 
@@ -132,9 +133,11 @@ plist_t numberNode(const NSNumber* n) {
     return nullptr;
 }
 
+// Nothing for a date the library cannot hold: it keeps whole seconds in 32 bits.
 plist_t dateNode(const NSDate* d) {
     double since2001 = d->secondsSince1970 - kSecondsFrom1970To2001;
     double whole = std::floor(since2001);
+    if (!(whole >= INT32_MIN && whole + 1 <= INT32_MAX)) return nullptr;
     auto usec = static_cast<int32_t>(std::lround((since2001 - whole) * 1e6));
     if (usec >= 1000000) {
         whole += 1;
@@ -208,6 +211,13 @@ id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     return root ? fromNode(root, 0) : nullptr;
 }
 
+void noteUnreadable(std::string_view devicePath, std::string why) {
+    rt::JournalEntry entry(rt::JournalEntry::Kind::fileUnreadable);
+    entry.name = devicePath;
+    entry.note = std::move(why);
+    rt::journal(std::move(entry));
+}
+
 }  // namespace
 
 id readPropertyList(const std::vector<uint8_t>& bytes) {
@@ -220,7 +230,15 @@ id readPropertyList(const std::vector<uint8_t>& bytes) {
 
 id readPropertyListFile(std::string_view devicePath) {
     std::optional<std::vector<uint8_t>> bytes = readDeviceFile(devicePath);
-    return bytes ? readPropertyList(*bytes) : nullptr;
+    if (!bytes) {
+        std::optional<fs::path> host = device::hostPath(devicePath);
+        std::error_code ec;
+        if (host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
+        return nullptr;
+    }
+    id value = readPropertyList(*bytes);
+    if (!value) noteUnreadable(devicePath, "not a property list, or nested deeper than " + std::to_string(kMaxPlistDepth));
+    return value;
 }
 
 std::vector<uint8_t> writePropertyList(id value, PlistFormat format) {

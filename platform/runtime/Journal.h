@@ -1,7 +1,7 @@
 // The process journal: what was done to the runtime at load time, in order.
 // The hooking facility, the run-time additions, the settings reader and the
 // injector write it; the simulator's inspector reads it to show what a tweak
-// hooked, added and read. It is checking, never behaviour a product needs.
+// hooked, added and read, and which files it could not read. It is checking, never behaviour a product needs.
 #pragma once
 
 #include <string>
@@ -21,6 +21,7 @@ struct JournalEntry {
         readerOpened,  // name: the settings domain
         settingRead,   // name: key, note: read type, value: what the read gave
         readerClosed,
+        fileUnreadable,  // a file that is there but cannot be read: name: its device path, note: why
     };
     explicit JournalEntry(Kind k) : kind(k) {}
 
@@ -33,6 +34,7 @@ struct JournalEntry {
     Ref<> value;
 };
 
+// Keeps the first 65,536 entries of a process; later ones are dropped.
 void journal(JournalEntry entry);
 const std::vector<JournalEntry>& journalEntries();
 

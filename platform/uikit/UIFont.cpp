@@ -42,30 +42,28 @@ Registry& registry() {
     return *r;
 }
 
+// The face's FreeType record and the file bytes it reads from, let go when
+// cairo lets go of the face made on them.
+struct FaceFile {
+    FT_Face ft = nullptr;
+    std::vector<uint8_t> bytes;
+};
+
+void releaseFaceFile(void* file) {
+    auto* f = static_cast<FaceFile*>(file);
+    FT_Done_Face(f->ft);
+    delete f;
+}
+
 std::shared_ptr<FontFace> loadFace(const std::string& hostPath) {
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(hostPath, ec).string();
     if (ec) key = hostPath;
     if (auto it = registry().byPath.find(key); it != registry().byPath.end()) return it->second;
-
-    FT_Face ft = nullptr;
-    if (FT_New_Face(freetype(), hostPath.c_str(), 0, &ft)) return nullptr;
-    if (!FT_IS_SCALABLE(ft)) {
-        FT_Done_Face(ft);
-        return nullptr;
-    }
-    auto face = std::make_shared<FontFace>();
+    std::optional<std::vector<uint8_t>> bytes = device::readRegularFile(hostPath);
+    std::shared_ptr<FontFace> face = bytes ? faceFromBytes(std::move(*bytes)) : nullptr;
+    if (!face) return nullptr;
     face->hostPath = key;
-    face->ft = ft;
-    face->family = ft->family_name ? ft->family_name : "";
-    const char* ps = FT_Get_Postscript_Name(ft);
-    face->postscriptName = ps ? ps : face->family + "-" + (ft->style_name ? ft->style_name : "Regular");
-    face->bold = ft->style_flags & FT_STYLE_FLAG_BOLD;
-    face->unitsPerEm = ft->units_per_EM;
-    face->ascender = ft->ascender;
-    face->descender = ft->descender;
-    face->lineGap = std::max(0.0, double(ft->height) - (ft->ascender - ft->descender));
-    face->cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
     registry().byPath[key] = face;
     registry().byName[face->postscriptName] = face;
     return face;
@@ -255,6 +253,41 @@ unsigned FontFace::glyphIndex(char32_t c) const {
     unsigned g = FT_Get_Char_Index(ft, c);
     glyphs_.emplace(c, g);
     return g;
+}
+
+std::shared_ptr<FontFace> faceFromBytes(std::vector<uint8_t> bytes) {
+    auto* file = new FaceFile{nullptr, std::move(bytes)};
+    if (FT_New_Memory_Face(freetype(), file->bytes.data(), FT_Long(file->bytes.size()), 0, &file->ft)) {
+        delete file;
+        return nullptr;
+    }
+    FT_Face ft = file->ft;
+    if (!FT_IS_SCALABLE(ft)) {
+        releaseFaceFile(file);
+        return nullptr;
+    }
+    auto face = std::make_shared<FontFace>();
+    face->ft = ft;
+    face->family = ft->family_name ? ft->family_name : "";
+    const char* ps = FT_Get_Postscript_Name(ft);
+    face->postscriptName = ps ? ps : face->family + "-" + (ft->style_name ? ft->style_name : "Regular");
+    face->bold = ft->style_flags & FT_STYLE_FLAG_BOLD;
+    face->unitsPerEm = ft->units_per_EM ? ft->units_per_EM : 1000;
+    face->ascender = ft->ascender;
+    face->descender = ft->descender;
+    face->lineGap = std::max(0.0, double(ft->height) - (ft->ascender - ft->descender));
+    face->cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    static const cairo_user_data_key_t kFaceFile{};
+    if (cairo_font_face_set_user_data(face->cairo, &kFaceFile, file, releaseFaceFile) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face->cairo);
+        releaseFaceFile(file);
+        return nullptr;
+    }
+    return face;
+}
+
+FontFace::~FontFace() {
+    if (cairo) cairo_font_face_destroy(cairo);
 }
 
 double FontFace::advance(unsigned glyph) const {

@@ -4,6 +4,7 @@
 // width its text is drawn with.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ struct FontFace {
     double descender = 0;  // font units, below the baseline (negative)
     double lineGap = 0;
 
+    FontFace() = default;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace();
+
     unsigned glyphIndex(char32_t c) const;
     double advance(unsigned glyph) const;  // font units
 
@@ -45,6 +51,10 @@ struct UIFont : rt::Object {
     double descender() const { return face->descender * pointSize / face->unitsPerEm; }
     double lineHeight() const { return ascender() - descender() + face->lineGap * pointSize / face->unitsPerEm; }
 };
+
+// A face read from a font file's bytes, which it keeps for as long as it
+// lives; nothing when the bytes are no scalable font.
+std::shared_ptr<FontFace> faceFromBytes(std::vector<uint8_t> bytes);
 
 UIFont* systemFont(double size, bool bold = false);
 UIFont* fontWithFace(std::shared_ptr<const FontFace> face, double size);

@@ -153,6 +153,8 @@ const BuiltinSpelling* findBuiltin(std::string_view name) {
 
 bool isReservedWord(std::string_view name) { return name == "YES" || name == "NO" || name == "nil"; }
 
+constexpr int kMaxNesting = 256;
+
 class Parser {
 public:
     explicit Parser(std::string_view source) : tokens_(Tokenizer(source).tokens()) {}
@@ -199,7 +201,17 @@ private:
         return node;
     }
 
+    // Every level of nesting goes through here, so one count bounds how deep
+    // the parser, the evaluator and the printer ever recurse.
     Node expression() {
+        if (depth_ >= kMaxNesting) fail("expressions nest deeper than " + std::to_string(kMaxNesting));
+        ++depth_;
+        Node node = term();
+        --depth_;
+        return node;
+    }
+
+    Node term() {
         const Token& token = current();
         switch (token.kind) {
             case Token::Kind::integer: {
@@ -319,6 +331,7 @@ private:
 
     std::vector<Token> tokens_;
     size_t at_ = 0;
+    int depth_ = 0;  // expressions open around the current one
 };
 
 

@@ -4,6 +4,7 @@
 // modules whose filter admits them open their readers in start-up order.
 #include "LoadReport.h"
 
+#include <set>
 #include <sstream>
 
 #include "Boot.h"
@@ -49,7 +50,8 @@ json stateValue(const core::KeySpec* spec, rt::id value) {
         auto* n = static_cast<ns::NSNumber*>(value);
         switch (spec ? spec->type : core::KeyType::doubleFloat) {
             case core::KeyType::boolean: return rt::send<bool>(value, "boolValue"_sel);
-            case core::KeyType::integer: return int32_t(rt::send<long>(value, "integerValue"_sel));
+            case core::KeyType::integer:
+                return core::integerState(rt::send<long>(value, "integerValue"_sel), std::get<long>(spec->defaultValue));
             case core::KeyType::floating: return rt::send<float>(value, "floatValue"_sel);
             default:
                 if (n->kind == ns::NSNumber::Kind::boolean) return n->integer != 0;
@@ -113,6 +115,19 @@ bool tweakLoaded() {
     return false;
 }
 
+// Each file the process found but could not read, once (by whichever of its
+// device paths was read first), with why.
+json unreadableFiles() {
+    json files = json::array();
+    std::set<std::string> seen;
+    for (const JournalEntry& e : rt::journalEntries()) {
+        if (e.kind != Kind::fileUnreadable) continue;
+        std::optional<std::filesystem::path> host = device::hostPath(e.name);
+        if (seen.insert(host ? host->string() : e.name).second) files.push_back({{"path", e.name}, {"why", e.note}});
+    }
+    return files;
+}
+
 }  // namespace
 
 json loadReport() {
@@ -131,6 +146,7 @@ json loadReport() {
         std::string reason = !injected ? notInjectedReason() : decision.refusedBy;
         report["modules"].push_back(moduleEntry(code, segment, reason));
     }
+    report["unreadable"] = unreadableFiles();
     rt::Class specifiers = rt::lookUpClass("ARDSpecifiers");
     report["specifiers"] = specifiers && !rt::liveInstances(specifiers).empty();
     report["libraries"] = json::array();
@@ -154,6 +170,8 @@ std::string loadReportText(const json& report) {
     for (const json& l : report["libraries"])
         out << "library " << l["library"].get<std::string>() << ": " << (l["loaded"] == true ? "loaded, " : "not loaded, ")
             << l["why"].get<std::string>() << "\n";
+    for (const json& file : report["unreadable"])
+        out << "unreadable " << file["path"].get<std::string>() << ": " << file["why"].get<std::string>() << "\n";
     for (const json& m : report["modules"]) {
         out << "\n" << m["code"].get<std::string>() << ": ";
         if (!m["loaded"].get<bool>()) {

@@ -56,7 +56,15 @@ struct Refused {
 
 // Each error points at the first place that does not fit.
 TEST(ParserTest, MalformedExpressionsPointAtTheFault) {
+    static const std::string tooDeep = [] {  // a list nested once more than the parser goes
+        std::string s;
+        for (int i = 0; i < 257; ++i) s += "@[";
+        return s;
+    }();
+    static const std::string deepSends(100000, '[');  // would take any recursion past the stack's end
     const Refused cases[] = {
+        {tooDeep.c_str(), 512, "expressions nest deeper than 256"},
+        {deepSends.c_str(), 256, "expressions nest deeper than 256"},
         {"", 0, "expected an expression"},
         {"   ", 3, "expected an expression"},
         {"[a b", 4, "expected ']'"},

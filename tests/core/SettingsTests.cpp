@@ -89,7 +89,7 @@ TEST(Settings, StoredValuesAreKeptAtModuleStateWidth) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)},
                           {"kARDIconColumns", integer(5)},
-                          {"kARDIconRows", integer((1L << 32) + 6)},  // keeps its low 32 bits
+                          {"kARDIconRows", integer((1L << 32) + 6)},  // too large for 32 bits: the default
                           {"kARDTopInset", real(10.25)},
                           {"kARDDateFormat", text("EEEE d MMMM")},
                           {"kARDHiddenApps", strings({"com.apple.Maps"})},
@@ -98,7 +98,7 @@ TEST(Settings, StoredValuesAreKeptAtModuleStateWidth) {
     json lo = moduleNamed(report, "LO");
     EXPECT_EQ(lo["enabled"], true);
     EXPECT_EQ(lo["settings"]["kARDIconColumns"], 5);
-    EXPECT_EQ(lo["settings"]["kARDIconRows"], 6);
+    EXPECT_EQ(lo["settings"]["kARDIconRows"], 0);
     EXPECT_EQ(lo["settings"]["kARDTopInset"], 10.25f);
     EXPECT_EQ(moduleNamed(report, "LS")["settings"]["kARDDateFormat"], "EEEE d MMMM");
     EXPECT_EQ(moduleNamed(report, "SB")["settings"]["kARDHiddenApps"], json::array({"com.apple.Maps"}));

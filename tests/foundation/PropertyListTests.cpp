@@ -2,6 +2,7 @@
 // grammar and its refusals, writing XML and binary, atomic file writes, and
 // the value classes' contents-of-file methods.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -289,11 +290,27 @@ TEST_F(PropertyListTest, ValuesAPropertyListCannotHoldWriteNothing) {
         D({{"deep", D({{"value", ns::box(3.0)}})}}),
         numberKey,
         nullptr,
+        ns::makeDate(1e12),  // beyond the 32 bits of seconds the library keeps
+        ns::makeDate(-1e12),
+        ns::makeDate(std::nan("")),
     };
     for (id c : cases) {
         EXPECT_TRUE(ns::writePropertyList(c, ns::PlistFormat::xml).empty()) << ns::describe(c);
         EXPECT_TRUE(ns::writePropertyList(c, ns::PlistFormat::binary).empty()) << ns::describe(c);
     }
+}
+
+// Found by the property-list fuzzer: a binary file whose top object is a date
+// at the very start of the library's range reads, and writes as nothing
+// instead of a wrapped-round date.
+TEST_F(PropertyListTest, ADateOutsideTheLibrarysRangeIsNeverWrittenWrong) {
+    constexpr double kSecondsBefore1933 = 978307200.0 - 2147483648.0;  // 2001 less 2^31 seconds
+    fs::path fixture = fs::path(std::getenv("ARD_SOURCE_DIR")) / "tests/foundation/fixtures/fuzz/date-before-1933.bplist";
+    id read = ns::readPropertyList(fileBytes(fixture));
+    ASSERT_TRUE(ns::isDate(read));
+    EXPECT_LT(static_cast<ns::NSDate*>(read)->secondsSince1970, kSecondsBefore1933);
+    for (ns::PlistFormat format : {ns::PlistFormat::xml, ns::PlistFormat::binary})
+        EXPECT_TRUE(ns::writePropertyList(read, format).empty());
 }
 
 // ---- files -------------------------------------------------------------------

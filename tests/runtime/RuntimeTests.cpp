@@ -222,6 +222,20 @@ TEST_F(RuntimeTest, PropertiesKeepTheirAttributes) {
     EXPECT_EQ(journalEntries().back().note, "T@\"NSString\",&,N");
 }
 
+// A process that lives on and keeps reading settings keeps its load-time
+// journal and stops adding to it, instead of growing without end.
+TEST_F(RuntimeTest, TheJournalKeepsItsFirstEntriesAndStopsGrowing) {
+    size_t before = journalEntries().size();
+    for (int i = 0; i < 70000; ++i) {
+        JournalEntry read(JournalEntry::Kind::settingRead);
+        read.name = "k" + std::to_string(i);
+        journal(std::move(read));
+    }
+    ASSERT_EQ(journalEntries().size(), size_t(1 << 16));
+    EXPECT_EQ(journalEntries()[before].name, "k0");
+    EXPECT_EQ(journalEntries().back().name, "k" + std::to_string((1 << 16) - before - 1));
+}
+
 // Associated values are retained on set and released on replace, on nil and
 // when the holder dies.
 TEST_F(RuntimeTest, AssociatedValuesAreRetainedAndReleased) {

@@ -4,8 +4,11 @@
 #include "SystemFixture.h"
 
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <cmath>
+
+#include "support/HostileFiles.h"
 
 namespace system_tests {
 namespace {
@@ -222,6 +225,32 @@ TEST_F(PowerMenu, WithItsSwitchOffUnderTheMasterSwitchTheSliderIsStock) {
     EXPECT_EQ(got["after"]["text"], "slide to power off");
     EXPECT_EQ(got["after"]["symbol"], "power");
     EXPECT_EQ(got["requests"], json::array({"poweroff"}));
+}
+
+// A mode table that cannot be read is no table: the slider looks as it does
+// without one, and the home screen lives on.
+TEST_F(PowerMenu, AModeTableThatCannotBeReadCountsAsNone) {
+    auto lookNow = [this] {
+        return run(kPowerMenuOn, [] {
+            systemsurfaces::presentPowerDown();
+            tapKnob();
+            return look();
+        });
+    };
+    removeModeTable();
+    json withoutTable = lookNow();
+    std::filesystem::path table = device.hostPath(kModeTablePath);
+    const std::pair<const char*, std::function<void()>> hostile[] = {
+        {"XML 100000 deep", [&] { writeModeTable(testing_device::nestedXml(100000)); }},
+        {"binary 100000 deep", [&] { writeModeTable(testing_device::nestedBinary(100000)); }},
+        {"a FIFO", [&] { mkfifo(table.c_str(), 0644); }},
+        {"a folder", [&] { std::filesystem::create_directories(table); }},
+    };
+    for (const auto& [name, place] : hostile) {
+        std::filesystem::remove_all(table);
+        place();
+        EXPECT_EQ(lookNow(), withoutTable) << name;
+    }
 }
 
 // No mode table: no text and no knob image; a tap only fades; a slide powers off.

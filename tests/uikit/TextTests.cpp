@@ -1,5 +1,8 @@
 // Fonts and text: the system font from the host's Inter, fonts registered
 // from files, and labels whose natural size follows their font.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -81,6 +84,31 @@ TEST_F(TextTest, MultipleLinesWrapAndTruncate) {
     EXPECT_LE(lines[1].width, 100);
 }
 
+// Cut to one line, the text keeps as much as fits in each mode (head, tail,
+// middle): the line fits, holds the ellipsis and is within a character of full.
+TEST_F(TextTest, TruncationKeepsAsMuchAsFits) {
+    auto* f = static_cast<ui::UIFont*>(font(17));
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "slide to power off ";
+    const double width = 180, widest = 17;  // no character here is wider than the font's size
+    for (long mode : {3L, 4L, 5L}) {
+        auto lines = ui::layoutText(*f, text, width, 1, mode);
+        ASSERT_EQ(lines.size(), 1u) << mode;
+        const ui::TextLine& line = lines[0];
+        EXPECT_LE(line.width, width) << mode;
+        EXPECT_GT(line.width, width - widest) << mode;
+        EXPECT_NE(std::find(line.glyphs.begin(), line.glyphs.end(), f->face->glyphIndex(U'…')), line.glyphs.end()) << mode;
+    }
+}
+
+// Bytes that are not UTF-8 show as replacement characters, one for each byte
+// that starts nothing, and the text around them stays.
+TEST_F(TextTest, TextThatIsNotUtf8ShowsReplacementCharacters) {
+    EXPECT_EQ(ui::decodeUTF8("a\xFF" "b"), (std::vector<char32_t>{U'a', U'\uFFFD', U'b'}));
+    EXPECT_EQ(ui::decodeUTF8("\xE2\x82"), (std::vector<char32_t>{U'\uFFFD', U'\uFFFD'}));  // cut short
+    EXPECT_EQ(ui::decodeUTF8("\xC3" "x\xC3\xA9"), (std::vector<char32_t>{U'\uFFFD', U'x', U'\u00E9'}));
+}
+
 // A font file registers under its PostScript name; anything else is no font.
 TEST_F(TextTest, FontFilesRegisterByPostScriptName) {
     std::string name = ui::registerFontFile("/usr/share/fonts/opentype/inter/Inter-Italic.otf");
@@ -94,6 +122,11 @@ TEST_F(TextTest, FontFilesRegisterByPostScriptName) {
     std::ofstream(notAFont) << "not a font";
     EXPECT_EQ(ui::registerFontFile(notAFont.string()), "");
     EXPECT_EQ(ui::registerFontFile((root / "missing.otf").string()), "");
+    fs::path fifo = root / "waits.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);  // read as a file, it would wait for a writer for ever
+    EXPECT_EQ(ui::registerFontFile(fifo.string()), "");
+    fs::create_directories(root / "folder.otf");
+    EXPECT_EQ(ui::registerFontFile((root / "folder.otf").string()), "");
     EXPECT_EQ(send<id>(lookUpClass("UIFont"), "fontWithName:size:"_sel, ns::str("NoSuchFont"), 12.0), nullptr);
 }
 

@@ -1,0 +1,23 @@
+// A package archive as `ardsim install` takes it: read and checked, and when
+// it passes, installed into the device and removed again, so every entry the
+// checks let through meets the real installer.
+#include "FuzzDevice.h"
+#include "Package.h"
+#include "PackageManager.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::fuzzRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    sim::PackageRead read = sim::readPackage(bytes);
+    // The tweak's own package stays installed: the fuzzed one may not replace it.
+    if (!read.package || read.package->name() == "com.quillworks.ardent4") return 0;
+    try {
+        sim::removePackage(sim::installPackage(bytes));
+    } catch (const sim::PackageRefused&) {
+    }
+    return 0;
+}
