@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Apps.h"
+#include "Driver.h"
 #include "HomeSurfaces.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
@@ -19,6 +20,35 @@
 namespace sim {
 
 namespace {
+
+using nlohmann::json;
+
+// A request to the channel of this process: the user's touches, as a client sends them.
+json onChannel(const json& request) {
+    static const auto channel = channelInThisProcess(RunOptions{});
+    return channel(request);
+}
+
+json swipe(double x1, double y1, double x2, double y2) {
+    return onChannel({{"request", "swipe"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+}
+
+// Up from the bottom edge: the lock screen opens, or the first page comes back.
+void toHomeScreen() { swipe(190, 840, 190, 500); }
+
+bool shows(const char* what) { return onChannel({{"request", "state"}}).value(what, false); }
+
+bool pullDownSearch() {
+    toHomeScreen();
+    swipe(190, 300, 190, 600);
+    return shows("search");
+}
+
+bool pullInTodayView() {
+    toHomeScreen();
+    swipe(50, 400, 330, 400);
+    return shows("today");
+}
 
 bool controlCenter(const std::string& out) {
     controlcenter::presentControlCenter();
@@ -40,9 +70,42 @@ bool expandedNotification(const std::string& out) {
     return notifications::renderExpanded(out);
 }
 
-bool contextMenu(const std::string& out) {
-    springboard::pressAndHoldIcon("com.apple.mobilemail");
-    return springboard::renderIconContextMenu(out);
+bool labelShown(const std::string& label) {
+    const json shown = onChannel({{"request", "describe"}});
+    for (const json& element : shown["elements"])
+        if (element.value("label", "") == label) return true;
+    return false;
+}
+
+constexpr int kPagesLooked = 4;
+
+// Swipes to the next page until the label shows, a few pages at most.
+bool swipeOnUntil(const std::string& label) {
+    for (int page = 0; page < kPagesLooked && !labelShown(label); ++page) swipe(300, 400, 100, 400);
+    return labelShown(label);
+}
+
+// Page by page to the stock Utilities folder, and a tap on it.
+bool openUtilities() {
+    toHomeScreen();
+    swipeOnUntil("Utilities");
+    onChannel({{"request", "tap"}, {"label", "Utilities"}});
+    return shows("openFolder");
+}
+
+// Past the last page, where the App Library's search field shows its name;
+// without a library the home button brings the first page back.
+bool swipePastTheLastPage() {
+    toHomeScreen();
+    if (swipeOnUntil("App Library")) return true;
+    onChannel({{"request", "button"}, {"button", "home"}});
+    return false;
+}
+
+bool holdMail() {
+    toHomeScreen();
+    onChannel({{"request", "tap"}, {"label", "Mail"}, {"duration", 0.8}});
+    return shows("contextMenu");
 }
 
 bool powerDown(const std::string& out) {
@@ -72,13 +135,13 @@ const std::vector<Surface>& surfaces() {
         {"cc", "SpringBoard", "Control Center", controlCenter},
         {"banner", "SpringBoard", "a notification banner from Messages", banner},
         {"notification", "SpringBoard", "an expanded notification from Mail with its actions", expandedNotification},
-        {"folder", "SpringBoard", "an opened folder", springboard::renderOpenFolder},
-        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, springboard::showAppLibrary},
+        {"folder", "SpringBoard", "the opened Utilities folder", springboard::renderOpenFolder, openUtilities},
+        {"applibrary", "SpringBoard", "the App Library", springboard::renderAppLibrary, swipePastTheLastPage},
         {"category", "SpringBoard", "an opened App Library category", springboard::renderAppLibraryCategory,
          showAppLibraryCategory},
-        {"menu", "SpringBoard", "the context menu of the Mail icon", contextMenu},
-        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, springboard::pullDownSearch},
-        {"today", "SpringBoard", "the Today view", springboard::renderTodayView, springboard::pullInTodayView},
+        {"menu", "SpringBoard", "the context menu of the Mail icon", springboard::renderIconContextMenu, holdMail},
+        {"search", "SpringBoard", "the search pull-down", springboard::renderSearchPullDown, pullDownSearch},
+        {"today", "SpringBoard", "the Today view", springboard::renderTodayView, pullInTodayView},
         {"power", "SpringBoard", "the power-down screen", powerDown},
         {"switcher", "SpringBoard", "the app switcher", switcher},
         {"settings", "Preferences", "the Settings app's root list", preferences::renderSettings},

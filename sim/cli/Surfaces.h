@@ -12,8 +12,9 @@ struct Surface {
     const char* process;  // a preset process, or "" for a plain app of UIKit only
     const char* what;
     bool (*draw)(const std::string& hostPath);
-    // The user's step that brings up a surface the tweak may keep away
-    // (a pull-down it refuses); none for the others.
+    // The user's touches on the channel that bring the surface up, true
+    // once it shows (the tweak may keep one away); none where the draw
+    // brings up its own.
     bool (*step)() = nullptr;
 };
 

@@ -37,12 +37,17 @@ std::string readFile(const std::string& path) {
 long homePid(RunningDevice& d) { return d.state()["processes"][0]["pid"]; }
 
 // Settings → scrolled to the pane's row → the pane, by touches only.
+// Drags the list up, from well above the bottom edge, until the row shows; then taps it.
+void scrollToAndTap(RunningDevice& d, const std::string& row) {
+    for (int i = 0; i < 6 && !d.shows(row); ++i)
+        d.take({{"request", "swipe"}, {"x1", 200}, {"y1", 700}, {"x2", 200}, {"y2", 300}});
+    d.tap(row);
+}
+
 void openPane(RunningDevice& d) {
     d.unlock();
     d.tap("Settings");
-    for (int i = 0; i < 6 && !d.shows("Ardent"); ++i)
-        d.take({{"request", "swipe"}, {"x1", 200}, {"y1", 700}, {"x2", 200}, {"y2", 300}});
-    d.tap("Ardent");
+    scrollToAndTap(d, "Ardent");
 }
 
 void tapApply(RunningDevice& d) {
@@ -283,6 +288,21 @@ TEST(RunningDevice, ThePanesApplyThenYesRestartsTheHomeScreenAndNoChangesNothing
     // The new home screen read the switch the pane wrote.
     CommandResult read = runArdsim(device.root().string(), {"defaults", "read", "com.quillworks.ardent4.prefs", "kARDEnabled"});
     EXPECT_EQ(read.out, "1\n");
+}
+
+// A list row picked by touch alone stores the value's integer, not its title.
+TEST(RunningDevice, AListValueTappedInThePaneIsStoredAsItsInteger) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    openPane(d);
+    scrollToAndTap(d, "Home Screen");
+    scrollToAndTap(d, "App Library");
+    scrollToAndTap(d, "Style");
+    EXPECT_TRUE(d.shows("Default"));
+    d.tap("List");
+    CommandResult read =
+        runArdsim(device.root().string(), {"defaults", "read", "com.quillworks.ardent4.prefs", "kARDAppLibraryStyle"});
+    EXPECT_EQ(read.out, "0\n");
 }
 
 TEST(RunningDevice, ABatteryChangeWhileTheLockScreenShowsMovesItsLabelAndPicture) {
