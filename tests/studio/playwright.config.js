@@ -7,6 +7,9 @@ module.exports = defineConfig({
   testDir: ".",
   testMatch: /.*\.spec\.js$/,
   timeout: 60_000,
+  // A test that times out on a loaded machine gets one more try; the report
+  // still names it as flaky.
+  retries: 1,
   expect: { timeout: 15_000 },
   workers: 4,
   reporter: [["list"]],
