@@ -5,7 +5,7 @@ const { defineConfig } = require("@playwright/test");
 
 module.exports = defineConfig({
   testDir: ".",
-  testMatch: /.*\.spec\.js$/,
+  testMatch: /.*\.test\.js$/,
   timeout: 60_000,
   // A test that times out on a loaded machine gets one more try; the report
   // still names it as flaky.
