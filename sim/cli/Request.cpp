@@ -49,6 +49,17 @@ Request requestFromJson(const json& j) {
     return r;
 }
 
+void execAsSimulatedProcess(const Request& request, const std::string& encoded) {
+    setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
+    // The device's argument list, or just the name when the process is given none.
+    std::vector<std::string> words = request.process.arguments;
+    if (words.empty()) words.push_back(request.process.name);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+}
+
 int runInProcess(const Request& request) {
     std::string encoded = toJson(request).dump();
     std::fflush(nullptr);
@@ -58,14 +69,7 @@ int runInProcess(const Request& request) {
         return 1;
     }
     if (child == 0) {
-        setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
-        // The device's argument list, or just the name when the process is given none.
-        std::vector<std::string> words = request.process.arguments;
-        if (words.empty()) words.push_back(request.process.name);
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
+        execAsSimulatedProcess(request, encoded);
         std::perror("ardsim: exec");
         _exit(127);
     }

@@ -32,6 +32,11 @@ struct Request {
 nlohmann::json toJson(const Request& request);
 Request requestFromJson(const nlohmann::json& j);
 
+// Becomes the simulated process the request names (this program again, with
+// the device's argument list and the request in its environment); returns
+// only when the exec fails.
+void execAsSimulatedProcess(const Request& request, const std::string& encoded);
+
 // Starts the simulated process as a child OS process with the identity the
 // device gives it and waits for it; returns its exit status.
 int runInProcess(const Request& request);

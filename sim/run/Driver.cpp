@@ -178,13 +178,7 @@ Child startChild(Request request) {
         dup2(in, kServeRequestsFd);
         dup2(out, kServeAnswersFd);
         dup2(2, 1);
-        setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
-        std::vector<std::string> words = request.process.arguments;
-        if (words.empty()) words.push_back(request.process.name);
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
+        execAsSimulatedProcess(request, encoded);
         _exit(127);
     }
     close(toChild[0]);
