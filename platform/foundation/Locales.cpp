@@ -6,6 +6,7 @@
 #include <unicode/ucal.h>
 #include <unicode/ucol.h>
 #include <unicode/udat.h>
+#include <unicode/ureldatefmt.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -207,12 +208,16 @@ std::string formatStyles(double moment, unsigned long dateStyle, unsigned long t
     return format(f.get(), moment);
 }
 
-std::string formatRelativeDay(double moment, const std::string& locale) {
-    Format f = openFormat(UDAT_NONE, UDateFormatStyle(UDAT_SHORT | UDAT_RELATIVE), locale, {});
-    if (!f) return {};
+// Asked of ICU's relative formatter as one day back, since its relative date
+// style measures from the host's clock, not the device's.
+std::string formatYesterday(const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    udat_setContext(f.get(), UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, &status);  // a line of its own
-    return format(f.get(), moment);
+    URelativeDateTimeFormatter* f = ureldatefmt_open(locale.c_str(), nullptr, UDAT_STYLE_LONG,
+                                                     UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, &status);
+    UChar text[64];
+    int32_t length = U_SUCCESS(status) ? ureldatefmt_format(f, -1.0, UDAT_REL_UNIT_DAY, text, 64, &status) : 0;
+    ureldatefmt_close(f);
+    return U_SUCCESS(status) ? toUTF8(text, length) : std::string();
 }
 
 double startOfDay(double moment) {

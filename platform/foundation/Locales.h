@@ -14,8 +14,8 @@ namespace ns {
 // locale and the device's time zone; "" when ICU refuses.
 std::string formatPattern(double moment, std::string_view pattern, const std::string& locale);
 std::string formatStyles(double moment, unsigned long dateStyle, unsigned long timeStyle, const std::string& locale);
-// The day of a moment named as the language names days near today ("Yesterday").
-std::string formatRelativeDay(double moment, const std::string& locale);
+// The day before today as the language names it at the start of a line ("Yesterday").
+std::string formatYesterday(const std::string& locale);
 // The first moment of the day that holds `moment`, in the device's time zone.
 double startOfDay(double moment);
 

@@ -21,7 +21,7 @@ std::string relativeText(double moment) {
     const std::string& locale = device::state().locale;
     double today = ns::startOfDay(device::now());
     if (moment >= today) return ns::formatStyles(moment, 0, 1, locale);
-    if (moment >= ns::startOfDay(today - 43200)) return ns::formatRelativeDay(moment, locale);
+    if (moment >= ns::startOfDay(today - 43200)) return ns::formatYesterday(locale);
     if (moment >= ns::startOfDay(today - 5 * 86400 - 43200)) return ns::formatPattern(moment, "cccc", locale);
     return ns::formatStyles(moment, 1, 0, locale);
 }
