@@ -40,6 +40,8 @@ void bootHomeScreen() {
     if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
     makeBadgedApps(root.path());
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
+    AutoreleasePool pool;
+    bench_apps::showEveryPage(kIcons / bench_apps::kIconsPerPage);
 }
 
 void BM_ScrollStepRestylingBadges(benchmark::State& state) {

@@ -30,6 +30,8 @@ void bootStockHomeScreen() {
         bench_apps::writeHomeScreen(bench_apps::installApps(root.path(), kIcons), kIcons);
     }
     sim::bootProcess(*sim::presetProcess("SpringBoard"), {.inject = false});
+    AutoreleasePool pool;
+    bench_apps::showEveryPage(kPages);
 }
 
 unsigned long iconViewsOnPages() {

@@ -63,4 +63,10 @@ inline void writeHomeScreen(const std::vector<std::string>& identifiers, size_t 
     writeDevicePlist(springboard::kBadgeValuesPath, badges);
 }
 
+// Every page scrolled to once, from the last back to the first, as a user
+// paging through does: a page makes its icon views when it first shows.
+inline void showEveryPage(size_t pages) {
+    for (size_t p = pages; p-- > 0;) springboard::scrollHomeScreen(double(p));
+}
+
 }  // namespace bench_apps

@@ -127,11 +127,12 @@ id podIconListView(SBHLibraryPodFolderView* self, SEL) { return self->iconListVi
 double shownHeight(SBHLibraryPodFolderView* self, double width) {
     id list = self->iconListView.get();
     send(list, "setFrame:"_sel, CGRectMake(0, 0, width, pageHeight()));
-    send(list, "layoutIfNeeded"_sel);
     double bottom = 48;
-    id views = send<id>(list, "iconViews"_sel);
-    for (unsigned long i = 0; i < ns::count(views); ++i)
-        bottom = std::max(bottom, CGRectGetMaxY(send<CGRect>(ns::objectAt(views, i), "frame"_sel)));
+    for (unsigned long i = 0;; ++i) {
+        CGRect icon = send<CGRect>(list, "rectForIconAtIndex:"_sel, i);
+        if (icon.size.width <= 0) break;
+        bottom = std::max(bottom, CGRectGetMaxY(icon));
+    }
     return bottom + 10;
 }
 

@@ -98,6 +98,7 @@ struct SBRootFolderView : ui::UIView {
     Ref<SBIconListPageControl> pageControl;
     Ref<ui::UIView> trailingCustomView;  // the App Library, after the last page
     std::vector<Ref<SBIconListView>> iconListViews;
+    std::vector<ui::Weak<SBIconListView>> listsWaitingToBeShown;  // laid out again once they scroll into view
     ui::Weak<> iconManager;
     bool trailingVisible = false;  // the App Library is the page shown
 };
@@ -171,6 +172,12 @@ id overlayContainer();
 
 // Writes a search bar's text, or its placeholder while it has none, in its field.
 void showSearchFieldText(id searchBar);
+
+// Whether `list` lies in the root folder view's pages where their scroller
+// does not show it: such a list makes its icon views only once it scrolls
+// into view, since most pages are not looked at after a respring. The root
+// folder view then lays it out again.
+bool waitsUntilShown(SBIconListView* list);
 
 // Whether the device is a tablet, which has the floating dock.
 bool hasFloatingDock();

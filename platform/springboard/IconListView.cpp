@@ -1,7 +1,9 @@
 // SBIconListView: a page, the dock's row or an App Library list. On every
 // layout pass it asks, by message, its layout, the layout's configuration
 // (columns, rows, insets), whether it fits spacing itself, and its model's
-// grid and capacity, then places one icon view per icon in the grid.
+// grid and capacity, then places one icon view per icon in the grid. A list
+// on a page the root folder's scroller does not show makes its icon views
+// once it scrolls into view.
 //
 // Fitting spacing itself, a list centres each icon in equal cells of the
 // area within the insets; otherwise the insets hold exactly: the outer
@@ -92,14 +94,11 @@ void syncIconViews(SBIconListView* list, id icons, unsigned long shown) {
     list->iconViews = std::move(views);
 }
 
-// What layoutIconsNow does: one icon view per shown icon, each placed in the grid.
-void placeIconViews(SBIconListView* list) {
-    Ref<SBIconListView> keep(list);
+// Where each icon the list shows goes in its bounds, in the model's order.
+std::vector<CGRect> iconFrames(SBIconListView* list, id icons) {
     Grid grid = gridOf(list);
-    id icons = send<id>(list, "icons"_sel);
     unsigned long capacity = send<unsigned long>(list->model.get(), "maxNumberOfIcons"_sel);
     unsigned long shown = std::min({ns::count(icons), capacity, grid.columns * grid.rows});
-    syncIconViews(list, icons, shown);
     // The dock spreads the icons it has across its row.
     if (grid.rows == 1 && shown > 0 && ns::stringValue(list->iconLocation) == kLocationDock) grid.columns = shown;
     bool fit = send<bool>(list, "automaticallyAdjustsLayoutMetricsToFit"_sel);
@@ -107,11 +106,26 @@ void placeIconViews(SBIconListView* list) {
     CGRect area{{b.origin.x + grid.insets.left, b.origin.y + grid.insets.top},
                 {b.size.width - grid.insets.left - grid.insets.right, b.size.height - grid.insets.top - grid.insets.bottom}};
     CGSize size = iconViewSize(grid.iconImage, showsLabels(list->iconLocation));
+    std::vector<CGRect> frames;
     for (unsigned long i = 0; i < shown; ++i) {
-        id view = list->iconViews[i].get();
         double x = along(area.origin.x, area.size.width, grid.columns, i % grid.columns, size.width, fit);
         double y = along(area.origin.y, area.size.height, grid.rows, i / grid.columns, size.height, fit);
-        send(view, "setFrame:"_sel, CGRectMake(x, y, size.width, size.height));
+        frames.push_back(CGRectMake(x, y, size.width, size.height));
+    }
+    return frames;
+}
+
+// What layoutIconsNow does: one icon view per shown icon, each placed in the
+// grid; a list its page scroller does not show waits until it does.
+void placeIconViews(SBIconListView* list) {
+    Ref<SBIconListView> keep(list);
+    id icons = send<id>(list, "icons"_sel);
+    std::vector<CGRect> frames = iconFrames(list, icons);
+    if (waitsUntilShown(list)) return;
+    syncIconViews(list, icons, frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        id view = list->iconViews[i].get();
+        send(view, "setFrame:"_sel, frames[i]);
         send(view, "setNeedsLayout"_sel);
         send(view, "layoutIfNeeded"_sel);
     }
@@ -176,6 +190,13 @@ id iconViews(SBIconListView* self, SEL) {
 
 id iconViewForIconMethod(SBIconListView* self, SEL, id icon) { return iconViewForIcon(self, icon); }
 
+// Where the icon at `index` goes, whether or not its view is made yet; a zero
+// rectangle for an icon the list does not show.
+CGRect rectForIconAtIndex(SBIconListView* self, SEL, unsigned long index) {
+    std::vector<CGRect> frames = iconFrames(self, send<id>(self, "icons"_sel));
+    return index < frames.size() ? frames[index] : CGRectZero;
+}
+
 void setEditing(SBIconListView* self, SEL, bool editing, bool animated) {
     self->editing = editing;
     for (const Ref<SBIconView>& view : self->iconViews) send(view.get(), "setEditing:animated:"_sel, editing, animated);
@@ -217,6 +238,7 @@ void registerIconListViews() {
         .method<layoutListView>("layoutSubviews")
         .method<iconViews>("iconViews")
         .method<iconViewForIconMethod>("iconViewForIcon:")
+        .method<rectForIconAtIndex>("rectForIconAtIndex:")
         .method<setEditing>("setEditing:animated:");
 
     ClassDef<SBDockIconListView>("SBDockIconListView", "SBIconListView");

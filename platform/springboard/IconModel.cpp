@@ -2,6 +2,8 @@
 // icon state the store loads. Pages are filled in the state's order; a page
 // that has no free slot left opens a new one, and apps the state does not
 // name are placed after the last icon, as a newly installed app would be.
+#include <unordered_set>
+
 #include "Foundation.h"
 #include "IconModel.h"
 #include "SpringBoard.h"
@@ -19,10 +21,10 @@ id make(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
 struct Filler {
     SBIconModel* model;
-    std::vector<id> placed;
+    std::unordered_set<id> placed;
     unsigned int folderGrid;
 
-    bool isPlaced(id icon) const { return std::find(placed.begin(), placed.end(), icon) != placed.end(); }
+    bool isPlaced(id icon) const { return placed.contains(icon); }
 
     id leafIcon(id bundleIdentifier) {
         id icon = send<id>(model, "applicationIconForBundleIdentifier:"_sel, bundleIdentifier);
@@ -36,7 +38,7 @@ struct Filler {
         id added = inserting ? send<id>(list, "insertIcon:atIndex:options:"_sel, icon,
                                         send<unsigned long>(list, "numberOfIcons"_sel), 0ul)
                              : send<id>(list, "addIcon:asDirty:"_sel, icon, false);
-        if (added) placed.push_back(icon);
+        if (added) placed.insert(icon);
         return added;
     }
 
@@ -112,9 +114,9 @@ id leafIcons(SBIconModel* self, SEL) {
 }
 
 id applicationIconForBundleIdentifier(SBIconModel* self, SEL, id bundleIdentifier) {
-    for (const Ref<SBApplicationIcon>& icon : self->leafIcons)
-        if (ns::equal(send<id>(icon.get(), "applicationBundleID"_sel), bundleIdentifier)) return icon;
-    return nullptr;
+    if (!ns::isString(bundleIdentifier)) return nullptr;
+    auto found = self->iconsByBundleIdentifier.find(ns::stringValue(bundleIdentifier));
+    return found == self->iconsByBundleIdentifier.end() ? nullptr : found->second;
 }
 
 // One icon per installed app, each with the badge the device keeps for it.
@@ -122,12 +124,14 @@ void loadAllIcons(SBIconModel* self, SEL) {
     id apps = send<id>(send<id>(lookUpClass("SBApplicationController"), "sharedInstance"_sel), "allApplications"_sel);
     id badges = readDevicePlist(springboard::kBadgeValuesPath);
     self->leafIcons.clear();
+    self->iconsByBundleIdentifier.clear();
     for (unsigned long i = 0; i < ns::count(apps); ++i) {
         id app = ns::objectAt(apps, i);
-        id icon = send<id>(make("SBApplicationIcon"), "initWithApplication:"_sel, app);
-        if (ns::isDictionary(badges))
-            send(icon, "setBadge:"_sel, ns::objectForKey(badges, ns::stringValue(send<id>(app, "bundleIdentifier"_sel))));
-        self->leafIcons.emplace_back(static_cast<SBApplicationIcon*>(icon));
+        auto* icon = static_cast<SBApplicationIcon*>(send<id>(make("SBApplicationIcon"), "initWithApplication:"_sel, app));
+        std::string bundleIdentifier = ns::stringValue(send<id>(icon, "applicationBundleID"_sel));
+        if (ns::isDictionary(badges)) send(icon, "setBadge:"_sel, ns::objectForKey(badges, bundleIdentifier));
+        self->leafIcons.emplace_back(icon);
+        self->iconsByBundleIdentifier.try_emplace(bundleIdentifier, icon);
     }
 }
 
@@ -142,7 +146,7 @@ void importIconState(SBIconModel* self, SEL, id state) {
     id dockEntries = ns::objectForKey(state, "buttonBar");
     for (unsigned long i = 0; i < ns::count(dockEntries); ++i)
         if (id icon = filler.iconFor(ns::objectAt(dockEntries, i))) {
-            if (send<id>(dockModel, "addIcon:asDirty:"_sel, icon, false)) filler.placed.push_back(icon);
+            if (send<id>(dockModel, "addIcon:asDirty:"_sel, icon, false)) filler.placed.insert(icon);
             else overflow.push_back(icon);
         }
     id pages = ns::objectForKey(state, "iconLists");

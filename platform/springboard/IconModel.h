@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ClassDef.h"
@@ -80,6 +81,7 @@ struct SBIconModel : rt::Object {
     Ref<> listLayoutProvider;  // where the grids of pages, dock and folders come from
     Ref<SBRootFolder> rootFolder;
     std::vector<Ref<SBApplicationIcon>> leafIcons;  // one per installed app
+    std::unordered_map<std::string, SBApplicationIcon*> iconsByBundleIdentifier;  // into leafIcons
 };
 
 struct SBDefaultIconModelStore : rt::Object {

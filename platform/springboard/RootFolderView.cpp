@@ -173,6 +173,38 @@ bool setCurrentPageIndex(SBRootFolderView* self, SEL, long index, bool animated)
     return true;
 }
 
+// Whether `ancestor` holds `view`, however deep.
+bool holds(ui::UIView* ancestor, ui::UIView* view) {
+    for (ui::UIView* v = view; v; v = v->superview)
+        if (v == ancestor) return true;
+    return false;
+}
+
+// Whether the page the pages' scroller shows takes in any of `view`, which
+// it holds. Only across: the App Library's pods below its fold count as shown
+// with the rest of its page.
+bool pagesShow(SBRootFolderView* self, ui::UIView* view) {
+    ui::UIScrollView* pages = self->scrollView;
+    CGRect r = ui::convertRect(view->bounds(), view, pages), shown = pages->bounds();
+    return std::max(r.origin.x, shown.origin.x) < std::min(CGRectGetMaxX(r), CGRectGetMaxX(shown));
+}
+
+// Lists that waited and now show are laid out at once, and so make their
+// icon views before a touch that follows the scroll looks for them.
+void layOutListsNowShown(SBRootFolderView* self) {
+    std::vector<Ref<SBIconListView>> shown;
+    std::erase_if(self->listsWaitingToBeShown, [&](const ui::Weak<SBIconListView>& list) {
+        if (!list || !holds(self->scrollView, list)) return true;
+        if (!pagesShow(self, list)) return false;
+        shown.emplace_back(list.get());
+        return true;
+    });
+    for (const Ref<SBIconListView>& list : shown) {
+        send(list.get(), "setNeedsLayout"_sel);
+        send(list.get(), "layoutIfNeeded"_sel);
+    }
+}
+
 // The App Library's controller appears when more than half of its page is
 // shown, and disappears when less is.
 void updateTrailingAppearance(SBRootFolderView* self, double offset) {
@@ -194,6 +226,7 @@ void scrollViewDidScroll(SBRootFolderView* self, SEL, id scrollView) {
     if (offset < -kTodayPull * pageWidth(self) && send<unsigned long>(self, "ignoresOverscrollOnFirstPageOrientations"_sel) == 0)
         send(self->iconManager.get(), "presentTodayOverlay"_sel);
     updateTrailingAppearance(self, offset);
+    layOutListsNowShown(self);
 }
 
 // The pull-down gesture of the search scroll view, once it has begun.
@@ -230,6 +263,7 @@ void layoutRootFolderView(SBRootFolderView* self, SEL cmd) {
         pages += 1;
     }
     send(self->scrollView.get(), "setContentSize:"_sel, CGSizeMake(pages * b.size.width, pageHeight));
+    layOutListsNowShown(self);
 }
 
 void setRootEditing(SBRootFolderView* self, SEL, bool editing, bool animated) {
@@ -238,6 +272,20 @@ void setRootEditing(SBRootFolderView* self, SEL, bool editing, bool animated) {
 }
 
 }  // namespace
+
+bool waitsUntilShown(SBIconListView* list) {
+    static Class rootClass = lookUpClass("SBRootFolderView");
+    for (ui::UIView* v = list->superview; v; v = v->superview) {
+        if (!isKindOf(v, rootClass)) continue;
+        auto* root = static_cast<SBRootFolderView*>(v);
+        if (!holds(root->scrollView, list) || pagesShow(root, list)) return false;
+        auto& waiting = root->listsWaitingToBeShown;
+        if (std::none_of(waiting.begin(), waiting.end(), [&](const ui::Weak<SBIconListView>& w) { return w.get() == list; }))
+            waiting.emplace_back(list);
+        return true;
+    }
+    return false;
+}
 
 void registerRootFolderView() {
     ClassDef<SBDockView>("SBDockView", "UIView")

@@ -28,6 +28,11 @@ bool isFolderNamed(id icon, const std::string& name) {
     return send<bool>(icon, "isFolderIcon"_sel) && (name.empty() || ns::stringValue(send<id>(icon, "displayName"_sel)) == name);
 }
 
+// Whether the icon is that app's or that folder (any folder for no name).
+bool isIconFor(id icon, const std::string& name) {
+    return isFolderNamed(icon, name) || (!name.empty() && ns::stringValue(send<id>(icon, "applicationBundleID"_sel)) == name);
+}
+
 // The icon views in the home screen's window showing that app or folder,
 // oldest first; only those at the location, when one is given.
 std::vector<id> iconViewsShowing(const std::string& name, const std::string& location = "") {
@@ -35,9 +40,7 @@ std::vector<id> iconViewsShowing(const std::string& name, const std::string& loc
     for (id view : liveInstances(lookUpClass("SBIconView"))) {
         if (!send<id>(view, "window"_sel)) continue;
         if (!location.empty() && ns::stringValue(send<id>(view, "location"_sel)) != location) continue;
-        id icon = send<id>(view, "icon"_sel);
-        if (isFolderNamed(icon, name) || (!name.empty() && ns::stringValue(send<id>(icon, "applicationBundleID"_sel)) == name))
-            found.push_back(view);
+        if (isIconFor(send<id>(view, "icon"_sel), name)) found.push_back(view);
     }
     return found;
 }
@@ -57,14 +60,18 @@ bool onScreen(id view) {
            CGRectGetMaxY(r) > screen.origin.y;
 }
 
-// The page (or the dock) a view stands in, shown first when it is a page.
-void bringPageOf(id view) {
+// The first page holding that app or folder, shown: a page makes its icon
+// views once it is in view.
+void bringPageHolding(const std::string& name) {
     id pages = send<id>(rootFolderView(), "iconListViews"_sel);
-    for (unsigned long i = 0; i < ns::count(pages); ++i)
-        if (send<id>(view, "superview"_sel) == ns::objectAt(pages, i)) {
-            send<bool>(rootFolderView(), "setCurrentPageIndex:animated:"_sel, long(i), true);
-            return;
-        }
+    for (unsigned long i = 0; i < ns::count(pages); ++i) {
+        id icons = send<id>(ns::objectAt(pages, i), "icons"_sel);
+        for (unsigned long j = 0; j < ns::count(icons); ++j)
+            if (isIconFor(ns::objectAt(icons, j), name)) {
+                send<bool>(rootFolderView(), "setCurrentPageIndex:animated:"_sel, long(i), true);
+                return;
+            }
+    }
 }
 
 // A recogniser of that kind on the view begins when the view, then its
@@ -101,10 +108,9 @@ bool drawScreen(const std::string& hostPath) {
 bool openFolder(const std::string& displayName) {
     if (!sb::homeScreenLaunched()) return false;
     AutoreleasePool pool;
+    bringPageHolding(displayName);
     for (id view : iconViewsShowing(displayName)) {
-        if (!send<bool>(send<id>(view, "icon"_sel), "isFolderIcon"_sel)) continue;
-        bringPageOf(view);
-        if (!onScreen(view)) continue;
+        if (!send<bool>(send<id>(view, "icon"_sel), "isFolderIcon"_sel) || !onScreen(view)) continue;
         ui::simulateTap(view);
         break;
     }

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kFolder = "Utilities";  // on the second page, four apps
 
 id folderIconView() {
-    id views = send<id>(page(1), "iconViews"_sel);
+    id views = send<id>(shownPage(1), "iconViews"_sel);
     for (unsigned long i = 0; i < ns::count(views); ++i)
         if (send<bool>(send<id>(ns::objectAt(views, i), "icon"_sel), "isFolderIcon"_sel)) return ns::objectAt(views, i);
     return nullptr;

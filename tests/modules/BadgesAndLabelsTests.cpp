@@ -159,8 +159,14 @@ TEST_F(Badges, ABadgeFollowsAChangedIconImageAtOnce) {
     EXPECT_EQ(got["tints"], json({got["stock"], got["green"], got["blue"], got["stock"]}));
 }
 
-// Label texts of every icon view on the first page, and the dots that exist.
+// Label texts of every icon view on the first page, and the dots that exist
+// once both pages have shown (the beta and updated apps are on the second).
 json labelsAndDots() {
+    {
+        AutoreleasePool pool;  // so that dots an init refused are gone before they are counted
+        shownPage(1);
+        shownPage(0);
+    }
     json texts = json::array();
     id views = send<id>(page(0), "iconViews"_sel);
     for (unsigned long i = 0; i < ns::count(views); ++i) {

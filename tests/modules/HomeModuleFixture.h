@@ -26,6 +26,7 @@ using springboard_tests::iconViewFor;
 using springboard_tests::libraryController;
 using springboard_tests::page;
 using springboard_tests::rootFolderView;
+using springboard_tests::shownPage;
 using testing_device::TestDevice;
 
 using Settings = std::vector<std::pair<std::string, TestDevice::Value>>;

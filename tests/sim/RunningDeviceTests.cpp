@@ -423,7 +423,9 @@ TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
         "battery(50, \"Charging\")",
         "[[UIDevice currentDevice] batteryLevel]",
         "screenshot(\"" + shot + "\")",
+        "swipe({300, 400}, {100, 400})",  // the second page makes its icon views once shown
         "folder = [choose(SBFolderIconImageView) objectAtIndex:0]",
+        "swipe({100, 400}, {300, 400})",
         "tap(folder)",  // on the second page, off the screen
         "swipe({300, 400}, {100, 400})",
         "tap(folder)",

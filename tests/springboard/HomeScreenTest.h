@@ -59,14 +59,21 @@ inline id libraryController() { return send<id>(iconController(), "libraryViewCo
 
 inline id iconViews(id list) { return send<id>(list, "iconViews"_sel); }
 
-// The icon view showing an app, on any page or in the dock.
+// A page scrolled into view: a page makes its icon views once it shows.
+inline id shownPage(unsigned long index) {
+    send<bool>(rootFolderView(), "setCurrentPageIndex:animated:"_sel, long(index), false);
+    return page(index);
+}
+
+// The icon view showing an app in the dock, or on the page holding it,
+// which is brought into view.
 inline id iconViewFor(const std::string& bundleIdentifier) {
     id icon = send<id>(iconModel(), "applicationIconForBundleIdentifier:"_sel, ns::str(bundleIdentifier));
+    if (id view = send<id>(dockListView(), "iconViewForIcon:"_sel, icon)) return view;
     id pages = send<id>(rootFolderView(), "iconListViews"_sel);
-    for (unsigned long i = 0; i <= ns::count(pages); ++i) {
-        id list = i < ns::count(pages) ? ns::objectAt(pages, i) : dockListView();
-        if (id view = send<id>(list, "iconViewForIcon:"_sel, icon)) return view;
-    }
+    for (unsigned long i = 0; i < ns::count(pages); ++i)
+        if (send<bool>(send<id>(ns::objectAt(pages, i), "icons"_sel), "containsObject:"_sel, icon))
+            return send<id>(shownPage(i), "iconViewForIcon:"_sel, icon);
     return nullptr;
 }
 

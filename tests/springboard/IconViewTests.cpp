@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "HomeScreenTest.h"
+#include "HomeSurfaces.h"
 
 using namespace springboard_tests;
 
@@ -62,6 +63,7 @@ void countAccessoryUpdates(id self, SEL cmd, bool animated) {
 TEST_F(BadgeTest, BadgeChangesUpdateTheAccessoryByMessage) {
     json r = onHomeScreen(
         [] {
+            springboard::showAppLibrary();
             accessoryUpdates = 0;
             id icon = iconFor("com.apple.Maps");
             json out{{"before", className(accessoryOf("com.apple.Maps"))}};
@@ -152,7 +154,7 @@ class IconViewTest : public HomeScreenTest {};
 
 TEST_F(IconViewTest, IconViewsSayWhereTheyAreAndWhatTheyShow) {
     json r = onHomeScreen([] {
-        id folderView = ns::objectAt(iconViews(page(1)), 6);
+        id folderView = ns::objectAt(iconViews(shownPage(1)), 6);
         return json{{"maps", ns::text(ns::description(iconViewFor("com.apple.Maps")))},
                     {"mapsBundle", ns::text(send<id>(iconViewFor("com.apple.Maps"), "applicationBundleIdentifier"_sel))},
                     {"folder", ns::text(ns::description(folderView))},
@@ -177,21 +179,28 @@ void countEditing(id self, SEL cmd, bool editing, bool animated) {
     setEditingOrig(self, cmd, editing, animated);
 }
 
-// Editing the home screen tells every icon view, pages and dock alike.
+// Editing the home screen tells every icon view, pages and dock alike; a
+// page first shown while editing makes its icon views editing.
 TEST_F(IconViewTest, EditingReachesEveryIconView) {
     json r = onHomeScreen(
         [] {
             editingCalls = 0;
             send(rootFolderView(), "setEditing:animated:"_sel, true, false);
+            json out{{"calls", editingCalls}};
             id closeBox = ivarObject(iconViewFor("com.apple.Maps"), "_closeBox");
-            return json{{"calls", editingCalls},
-                        {"editing", send<bool>(iconViewFor("com.apple.mobilephone"), "isEditing"_sel)},
-                        {"closeBoxShown", !send<bool>(closeBox, "isHidden"_sel)}};
+            out["editing"] = send<bool>(iconViewFor("com.apple.mobilephone"), "isEditing"_sel);
+            out["closeBoxShown"] = !send<bool>(closeBox, "isHidden"_sel);
+            json secondPage = json::array();
+            id views = iconViews(shownPage(1));
+            for (unsigned long i = 0; i < ns::count(views); ++i) secondPage.push_back(send<bool>(ns::objectAt(views, i), "isEditing"_sel));
+            out["secondPage"] = secondPage;
+            return out;
         },
         [] { hook("SBIconView", "setEditing:animated:", countEditing, setEditingOrig); });
-    EXPECT_EQ(r["calls"], 24 + 14 + 4);
+    EXPECT_EQ(r["calls"], 24 + 4) << "the first page and the dock; the second page has no icon views yet";
     EXPECT_TRUE(r["editing"]);
     EXPECT_TRUE(r["closeBoxShown"]);
+    EXPECT_EQ(r["secondPage"], json(std::vector<bool>(14, true)));
 }
 
 }  // namespace

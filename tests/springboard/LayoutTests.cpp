@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HomeScreenTest.h"
+#include "HomeSurfaces.h"
 
 using namespace springboard_tests;
 
@@ -63,16 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Devices, StockGridTest,
 
 class IconPlacementTest : public HomeScreenTest {};
 
-// The default device fills the first page and starts a second.
+// The default device fills the first page and starts a second, whose icon
+// views are made once it scrolls into view.
 TEST_F(IconPlacementTest, TheDefaultDeviceFillsTwoPagesAndTheDock) {
     json r = onHomeScreen([] {
-        return json{{"pages", ns::count(send<id>(rootFolderView(), "iconListViews"_sel))},
-                    {"first", framesOf(page(0))}, {"second", framesOf(page(1))}};
+        json out{{"pages", ns::count(send<id>(rootFolderView(), "iconListViews"_sel))},
+                 {"first", framesOf(page(0))},
+                 {"secondUnseen", framesOf(page(1))},
+                 {"secondIcons", ns::count(send<id>(page(1), "icons"_sel))}};
+        send(send<id>(rootFolderView(), "scrollView"_sel), "setContentOffset:"_sel, CGPointMake(40, 0));
+        out["secondPeeking"] = framesOf(page(1));
+        out["firstAfterScroll"] = framesOf(page(0));
+        return out;
     });
     EXPECT_EQ(r["pages"], 2u);
     EXPECT_EQ(r["first"].size(), 24u);
     EXPECT_EQ(distinct(r["first"], 1), 6u);
-    EXPECT_GT(r["second"].size(), 8u);
+    EXPECT_EQ(r["secondUnseen"].size(), 0u);
+    EXPECT_GT(r["secondIcons"], 8u);
+    EXPECT_EQ(r["secondPeeking"].size(), r["secondIcons"]) << "a page made its icon views as soon as any of it shows";
+    EXPECT_EQ(r["firstAfterScroll"], r["first"]) << "a page scrolled away keeps its views where they were";
 }
 
 // Five columns and new insets set through the configuration's setters, laid
@@ -188,6 +199,31 @@ id threeColumns(id self, SEL cmd, id location) {
     return layout;
 }
 
+// The App Library's lists make their icon views once the library scrolls
+// into view, every pod at once; the pods are sized from the grid before that.
+TEST_F(IconPlacementTest, AppLibraryListsMakeTheirIconViewsWhenTheLibraryShows) {
+    json r = onHomeScreen([] {
+        auto look = [] {
+            json views = json::array(), heights = json::array();
+            id pods = send<id>(libraryController(), "podFolderControllers"_sel);
+            for (unsigned long i = 0; i < ns::count(pods); ++i) {
+                id pod = send<id>(ns::objectAt(pods, i), "podFolderView"_sel);
+                views.push_back(ns::count(iconViews(send<id>(pod, "iconListView"_sel))));
+                heights.push_back(send<CGRect>(pod, "frame"_sel).size.height);
+            }
+            return json{{"views", views}, {"heights", heights}};
+        };
+        json out{{"before", look()}};
+        springboard::showAppLibrary();
+        out["after"] = look();
+        return out;
+    });
+    ASSERT_GT(r["before"]["views"].size(), 3u);
+    for (const json& n : r["before"]["views"]) EXPECT_EQ(n, 0u);
+    for (const json& n : r["after"]["views"]) EXPECT_GT(n, 0u);
+    EXPECT_EQ(r["after"]["heights"], r["before"]["heights"]);
+}
+
 // The library's lists lay out with the grid its controller's provider gives
 // for home-screen pages; the pages keep theirs.
 TEST_F(IconPlacementTest, AppLibraryListsUseTheLibrarysProvider) {
@@ -196,6 +232,7 @@ TEST_F(IconPlacementTest, AppLibraryListsUseTheLibrarysProvider) {
         addMethod(cls, selector("layoutForIconLocation:"), threeColumns, "@@:@");
         registerClassPair(cls);
         send(libraryController(), "setListLayoutProvider:"_sel, send<id>(cls, "new"_sel));
+        springboard::showAppLibrary();
         id lists = send<id>(libraryController(), "iconListViews"_sel);
         id list = ns::objectAt(lists, 0);
         send(list, "layoutIfNeeded"_sel);
