@@ -163,35 +163,33 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
         return std::nullopt;
     std::deque<std::string> pending;
     for (auto& c : components(devicePath)) pending.push_back(std::move(c));
-    std::vector<std::string> resolved;
+    fs::path here = root();  // the root and the names resolved so far
+    size_t depth = 0;
     int hops = 0;
     while (!pending.empty()) {
         std::string part = std::move(pending.front());
         pending.pop_front();
         if (part.size() > kMaxNameLength) return std::nullopt;
         if (part == "..") {
-            if (!resolved.empty()) resolved.pop_back();
+            if (depth > 0) here = --depth == 0 ? root() : here.parent_path();
             continue;
         }
-        fs::path here = root();
-        for (const auto& r : resolved) here /= r;
-        here /= part;
+        fs::path next = here / part;
         std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(here, ec))) {
+        if (fs::is_symlink(fs::symlink_status(next, ec))) {
             if (++hops > kMaxLinkHops) return std::nullopt;
-            std::string target = fs::read_symlink(here, ec).string();
+            std::string target = fs::read_symlink(next, ec).string();
             if (ec) return std::nullopt;
             // An absolute target is a device path: it starts again at the root.
-            if (!target.empty() && target.front() == '/') resolved.clear();
+            if (!target.empty() && target.front() == '/') here = root(), depth = 0;
             auto parts = components(target);
             pending.insert(pending.begin(), parts.begin(), parts.end());
             continue;
         }
-        resolved.push_back(std::move(part));
+        here = std::move(next);
+        ++depth;
     }
-    fs::path out = root();
-    for (const auto& r : resolved) out /= r;
-    return out;
+    return here;
 }
 
 std::optional<fs::path> hostPathOfEntry(std::string_view devicePath) {
