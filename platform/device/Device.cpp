@@ -2,10 +2,13 @@
 #include "Device.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -226,23 +229,68 @@ bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
-    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+namespace {
+
+// The bytes of an open file when it is a regular one; the file is closed.
+std::optional<std::vector<uint8_t>> readOpenFile(int fd) {
     std::vector<uint8_t> bytes;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    uint8_t chunk[65536];
+    // Room for the size the file gives and a byte more, to meet its end in
+    // the next read; a file said to be huge grows its room as it is read.
+    if (ok) bytes.resize(std::min<size_t>(size_t(info.st_size), size_t(1) << 20) + 1);
+    size_t have = 0;
     while (ok) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        have += size_t(n);
     }
     ::close(fd);
     if (!ok) return std::nullopt;
+    bytes.resize(have);
     return bytes;
+}
+
+// The device file opened by the kernel's own resolution inside the root: -1
+// with errno when it cannot be opened, and ENOSYS where the kernel or a
+// sandbox refuses the call itself.
+int openInRoot(std::string_view devicePath) {
+    int rootFd = ::open(root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) return -1;
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+    std::string relative(devicePath.substr(1));
+    int fd = int(::syscall(SYS_openat2, rootFd, relative.empty() ? "." : relative.c_str(), &how, sizeof how));
+    int error = errno;
+    ::close(rootFd);
+    errno = error == EPERM ? ENOSYS : error;  // a sandbox that filters the call answers EPERM
+    return fd;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
+    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    return readOpenFile(fd);
+}
+
+std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath) {
+    static bool kernelResolves = true;
+    if (root().empty() || devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (kernelResolves) {
+        int fd = openInRoot(devicePath);
+        if (fd >= 0) return readOpenFile(fd);
+        if (errno != ENOSYS) return std::nullopt;
+        kernelResolves = false;
+    }
+    std::optional<fs::path> host = hostPath(devicePath);
+    return host ? readRegularFile(*host) : std::nullopt;
 }
 
 void setProcess(ProcessIdentity value) { identity() = std::move(value); }

@@ -44,6 +44,12 @@ bool writeFileAtomically(std::string_view devicePath, std::string_view bytes);
 // link is not followed and a FIFO is never waited on.
 std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile);
 
+// A device file's bytes when it is a regular file, its path resolved as
+// hostPath resolves it; nothing for anything else. The kernel resolves it
+// inside the root in one call where it can (openat2), since a walk costs a
+// call per name and a boot reads hundreds of files.
+std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath);
+
 // ---- the process -----------------------------------------------------------
 
 struct ProcessIdentity {

@@ -290,11 +290,6 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
     return device::writeFileAtomically(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) {
-    std::optional<fs::path> host = device::hostPath(devicePath);
-    // The path is resolved already; not following a link here closes the gap
-    // in which one could be put in its place.
-    return host ? device::readRegularFile(*host) : std::nullopt;
-}
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) { return device::readFile(devicePath); }
 
 }  // namespace ns

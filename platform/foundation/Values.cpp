@@ -515,7 +515,13 @@ NSNumber* makeNumber(NSNumber::Kind kind, long long integer, double real) {
 }
 }  // namespace
 
-NSNumber* makeBool(bool value) { return makeNumber(NSNumber::Kind::boolean, value ? 1 : 0, 0); }
+// YES and NO are one object each, as on the device, kept for the life of the
+// process: a property list of switches makes no number per switch.
+NSNumber* makeBool(bool value) {
+    static NSNumber* const kept[2] = {static_cast<NSNumber*>(rt::retain(makeNumber(NSNumber::Kind::boolean, 0, 0))),
+                                      static_cast<NSNumber*>(rt::retain(makeNumber(NSNumber::Kind::boolean, 1, 0)))};
+    return kept[value ? 1 : 0];
+}
 NSNumber* makeInteger(long long value) { return makeNumber(NSNumber::Kind::integer, value, 0); }
 NSNumber* makeFloat(float value) { return makeNumber(NSNumber::Kind::floating, 0, value); }
 NSNumber* makeDouble(double value) { return makeNumber(NSNumber::Kind::doubleFloat, 0, value); }

@@ -1,8 +1,10 @@
 // Classes and metaclasses: the registry by name, definition by the platform,
 // subclasses made at run time, instance variables and properties.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "ClassDef.h"
 #include "Journal.h"
@@ -11,8 +13,15 @@ namespace rt {
 
 namespace {
 
-std::map<std::string, Class, std::less<>>& registry() {
-    static auto* classes = new std::map<std::string, Class, std::less<>>;
+// Looked up by a name's view without making a string of it: every object made
+// in C++ finds its class here.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+std::unordered_map<std::string, Class, NameHash, std::equal_to<>>& registry() {
+    static auto* classes = new std::unordered_map<std::string, Class, NameHash, std::equal_to<>>;
     return *classes;
 }
 
@@ -70,6 +79,7 @@ std::vector<Class> allClasses() {
     rootClass();
     std::vector<Class> out;
     for (auto& [name, cls] : registry()) out.push_back(cls);
+    std::sort(out.begin(), out.end(), [](Class a, Class b) { return a->name < b->name; });
     return out;
 }
 

@@ -67,7 +67,7 @@ bool hookImp(Class cls, std::string_view name, bool classMethod, SEL sel, IMP re
         slot.sel = sel;
         cls->methods.push_back({sel, replacement, replacementTypes, true});
     }
-    methodsChanged();
+    methodsChanged(cls);
     entry.done = true;
     journal(std::move(entry));
     return true;
@@ -94,7 +94,7 @@ bool addMethodImp(Class cls, std::string_view classNameForRecord, SEL sel, IMP i
                      methodName(cls->name, cls->isMetaclass, sel).c_str(), std::string(types).c_str(), impTypes);
     } else if (cls && !ownMethod(cls, sel)) {
         cls->methods.push_back({sel, imp, impTypes});
-        methodsChanged();
+        methodsChanged(cls);
         added = true;
     }
     entry.done = added;

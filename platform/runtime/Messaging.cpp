@@ -1,11 +1,10 @@
 // Message dispatch: the per-class method cache, the slow walk up the class
 // chain, and the failures a send can meet.
 //
-// Every change to any method table empties every cache that holds anything.
-// That is the simplest invalidation that is always right (a hook on a
-// superclass is seen by every subclass's next send), and it leaves the send
-// itself nothing to check but the cache it probes. Method tables change at
-// class definition and hook installation, long before the sends that count.
+// A change to a class's method table empties the caches of that class and of
+// every class below it, which a lookup walks through it (a hook on a
+// superclass is seen by every subclass's next send); the rest keep what they
+// hold. The send itself has nothing to check but the cache it probes.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -62,6 +61,13 @@ CacheEntry* fill(Class cls, const CacheEntry& entry) {
     return insert(cache, entry);
 }
 
+// Whether a lookup from `cls` walks through `ancestor`.
+bool inherits(Class cls, Class ancestor) {
+    for (Class c = cls; c; c = c->superclass)
+        if (c == ancestor) return true;
+    return false;
+}
+
 std::string receiverText(id receiver) {
     bool isClass = receiver->isa->isMetaclass;
     return std::string(isClass ? "+[" : "-[") + receiver->isa->name;
@@ -69,12 +75,13 @@ std::string receiverText(id receiver) {
 
 }  // namespace
 
-void methodsChanged() {
-    for (Class cls : filledCaches()) {
+void methodsChanged(Class changed) {
+    std::erase_if(filledCaches(), [&](Class cls) {
+        if (!inherits(cls, changed)) return false;
         delete[] cls->cache.buckets;
         cls->cache = MethodCache{};
-    }
-    filledCaches().clear();
+        return true;
+    });
 }
 
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel) {
@@ -113,12 +120,12 @@ void defineMethod(Class cls, SEL sel, IMP imp, const char* types) {
         if (m.sel == sel) {
             m.imp = imp;
             m.types = types;
-            methodsChanged();
+            methodsChanged(cls);
             return;
         }
     }
     cls->methods.push_back({sel, imp, types});
-    methodsChanged();
+    methodsChanged(cls);
 }
 
 }  // namespace rt

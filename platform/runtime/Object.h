@@ -62,8 +62,9 @@ struct MethodCache {
     uint32_t occupied = 0;
 };
 
-// Empties every method cache; called by each change to any method table.
-void methodsChanged();
+// Empties the method caches a change to `changed`'s method table can make
+// wrong: its own and those of the classes below it.
+void methodsChanged(Class changed);
 
 struct Method {
     SEL sel;

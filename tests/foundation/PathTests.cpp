@@ -1,8 +1,10 @@
 // Device paths stay below the device root whatever they hold: "..", links
 // with absolute or relative targets, link loops, odd names. And the two
 // paths the settings are known by reach the same file.
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FoundationTest.h"
 #include "PropertyList.h"
@@ -63,6 +65,21 @@ TEST_F(PathTest, PathsThatTryToLeaveTheRootAreConfinedOrRefused) {
         EXPECT_EQ(*host, root / *c.below) << shown;
     }
     EXPECT_EQ(device::hostPath("/"), root);
+}
+
+// A read finds what the resolution above finds: through an escaping path, the
+// file inside the root, never the host's; a loop, a folder or a refused path
+// reads as nothing.
+TEST_F(PathTest, ReadsThroughEscapingPathsFindTheFileInsideTheRoot) {
+    fs::create_directories(root / "etc");
+    std::ofstream(root / "etc/passwd") << "inside";
+    for (const char* path : {"/../../etc/passwd", "/var/evil/passwd", "/var/up/etc/passwd", "/var/evil/../etc/passwd"}) {
+        std::optional<std::vector<uint8_t>> bytes = device::readFile(path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "inside") << path;
+    }
+    for (const char* path : {"/loopA/x", "/var/self", "var/mobile", "", "/var", "/var/jb/var/mobile", "/etc/missing"})
+        EXPECT_EQ(device::readFile(path), std::nullopt) << path;
 }
 
 // Nothing written through a device path lands outside the root.
