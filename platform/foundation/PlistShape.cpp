@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "BinaryPlist.h"
+
 namespace ns {
 
 namespace {
@@ -24,94 +26,6 @@ size_t markupEnd(std::string_view text, size_t at) {
     if (rest.starts_with("<?")) return after("?>");
     return after(">");
 }
-
-// The binary form: an eight-byte header, the objects, a table of their
-// offsets and a 32-byte trailer saying how big the table's numbers are.
-class BinaryPlist {
-public:
-    explicit BinaryPlist(const std::vector<uint8_t>& bytes) : b_(bytes) {}
-
-    bool readTrailer() {
-        constexpr size_t kHeader = 8, kTrailer = 32;
-        if (b_.size() < kHeader + 1 + kTrailer) return false;
-        size_t t = b_.size() - kTrailer;
-        offsetSize_ = b_[t + 6];
-        refSize_ = b_[t + 7];
-        count_ = number(t + 8, 8);
-        top_ = number(t + 16, 8);
-        table_ = number(t + 24, 8);
-        return offsetSize_ >= 1 && offsetSize_ <= 8 && refSize_ >= 1 && refSize_ <= 8 && count_ >= 1 &&
-               top_ < count_ && table_ > kHeader && table_ <= t && count_ <= (t - table_) / offsetSize_;
-    }
-
-    uint64_t count() const { return count_; }
-    uint64_t top() const { return top_; }
-
-    // Whether the object is a container, and the objects it refers to (keys
-    // first for a dictionary); false when the object is malformed.
-    bool children(uint64_t object, std::vector<uint64_t>& out, bool& container) const {
-        out.clear();
-        uint64_t at = offset(object);
-        if (at < 8 || at >= table_) return false;
-        uint8_t kind = b_[at] >> 4;
-        container = kind == 0xA || kind == 0xC || kind == 0xD;
-        if (!container) return true;
-        uint64_t length = 0, start = 0;
-        if (!lengthAt(at, length, start)) return false;
-        uint64_t refs = kind == 0xD ? 2 : 1;
-        if (length > (table_ - start) / refSize_ / refs) return false;
-        for (uint64_t i = 0; i < length * refs; ++i) {
-            uint64_t ref = number(start + i * refSize_, refSize_);
-            if (ref >= count_) return false;
-            out.push_back(ref);
-        }
-        if (kind == 0xD)
-            for (uint64_t i = 0; i < length; ++i)
-                if (!isKeyString(out[i])) return false;
-        return true;
-    }
-
-private:
-    uint64_t number(uint64_t at, int size) const {
-        uint64_t v = 0;
-        for (int i = 0; i < size; ++i) v = (v << 8) | b_[at + i];
-        return v;
-    }
-
-    uint64_t offset(uint64_t object) const { return number(table_ + object * offsetSize_, offsetSize_); }
-
-    // A string's or container's length, from its marker or the integer after
-    // it, and where its contents start.
-    bool lengthAt(uint64_t at, uint64_t& length, uint64_t& start) const {
-        length = b_[at] & 0xF;
-        start = at + 1;
-        if (length != 0xF) return true;
-        if (start >= table_ || (b_[start] >> 4) != 0x1) return false;
-        int size = 1 << (b_[start] & 0xF);
-        if (size > 8 || start + 1 + size > table_) return false;
-        length = number(start + 1, size);
-        start += 1 + size;
-        return true;
-    }
-
-    // An ASCII or UTF-16 string inside the object area, holding no NUL.
-    bool isKeyString(uint64_t object) const {
-        uint64_t at = offset(object);
-        if (at < 8 || at >= table_) return false;
-        uint8_t kind = b_[at] >> 4;
-        uint64_t length = 0, start = 0;
-        if ((kind != 0x5 && kind != 0x6) || !lengthAt(at, length, start)) return false;
-        uint64_t unit = kind == 0x6 ? 2 : 1;
-        if (length > (table_ - start) / unit) return false;
-        for (uint64_t i = 0; i < length; ++i)
-            if (number(start + i * unit, int(unit)) == 0) return false;
-        return true;
-    }
-
-    const std::vector<uint8_t>& b_;
-    int offsetSize_ = 0, refSize_ = 0;
-    uint64_t count_ = 0, top_ = 0, table_ = 0;
-};
 
 }  // namespace
 
@@ -133,17 +47,16 @@ bool binaryShapeAcceptable(const std::vector<uint8_t>& bytes) {
     if (!plist.readTrailer()) return false;
     enum : uint8_t { unseen, open, done };
     std::vector<uint8_t> state(plist.count(), unseen);
-    std::vector<uint64_t> values(plist.count(), 0);  // how many values each object becomes
+    std::vector<uint32_t> values(plist.count(), 0);  // how many values each object becomes, at most the budget
     struct Frame {
         uint64_t object;
-        std::vector<uint64_t> children;
-        size_t next = 0;
+        BinaryPlist::References refs;
+        uint64_t next = 0;
         uint64_t values = 1;
     };
     std::vector<Frame> stack;
-    const uint64_t budget = bytes.size();
-    std::vector<uint64_t> found;
-    bool container = false;
+    const uint64_t budget = bytes.size();  // a file read at all holds fewer than 2^32 bytes
+    BinaryPlist::References found;
 
     // Adds a finished object's values to the container that refers to it.
     auto account = [&](uint64_t object) {
@@ -154,8 +67,8 @@ bool binaryShapeAcceptable(const std::vector<uint8_t>& bytes) {
     auto visit = [&](uint64_t object) {
         if (state[object] == open) return false;  // a cycle
         if (state[object] == done) return account(object);
-        if (!plist.children(object, found, container)) return false;
-        if (!container) {
+        if (!plist.references(object, found)) return false;
+        if (!found.container) {
             state[object] = done;
             values[object] = 1;
             return account(object);
@@ -169,13 +82,13 @@ bool binaryShapeAcceptable(const std::vector<uint8_t>& bytes) {
     if (!visit(plist.top())) return false;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next < frame.children.size()) {
-            if (!visit(frame.children[frame.next++])) return false;
+        if (frame.next < frame.refs.count) {
+            if (!visit(plist.reference(frame.refs, frame.next++))) return false;
             continue;
         }
         uint64_t object = frame.object;
         state[object] = done;
-        values[object] = frame.values;
+        values[object] = uint32_t(frame.values);
         stack.pop_back();
         if (!account(object)) return false;
     }

@@ -17,6 +17,7 @@
 
 #include <plist/plist.h>
 
+#include "BinaryPlist.h"
 #include "Device.h"
 #include "Journal.h"
 #include "OldStylePlist.h"
@@ -53,6 +54,9 @@ id arrayFromNode(plist_t node, int depth) {
 
 id dictionaryFromNode(plist_t node, int depth) {
     NSDictionary* out = makeDictionary();
+    uint32_t size = plist_dict_get_size(node);
+    out->entries.reserve(size);
+    out->stringIndex.reserve(size);
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
     std::unique_ptr<void, decltype(&std::free)> ownIter(iter, &std::free);
@@ -228,10 +232,9 @@ std::string withWideIntegersAsReals(std::string_view text) {
     return out.append(text.substr(at));
 }
 
-// The shape is checked first: the library must never see what could crash it.
-id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
+// Bytes whose shape has passed its check: the library must never see what could crash it.
+id parseWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (binary ? !binaryShapeAcceptable(bytes) : !xmlNestingAcceptable(text)) return nullptr;
     plist_t root = nullptr;
     if (binary) {
         plist_from_bin(text.data(), static_cast<uint32_t>(text.size()), &root);
@@ -241,6 +244,19 @@ id readWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     }
     Node owned(root);
     return root ? fromNode(root, 0) : nullptr;
+}
+
+id readXml(const std::vector<uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return xmlNestingAcceptable(text) ? parseWithLibplist(bytes, false) : nullptr;
+}
+
+// The plain kinds that make up settings and app records are read here; the
+// library reads the rest.
+id readBinary(const std::vector<uint8_t>& bytes) {
+    if (!binaryShapeAcceptable(bytes)) return nullptr;
+    if (std::optional<Ref<>> plain = readPlainBinaryPlist(bytes)) return plain->get();
+    return parseWithLibplist(bytes, true);
 }
 
 void noteUnreadable(std::string_view devicePath, std::string why) {
@@ -254,10 +270,15 @@ void noteUnreadable(std::string_view devicePath, std::string why) {
 
 id readPropertyList(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
-    if (looksBinary(bytes)) return readWithLibplist(bytes, true);
+    if (looksBinary(bytes)) return readBinary(bytes);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (looksXml(text)) return readWithLibplist(bytes, false);
+    if (looksXml(text)) return readXml(bytes);
     return readOldStylePropertyList(text);
+}
+
+id readBinaryPlistWithLibrary(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() > UINT32_MAX || !binaryShapeAcceptable(bytes)) return nullptr;
+    return parseWithLibplist(bytes, true);
 }
 
 id readPropertyListFile(std::string_view devicePath) {

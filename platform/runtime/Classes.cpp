@@ -48,6 +48,8 @@ Class makeClassPair(Class superclass, std::string_view name) {
         meta->superclass = cls;
         meta->isa = meta;
     }
+    if (superclass) superclass->subclasses.push_back(cls);
+    meta->superclass->subclasses.push_back(meta);
     return cls;
 }
 

@@ -17,12 +17,6 @@ CacheEntry g_noCachedMethods[1] = {};
 
 namespace {
 
-// The classes whose caches hold something, to be emptied on the next change.
-std::vector<Class>& filledCaches() {
-    static auto* classes = new std::vector<Class>;
-    return *classes;
-}
-
 const Method* ownMethod(Class cls, SEL sel) {
     for (const Method& m : cls->methods)
         if (m.sel == sel) return &m;
@@ -49,7 +43,6 @@ CacheEntry* fill(Class cls, const CacheEntry& entry) {
     MethodCache& cache = cls->cache;
     if (cache.buckets == g_noCachedMethods) {
         allocateCache(cache, 8);
-        filledCaches().push_back(cls);
     } else if ((cache.occupied + 1) * 4 > (cache.mask + 1) * 3) {
         // Grow, keeping what is cached.
         MethodCache old = cache;
@@ -61,13 +54,6 @@ CacheEntry* fill(Class cls, const CacheEntry& entry) {
     return insert(cache, entry);
 }
 
-// Whether a lookup from `cls` walks through `ancestor`.
-bool inherits(Class cls, Class ancestor) {
-    for (Class c = cls; c; c = c->superclass)
-        if (c == ancestor) return true;
-    return false;
-}
-
 std::string receiverText(id receiver) {
     bool isClass = receiver->isa->isMetaclass;
     return std::string(isClass ? "+[" : "-[") + receiver->isa->name;
@@ -76,12 +62,16 @@ std::string receiverText(id receiver) {
 }  // namespace
 
 void methodsChanged(Class changed) {
-    std::erase_if(filledCaches(), [&](Class cls) {
-        if (!inherits(cls, changed)) return false;
-        delete[] cls->cache.buckets;
-        cls->cache = MethodCache{};
-        return true;
-    });
+    std::vector<Class> pending{changed};
+    while (!pending.empty()) {
+        Class cls = pending.back();
+        pending.pop_back();
+        if (cls->cache.buckets != g_noCachedMethods) {
+            delete[] cls->cache.buckets;
+            cls->cache = MethodCache{};
+        }
+        pending.insert(pending.end(), cls->subclasses.begin(), cls->subclasses.end());
+    }
 }
 
 const CacheEntry* lookUpMethodSlow(Class cls, SEL sel) {

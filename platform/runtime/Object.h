@@ -96,6 +96,7 @@ using Factory = Object* (*)();
 struct ClassObject : Object {
     std::string name;
     Class superclass = nullptr;
+    std::vector<Class> subclasses;  // those whose superclass this is, for a method change to reach
     bool isMetaclass = false;
     bool registered = false;
     Factory factory = nullptr;  // makes a fresh C++ instance; inherited when null

@@ -16,6 +16,7 @@
 
 #include "FoundationTest.h"
 #include "support/HostileFiles.h"
+#include "BinaryPlist.h"
 #include "PropertyList.h"
 
 using namespace rt;
@@ -216,6 +217,56 @@ TEST_F(PropertyListTest, HostileShapesReadAsNothingInEveryForm) {
 
 // An integer above the signed 64-bit range keeps its size as a real, instead
 // of wrapping round to a negative number.
+// A binary file of the plain kinds is read without the plist library and
+// reads as the library reads it; one holding any other kind is left to the
+// library whole.
+TEST_F(PropertyListTest, BinaryFilesOfPlainKindsReadAsTheLibraryReadsThem) {
+    using testing_device::BinaryPlistBuilder;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> leaf;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"one-byte integer", {0x10, 0xFF}, true},
+        {"two-byte integer", {0x11, 0xFF, 0xFE}, true},
+        {"four-byte integer", {0x12, 0xFF, 0xFF, 0xFF, 0xFF}, true},
+        {"eight-byte -1", {0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true},
+        {"eight-byte lowest", {0x13, 0x80, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"four-byte real", {0x22, 0x3F, 0xC0, 0, 0}, true},
+        {"eight-byte real", {0x23, 0xC0, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}, true},
+        {"false", {0x08}, true},
+        {"true", {0x09}, true},
+        {"data", {0x43, 0, 1, 0xFF}, true},
+        {"ASCII", {0x53, 'a', '~', ' '}, true},
+        {"empty ASCII", {0x50}, true},
+        {"a byte above ASCII", {0x52, 'a', 0xE9}, false},
+        {"UTF-16", {0x61, 0x00, 0xE9}, false},
+        {"date", {0x33, 0x41, 0xC0, 0, 0, 0, 0, 0, 0}, false},
+        {"sixteen-byte integer", {0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+        {"identifier", {0x80, 0x01}, false},
+        {"null", {0x00}, false},
+    };
+    for (const Case& c : cases) {
+        BinaryPlistBuilder b;
+        b.add(BinaryPlistBuilder::container(0xD, {1, 2}, 1));
+        b.add({0x53, 'k', 'e', 'y'});
+        b.add(c.leaf);
+        std::string built = b.build();
+        std::vector<uint8_t> bytes(built.begin(), built.end());
+        std::optional<Ref<>> plain = ns::readPlainBinaryPlist(bytes);
+        id library = ns::readBinaryPlistWithLibrary(bytes);
+        EXPECT_EQ(plain.has_value(), c.plain) << c.what;
+        id read = ns::readPropertyList(bytes);
+        EXPECT_EQ(read != nullptr, library != nullptr) << c.what;
+        if (read && library)
+            EXPECT_EQ(ns::writePropertyList(read, ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << c.what;
+        bytes[6] = '4';  // another version of the form, found by the fuzzer: the library reads none
+        EXPECT_FALSE(ns::readPlainBinaryPlist(bytes).has_value()) << c.what;
+        EXPECT_EQ(ns::readPropertyList(bytes), nullptr) << c.what;
+    }
+}
+
 TEST_F(PropertyListTest, IntegersBeyondTheSignedRangeReadAsReals) {
     auto read = [](const std::string& integer) {
         return ns::readPropertyList(bytesOf("<plist><integer>" + integer + "</integer></plist>"));

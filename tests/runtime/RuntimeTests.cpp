@@ -293,13 +293,27 @@ TEST_F(RuntimeTest, LiveInstancesInCreationOrder) {
     EXPECT_EQ(squares[1], c);
 }
 
-// A change to a superclass's methods reaches subclasses whose caches are warm.
+Orig<int()> lateOrig, rootLateOrig;
+
+// A change to a superclass's methods reaches subclasses whose caches are warm,
+// and a change to the root class reaches class methods too, since the
+// metaclasses' chain ends in the root class.
 TEST_F(RuntimeTest, CachesFollowMethodChangesOnSuperclasses) {
     id square = make("Square");
     EXPECT_FALSE(respondsTo(square, "late"_sel));
     EXPECT_EQ(send<int>(square, "sides"), 0);
     addMethod(lookUpClass("Shape"), "late"_sel, seven, "i@:");
     EXPECT_EQ(send<int>(square, "late"), 7);
+    ASSERT_TRUE(hook("Shape", "late", eight, lateOrig));
+    EXPECT_EQ(send<int>(square, "late"), 8);
+
+    id squareClass = lookUpClass("Square");
+    addMethod(lookUpClass("NSObject"), "rootLate"_sel, seven, "i@:");
+    EXPECT_EQ(send<int>(squareClass, "rootLate"), 7);
+    EXPECT_EQ(send<int>(square, "rootLate"), 7);
+    ASSERT_TRUE(hook("NSObject", "rootLate", eight, rootLateOrig));
+    EXPECT_EQ(send<int>(squareClass, "rootLate"), 8) << "the class's metaclass cache was emptied";
+    EXPECT_EQ(send<int>(square, "rootLate"), 8);
 }
 
 // Many selectors on one class cross the cache's growth boundaries.
