@@ -1,5 +1,6 @@
 // Property lists in and out of the value classes (see PropertyList.h). XML
-// and binary go through libplist; the old-style form has its own reader.
+// goes through libplist, and so does binary but for lists of plain kinds,
+// which BinaryPlist.cpp reads; the old-style form has its own reader.
 #include "PropertyList.h"
 
 #include <fcntl.h>
