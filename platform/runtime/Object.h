@@ -96,7 +96,6 @@ using Factory = Object* (*)();
 struct ClassObject : Object {
     std::string name;
     Class superclass = nullptr;
-    std::vector<Class> subclasses;  // those whose superclass this is, for a method change to reach
     bool isMetaclass = false;
     bool registered = false;
     Factory factory = nullptr;  // makes a fresh C++ instance; inherited when null
@@ -104,6 +103,7 @@ struct ClassObject : Object {
     std::vector<Ivar> ivars;
     std::vector<Property> properties;
     MethodCache cache;
+    std::vector<Class> subclasses;  // those whose superclass this is, for a method change to reach
 };
 
 }  // namespace rt
