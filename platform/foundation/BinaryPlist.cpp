@@ -78,17 +78,9 @@ private:
         return makeString(text);
     }
 
-    bool references(uint64_t at, BinaryPlist::References& refs, uint64_t perEntry) {
-        uint64_t length = 0, start = 0;
-        if (!p_.lengthAt(at, length, start) || length > (p_.tableStart() - start) / uint64_t(p_.referenceSize()) / perEntry)
-            return false;
-        refs = {true, start, length * perEntry};
-        return true;
-    }
-
     rt::id array(uint64_t at, int depth) {
         BinaryPlist::References refs;
-        if (!references(at, refs, 1)) return nullptr;
+        if (!p_.referencesAt(at, 1, refs)) return nullptr;
         std::vector<rt::Ref<>> items;
         items.reserve(refs.count);
         for (uint64_t i = 0; i < refs.count; ++i) {
@@ -101,16 +93,14 @@ private:
 
     rt::id dictionary(uint64_t at, int depth) {
         BinaryPlist::References refs;
-        if (!references(at, refs, 2)) return nullptr;
+        if (!p_.referencesAt(at, 2, refs)) return nullptr;
         uint64_t entries = refs.count / 2;
         NSDictionary* out = makeDictionary();
         out->entries.reserve(entries);
         out->stringIndex.reserve(entries);
         for (uint64_t i = 0; i < entries; ++i) {
-            uint64_t keyIndex = p_.reference(refs, i);
-            if (p_.byteAt(p_.offset(keyIndex)) >> 4 != 0x5) return nullptr;  // UTF-16 keys are the library's
-            rt::id key = object(keyIndex, depth);
-            rt::id value = key ? object(p_.reference(refs, entries + i), depth) : nullptr;
+            rt::id key = object(p_.reference(refs, i), depth);  // a UTF-16 key gives nothing: the library's
+            rt::id value = isString(key) ? object(p_.reference(refs, entries + i), depth) : nullptr;
             if (!value) return nullptr;
             out->set(key, value);
         }

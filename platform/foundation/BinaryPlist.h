@@ -47,16 +47,21 @@ public:
         if (at < 8 || at >= table_) return false;
         uint8_t kind = b_[at] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD) return true;
-        uint64_t length = 0, start = 0;
-        if (!lengthAt(at, length, start)) return false;
-        uint64_t refs = kind == 0xD ? 2 : 1;
-        if (length > (table_ - start) / refSize_ / refs) return false;
-        out = {true, start, length * refs};
+        if (!referencesAt(at, kind == 0xD ? 2 : 1, out)) return false;
         for (uint64_t i = 0; i < out.count; ++i)
             if (reference(out, i) >= count_) return false;
         if (kind == 0xD)
-            for (uint64_t i = 0; i < length; ++i)
+            for (uint64_t i = 0; i < out.count / 2; ++i)
                 if (!isKeyString(reference(out, i))) return false;
+        return true;
+    }
+
+    // The references of the container at `at`, `perEntry` to an entry, when
+    // they lie inside the object area.
+    bool referencesAt(uint64_t at, uint64_t perEntry, References& out) const {
+        uint64_t length = 0, start = 0;
+        if (!lengthAt(at, length, start) || length > (table_ - start) / uint64_t(refSize_) / perEntry) return false;
+        out = {true, start, length * perEntry};
         return true;
     }
 
@@ -70,7 +75,6 @@ public:
 
     uint64_t offset(uint64_t object) const { return number(table_ + object * offsetSize_, offsetSize_); }
     uint64_t tableStart() const { return table_; }
-    int referenceSize() const { return refSize_; }
     uint8_t byteAt(uint64_t at) const { return b_[at]; }
 
     // A string's or container's length, from its marker or the integer after

@@ -259,8 +259,9 @@ TEST_F(PropertyListTest, BinaryFilesOfPlainKindsReadAsTheLibraryReadsThem) {
         EXPECT_EQ(plain.has_value(), c.plain) << c.what;
         id read = ns::readPropertyList(bytes);
         EXPECT_EQ(read != nullptr, library != nullptr) << c.what;
-        if (read && library)
+        if (read && library) {
             EXPECT_EQ(ns::writePropertyList(read, ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << c.what;
+        }
         bytes[6] = '4';  // another version of the form, found by the fuzzer: the library reads none
         EXPECT_FALSE(ns::readPlainBinaryPlist(bytes).has_value()) << c.what;
         EXPECT_EQ(ns::readPropertyList(bytes), nullptr) << c.what;
