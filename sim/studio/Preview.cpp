@@ -26,24 +26,21 @@ bool isPlainName(const std::string& domain) {
            domain.find('\0') == std::string::npos;
 }
 
-// The device root's folders made again in the copy, its links copied and
-// its files linked: a write to either side, always a new file renamed into
-// place, never reaches the other. The root's own state folder is copied,
-// since its lock is a file every command of either device takes.
-void linkTree(const fs::path& from, const fs::path& to) {
+// The device root's folders made again in the copy, its links copied as
+// links and its files copied whole: the device writes some files in place
+// (a card's last frame, the pasteboard), so a file shared by a link would
+// carry the preview's writes into the device.
+void copyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
     for (auto it = fs::recursive_directory_iterator(from, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        fs::path relative = it->path().lexically_relative(from), target = to / relative;
+        fs::path target = to / it->path().lexically_relative(from);
         fs::file_status status = it->symlink_status(ec);
         std::error_code done;
         if (fs::is_symlink(status)) fs::copy_symlink(it->path(), target, done);
         else if (fs::is_directory(status)) fs::create_directory(target, done);
-        else if (fs::is_regular_file(status)) {
-            if (*relative.begin() == ".ardsim" || (fs::create_hard_link(it->path(), target, done), done))
-                fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, done);
-        }
+        else if (fs::is_regular_file(status)) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, done);
     }
 }
 
@@ -99,7 +96,7 @@ void Preview::start(const std::vector<std::string>& runOptions) {
     if (!::mkdtemp(pattern.data())) throw Refused{500, "the studio has no folder for a preview"};
     folder_ = pattern;
     copy_ = folder_ / "device";
-    linkTree(root_, copy_);
+    copyTree(root_, copy_);
     runOptions_ = runOptions;
     running_ = true;
     shownSettings_.clear();

@@ -1,7 +1,7 @@
 // A preview of the device as it will be after Apply: a running device of its
 // own (`ardsim run`, the tweak injected), on a copy of the device root whose
-// settings hold the changes that wait for Apply. The copy is the root's own
-// files linked, not copied, made as the preview starts; the preview starts
+// settings hold the changes that wait for Apply. The copy is made as the
+// preview starts; the preview starts
 // again (a respring) whenever the settings it shows change, and is brought
 // to the surface the page is about, through its channel only.
 #pragma once

@@ -1,6 +1,8 @@
 // Changes wait for Apply: each shows at once on a preview of the device
 // beside the device as it is, is marked on its row and listed; Apply writes
 // them all and offers the respring, Discard drops them.
+const fs = require("node:fs");
+const path = require("node:path");
 const { test, expect } = require("./studio");
 const { openPage, row, loaded, firstRowIcons, screenSettled, unlock, deviceState } = require("./helpers");
 
@@ -82,5 +84,21 @@ test.describe("the preview before Apply", () => {
     expect(studio.settings().kARDCarrierText).toEqual({ kind: "string", value: "Quill" });
     expect(studio.pending()).toEqual({});
     await expect.poll(async () => (await deviceState(page)).processes[0].pid).not.toBe(before);
+  });
+
+  test("is drawn on a copy of the device: what the preview writes never reaches the device's files", async ({ studio }) => {
+    // the switcher's road opens two apps, and each leaves its last frame for its card
+    const card = studio.file("/var/mobile/Library/SplashBoard/Snapshots/com.apple.MobileSMS/last.png");
+    fs.mkdirSync(path.dirname(card), { recursive: true });
+    fs.writeFileSync(card, "the device's own card");
+    const set = await fetch(studio.url + "api/set", {
+      method: "POST", headers: { Origin: studio.origin, "Content-Type": "application/json" },
+      body: JSON.stringify({ path: [], key: "kARDEnabled", value: true }),
+    });
+    expect(set.status).toBe(200);
+    const frame = await fetch(studio.url + "api/screen?look=preview&surface=switcher");
+    expect(frame.status).toBe(200);
+    expect(frame.headers.get("content-type")).toBe("image/png");
+    expect(fs.readFileSync(card, "utf8")).toBe("the device's own card");
   });
 });
