@@ -51,13 +51,15 @@ std::map<std::string, Offered> rowsByKey(const AskPage& page) {
 
 }  // namespace
 
-json exportPreset(const std::vector<PendingChange>& pending) {
+json exportPreset(const std::vector<PendingChange>& pending, const AskPage& page) {
+    std::map<std::string, Offered> offered = rowsByKey(page);
     rt::AutoreleasePool pool;
     json settings = json::object();
     rt::id stored = ns::readPropertyListFile("/var/mobile/Library/Preferences/" + std::string(core::kSettingsDomain) + ".plist");
     if (ns::isDictionary(stored))
         for (const auto& [key, value] : static_cast<ns::NSDictionary*>(stored)->entries)
-            if (ns::isString(key.get()) && (ns::isString(value.get()) || ns::isNumber(value.get()) || ns::isArray(value.get())))
+            if (ns::isString(key.get()) && offered.count(ns::stringValue(key.get())) &&
+                (ns::isString(value.get()) || ns::isNumber(value.get()) || ns::isArray(value.get())))
                 settings[ns::stringValue(key.get())] = jsonOfValue(value.get());
     for (const PendingChange& p : pending)
         if (p.change.domain == core::kSettingsDomain) settings[p.change.key] = p.change.value;

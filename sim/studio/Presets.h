@@ -14,11 +14,12 @@
 
 namespace studio {
 
-// The settings domain's keys as they will be after Apply.
-nlohmann::json exportPreset(const std::vector<PendingChange>& pending);
-
 // A page of the pane by its path, as the pane answers it.
 using AskPage = std::function<nlohmann::json(const nlohmann::json& path)>;
+
+// The settings domain's keys that a row of the pane offers, as they will be
+// after Apply: what an import of the preset takes back.
+nlohmann::json exportPreset(const std::vector<PendingChange>& pending, const AskPage& page);
 
 // The changes the preset asks for, each with the page whose row took it,
 // and the value that row holds now.

@@ -460,8 +460,8 @@ private:
             parseBody(req.body);
             answer(res, 200, discardPending());
         }));
-        server_.Get("/api/preset", guarded([](const httplib::Request&, httplib::Response& res) {
-            answer(res, 200, {{"preset", exportPreset(loadPending())}});
+        server_.Get("/api/preset", guarded([this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, {{"preset", exportPreset(loadPending(), [this](const json& path) { return ask({{"path", path}}); })}});
         }));
         server_.Post("/api/preset", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, importPreset(parseBody(req.body)));

@@ -101,6 +101,7 @@ test.describe("rows", () => {
   test("round a slider's drag to its step, and a colour field takes only #RRGGBB, shown beside it", async ({ page, studio }) => {
     await loaded(page, studio);
     await openPage(page, "Home Screen", "Layout");
+    await screenSettled(page);  // the page laid out around the device's picture, so the slider stays put
     const top = page.getByRole("slider", { name: "Top", exact: true });
     const box = await top.boundingBox();
     await page.mouse.move(box.x + box.width * 0.5, box.y + box.height / 2);

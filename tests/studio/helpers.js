@@ -7,7 +7,7 @@ const { expect } = require("./studio");
 async function openPage(page, ...links) {
   for (const name of links) {
     await page.getByRole("link", { name, exact: true }).click();
-    await expect(page.getByRole("heading", { level: 2 })).not.toHaveText("Ardent");
+    await expect(page.getByRole("heading", { level: 2 })).toHaveText(name);
   }
 }
 

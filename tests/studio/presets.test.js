@@ -22,6 +22,7 @@ test.describe("presets", () => {
     await page.getByRole("combobox", { name: "Columns", exact: true }).selectOption({ label: "5" });
     await expect(waiting(page)).toHaveAccessibleName("2 changes wait for Apply");
     await applyWithoutRespring(page);
+    studio.ardsim("defaults", "write", "com.quillworks.ardent4.prefs", "kARDNoRowOffers", "-int", "3");  // kept out of presets
 
     const download = page.waitForEvent("download");
     await page.getByRole("button", { name: "Export preset" }).click();
