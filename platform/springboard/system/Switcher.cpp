@@ -228,6 +228,7 @@ id bannerBundleIdentifier(SBSwitcherAppSuggestionBannerView* self, SEL) { return
 void loadSwitcherView(SBMainSwitcherViewController* self, SEL) {
     id view = makeView("UIView", screenBounds());
     send(view, "setBackgroundColor:"_sel, whiteColour(0, 0.35));
+    send(view, "setAccessibilityViewIsModal:"_sel, true);  // the zoomed-out home screen behind is out of reach
     send(self, "setView:"_sel, view);
 }
 
