@@ -54,11 +54,11 @@ unsigned long storedTraits(Object* self, SEL) { return send<unsigned long>(store
 void setTraits(Object* self, SEL, unsigned long traits) {
     setAssociatedObject(self, &traitsKey, ns::makeInteger((long long)traits), Association::retainNonatomic);
 }
-bool storedIsElement(Object* self, SEL) { return send<bool>(stored(self, elementKey), "boolValue"_sel); }
+bool flag(id self, const char& key) { return send<bool>(stored(self, key), "boolValue"_sel); }
 void setIsElement(Object* self, SEL, bool is) {
     setAssociatedObject(self, &elementKey, ns::makeBool(is), Association::retainNonatomic);
 }
-bool storedIsModal(Object* self, SEL) { return send<bool>(stored(self, modalKey), "boolValue"_sel); }
+bool storedIsModal(Object* self, SEL) { return flag(self, modalKey); }
 void setIsModal(Object* self, SEL, bool modal) {
     setAssociatedObject(self, &modalKey, ns::makeBool(modal), Association::retainNonatomic);
 }
@@ -70,10 +70,17 @@ void setElements(Object* self, SEL, id elements) {
 // What was set, or else the class's own answer.
 id labelOr(id self, id own) { return stored(self, labelKey) ? stored(self, labelKey) : own; }
 id valueOr(id self, id own) { return stored(self, valueKey) ? stored(self, valueKey) : own; }
-bool isElementOr(id self, bool own) { return stored(self, elementKey) ? storedIsElement(self, nullptr) : own; }
+bool isElementOr(id self, bool own) { return stored(self, elementKey) ? flag(self, elementKey) : own; }
 unsigned long traitsOr(id self, unsigned long own) { return stored(self, traitsKey) ? storedTraits(self, nullptr) : own; }
 
 // ---- the answers of each class ------------------------------------------------------
+
+// A view read out only for the label given it stays a container: what it
+// holds is read out too. Any other element holds the views inside it.
+bool listedForItsLabelOnly(id view) {
+    static IMP plain = methodImplementation(cls("UIView"), "isAccessibilityElement"_sel);
+    return !stored(view, elementKey) && methodImplementation(classOf(view), "isAccessibilityElement"_sel) == plain;
+}
 
 // A view's frame in screen points.
 CGRect screenRect(UIView* view) {
@@ -99,13 +106,19 @@ void collectTexts(UIView* view, std::string& out) {
         collectTexts(sub, out);
     }
 }
-bool controlIsElement(UIControl* self, SEL) { return isElementOr(self, true); }
-id controlLabel(UIControl* self, SEL) {
+// What was set, or else the texts of the labels the view shows.
+id labelOrTexts(UIView* self) {
     if (id label = stored(self, labelKey)) return label;
     std::string texts;
     collectTexts(self, texts);
     return texts.empty() ? nullptr : static_cast<id>(ns::makeString(texts));
 }
+// A plain view is an element when it is made one, or given a label to be read out by.
+bool viewIsElement(UIView* self, SEL) { return isElementOr(self, !ns::stringValue(stored(self, labelKey)).empty()); }
+// A view made an element is read out by the texts it shows.
+id viewLabel(UIView* self, SEL) { return stored(self, elementKey) ? labelOrTexts(self) : stored(self, labelKey); }
+bool controlIsElement(UIControl* self, SEL) { return isElementOr(self, true); }
+id controlLabel(UIControl* self, SEL) { return labelOrTexts(self); }
 // A control's kind, with its state: dimmed when not enabled, and selected.
 template <unsigned long kind>
 unsigned long controlTraits(UIControl* self, SEL) {
@@ -226,7 +239,7 @@ void walk(UIView* view, CGPoint offset, CGRect clip, double opacity, bool inside
     if (!insideElement) {
         if (send<bool>(view, "isAccessibilityElement"_sel)) {
             s.candidates.push_back({view, view, order, frame, visible});
-            insideElement = true;
+            insideElement = !listedForItsLabelOnly(view);
         } else if (id parts = send<id>(view, "accessibilityElements"_sel)) {
             for (unsigned long i = 0; i < ns::count(parts); ++i) {
                 id part = ns::objectAt(parts, i);
@@ -316,18 +329,17 @@ AccessibleElement described(const Candidate& c, CGPoint point) {
             point};
 }
 
-// The messages every view and element answers, kept as set.
+// The messages every view and element answers, kept as set (each answers
+// its label and whether it is an element for itself).
 template <class C>
 void defineStoredAnswers(ClassDef<C> def) {
-    def.template method<storedLabel>("accessibilityLabel")
-        .template method<setLabel>("setAccessibilityLabel:")
+    def.template method<setLabel>("setAccessibilityLabel:")
         .template method<storedValue>("accessibilityValue")
         .template method<setValue>("setAccessibilityValue:")
         .template method<storedIdentifier>("accessibilityIdentifier")
         .template method<setIdentifier>("setAccessibilityIdentifier:")
         .template method<storedTraits>("accessibilityTraits")
         .template method<setTraits>("setAccessibilityTraits:")
-        .template method<storedIsElement>("isAccessibilityElement")
         .template method<setIsElement>("setIsAccessibilityElement:")
         .template method<storedElements>("accessibilityElements")
         .template method<setElements>("setAccessibilityElements:");
@@ -371,6 +383,8 @@ void registerAccessibility() {
     defineStoredAnswers(ClassDef<UIView>(cls("UIView")));
     ClassDef<UIView>(cls("UIView"))
         .method<viewFrame>("accessibilityFrame")
+        .method<viewIsElement>("isAccessibilityElement")
+        .method<viewLabel>("accessibilityLabel")
         .method<storedIsModal>("accessibilityViewIsModal")
         .method<setIsModal>("setAccessibilityViewIsModal:");
     ClassDef<UILabel>(cls("UILabel"))
@@ -398,6 +412,7 @@ void registerAccessibility() {
     auto element = ClassDef<AccessibilityElement>("UIAccessibilityElement", "NSObject");
     defineStoredAnswers(element);
     element.method<initElement>("initWithAccessibilityContainer:")
+        .method<storedLabel>("accessibilityLabel")
         .method<elementContainer>("accessibilityContainer")
         .method<elementFrameInContainer>("accessibilityFrameInContainerSpace")
         .method<setElementFrameInContainer>("setAccessibilityFrameInContainerSpace:")
