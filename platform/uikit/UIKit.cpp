@@ -23,6 +23,7 @@ void registerTables();
 void registerTabBarController();
 void registerDateLabel();
 void registerInputControls();
+void registerStatusBars();
 void registerAccessibility();
 
 void registerUIKit() {
@@ -49,6 +50,7 @@ void registerUIKit() {
     registerTabBarController();
     registerDateLabel();
     registerInputControls();
+    registerStatusBars();
     registerAccessibility();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }

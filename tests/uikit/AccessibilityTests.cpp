@@ -29,13 +29,22 @@ protected:
         return v;
     }
     static std::optional<ui::AccessibleElement> described(id object) {
-        for (const ui::AccessibleElement& e : ui::accessibleElements())
+        for (const ui::AccessibleElement& e : elements())
             if (e.object.get() == object) return e;
         return std::nullopt;
     }
+    // The elements of this test's own windows, not the status bar the application shows above them.
+    static std::vector<ui::AccessibleElement> elements() {
+        std::vector<ui::AccessibleElement> out;
+        for (const ui::AccessibleElement& e : ui::accessibleElements()) {
+            id v = ui::asView(e.object) ? e.object.get() : send<id>(e.object.get(), "accessibilityContainer"_sel);
+            if (!isKindOf(send<id>(v, "window"_sel), lookUpClass("UIStatusBarWindow"))) out.push_back(e);
+        }
+        return out;
+    }
     static std::vector<std::string> labels() {
         std::vector<std::string> out;
-        for (const ui::AccessibleElement& e : ui::accessibleElements()) out.push_back(e.label);
+        for (const ui::AccessibleElement& e : elements()) out.push_back(e.label);
         return out;
     }
     static bool listed(const char* text) {
@@ -62,26 +71,26 @@ protected:
 // Each kind answers its own label, value and traits, and what was set on a
 // view stands over them; a label with no text is no element.
 TEST_F(AccessibilityTest, EachKindOfViewDescribesItselfAndWhatIsSetStandsOverIt) {
-    id text = label("Hello", CGRectMake(10, 10, 100, 20));
-    id on = view("UISwitch", CGRectMake(10, 40, 51, 31));
+    id text = label("Hello", CGRectMake(10, 110, 100, 20));
+    id on = view("UISwitch", CGRectMake(10, 140, 51, 31));
     send(on, "setOn:"_sel, true);
-    id off = view("UISwitch", CGRectMake(100, 40, 51, 31));
-    id slider = view("UISlider", CGRectMake(10, 80, 200, 30));
+    id off = view("UISwitch", CGRectMake(100, 140, 51, 31));
+    id slider = view("UISlider", CGRectMake(10, 180, 200, 30));
     send(slider, "setValue:"_sel, 0.25f);
-    id field = view("UITextField", CGRectMake(10, 120, 200, 30));
+    id field = view("UITextField", CGRectMake(10, 220, 200, 30));
     send(field, "setPlaceholder:"_sel, static_cast<id>(ns::str("Search")));
     send(field, "setText:"_sel, static_cast<id>(ns::str("tea")));
     id button = send<id>(lookUpClass("UIButton"), "buttonWithType:"_sel, 0L);
-    send(button, "setFrame:"_sel, CGRectMake(10, 160, 80, 40));
+    send(button, "setFrame:"_sel, CGRectMake(10, 260, 80, 40));
     send(button, "setTitle:forState:"_sel, static_cast<id>(ns::str("Go")), 0ul);
     send(button, "setEnabled:"_sel, false);
-    id chosen = view("UIControl", CGRectMake(100, 160, 80, 40));
+    id chosen = view("UIControl", CGRectMake(100, 260, 80, 40));
     send(chosen, "setSelected:"_sel, true);
-    id named = label("Shown text", CGRectMake(10, 210, 100, 20));
+    id named = label("Shown text", CGRectMake(10, 310, 100, 20));
     send(named, "setAccessibilityLabel:"_sel, static_cast<id>(ns::str("Read out")));
     send(named, "setAccessibilityIdentifier:"_sel, static_cast<id>(ns::str("greeting")));
     send(named, "setAccessibilityTraits:"_sel, (unsigned long)UIAccessibilityTraitHeader);
-    id empty = label("", CGRectMake(10, 240, 100, 20));
+    id empty = label("", CGRectMake(10, 340, 100, 20));
     for (id v : {text, on, off, slider, field, button, chosen, named, empty}) add(window, v);
 
     struct Case {
@@ -108,7 +117,7 @@ TEST_F(AccessibilityTest, EachKindOfViewDescribesItselfAndWhatIsSetStandsOverIt)
         EXPECT_EQ(ui::accessibilityTraitNames(e->traits), c.traits) << c.label << c.value;
     }
     EXPECT_FALSE(described(empty));
-    EXPECT_EQ(ui::accessibleElements().size(), std::size(cases));
+    EXPECT_EQ(elements().size(), std::size(cases));
 }
 
 // Views inside an element are part of it; an opaque view in front hides
@@ -116,36 +125,36 @@ TEST_F(AccessibilityTest, EachKindOfViewDescribesItselfAndWhatIsSetStandsOverIt)
 // clipped away is not there; an element half covered is reached where it shows.
 TEST_F(AccessibilityTest, WhatIsCoveredClippedOrInsideAnElementIsLeftOut) {
     id button = send<id>(lookUpClass("UIButton"), "buttonWithType:"_sel, 0L);
-    send(button, "setFrame:"_sel, CGRectMake(10, 10, 80, 40));
+    send(button, "setFrame:"_sel, CGRectMake(10, 110, 80, 40));
     send(button, "setTitle:forState:"_sel, static_cast<id>(ns::str("Inside")), 0ul);
     add(window, button);
-    add(window, label("Behind", CGRectMake(10, 100, 100, 20)));
-    add(window, filled(CGRectMake(0, 90, 200, 40), 1));
-    add(window, label("Caught", CGRectMake(10, 200, 100, 20)));
-    id catcher = view("UIView", CGRectMake(0, 190, 390, 40));
+    add(window, label("Behind", CGRectMake(10, 200, 100, 20)));
+    add(window, filled(CGRectMake(0, 190, 200, 40), 1));
+    add(window, label("Caught", CGRectMake(10, 300, 100, 20)));
+    id catcher = view("UIView", CGRectMake(0, 290, 390, 40));
     send(catcher, "addGestureRecognizer:"_sel, send<id>(make("UITapGestureRecognizer"), "initWithTarget:action:"_sel, target(), "pressed:"_sel));
     add(window, catcher);
-    id half = label("Half", CGRectMake(10, 300, 100, 20));
+    id half = label("Half", CGRectMake(10, 400, 100, 20));
     add(window, half);
-    add(window, filled(CGRectMake(0, 290, 60, 40), 0.9));
-    id clip = view("UIView", CGRectMake(0, 400, 100, 40));
+    add(window, filled(CGRectMake(0, 390, 60, 40), 0.9));
+    id clip = view("UIView", CGRectMake(0, 500, 100, 40));
     send(clip, "setClipsToBounds:"_sel, true);
-    add(clip, label("Clipped", CGRectMake(0, 50, 100, 20)));
+    add(clip, label("Clipped", CGRectMake(0, 150, 100, 20)));
     add(window, clip);
 
     EXPECT_EQ(labels(), (std::vector<std::string>{"Inside", "Caught", "Half"}));
     auto halfElement = described(half);
     ASSERT_TRUE(halfElement);
     EXPECT_GE(halfElement->point.x, 60) << "reached where no cover lies";
-    EXPECT_EQ(ui::accessibleElementAt({70, 310})->label, "Half");
-    EXPECT_FALSE(ui::accessibleElementAt({30, 310})) << "the cover is in front there";
-    EXPECT_FALSE(ui::accessibleElementAt({300, 600}));
+    EXPECT_EQ(ui::accessibleElementAt({70, 410})->label, "Half");
+    EXPECT_FALSE(ui::accessibleElementAt({30, 410})) << "the cover is in front there";
+    EXPECT_FALSE(ui::accessibleElementAt({300, 700}));
 }
 
 // A window in front that takes touches hides the one behind; a modal view
 // hides what was painted before it, not what it holds or what is in front.
 TEST_F(AccessibilityTest, AWindowInFrontOrAModalViewPutsWhatIsBehindOutOfReach) {
-    add(window, label("Back window", CGRectMake(10, 10, 100, 20)));
+    add(window, label("Back window", CGRectMake(10, 110, 100, 20)));
     id front = view("UIWindow", CGRectMake(0, 0, 390, 844));
     send(front, "setWindowLevel:"_sel, 10.0);
     send(front, "setHidden:"_sel, false);
@@ -199,7 +208,7 @@ TEST_F(AccessibilityTest, TheNavigationBarsPartsAreElementsThatATouchPresses) {
 
     send(apply, "setEnabled:"_sel, false);
     send(nav, "pushViewController:animated:"_sel, second, false);
-    EXPECT_EQ(ui::accessibilityTraitNames(ui::accessibleElements().back().traits),
+    EXPECT_EQ(ui::accessibilityTraitNames(elements().back().traits),
               (std::vector<std::string>{"button", "notEnabled"}));
 }
 
@@ -219,7 +228,7 @@ TEST_F(AccessibilityTest, TabBarButtonsAreNamedByTheirItemsAndTheChosenOneIsSele
     send(window, "setRootViewController:"_sel, tabs);
     auto tabButtons = [] {
         std::vector<std::pair<std::string, std::vector<std::string>>> out;
-        for (const ui::AccessibleElement& e : ui::accessibleElements())
+        for (const ui::AccessibleElement& e : elements())
             if (e.className == "UITabBarButton") out.push_back({e.label, ui::accessibilityTraitNames(e.traits)});
         return out;
     };
@@ -233,20 +242,20 @@ TEST_F(AccessibilityTest, TabBarButtonsAreNamedByTheirItemsAndTheChosenOneIsSele
 // that ended, from its touch-down on; one on nothing reports nothing.
 TEST_F(AccessibilityTest, ATouchReportsTheActionsItSent) {
     id button = send<id>(lookUpClass("UIButton"), "buttonWithType:"_sel, 0L);
-    send(button, "setFrame:"_sel, CGRectMake(10, 10, 80, 40));
+    send(button, "setFrame:"_sel, CGRectMake(10, 110, 80, 40));
     send(button, "addTarget:action:forControlEvents:"_sel, target(), "pressed:"_sel, (unsigned long)UIControlEventTouchUpInside);
     add(window, button);
-    id pad = view("UIView", CGRectMake(10, 100, 80, 80));
+    id pad = view("UIView", CGRectMake(10, 200, 80, 80));
     send(pad, "addGestureRecognizer:"_sel, send<id>(make("UITapGestureRecognizer"), "initWithTarget:action:"_sel, target(), "pressed:"_sel));
     add(window, pad);
 
-    touch({50, 30});
+    touch({50, 130});
     ASSERT_EQ(ui::touchEffects().size(), 1u);
     EXPECT_EQ(ui::touchEffects()[0].kind, "control");
     EXPECT_EQ(ui::touchEffects()[0].className, "UIButton");
     EXPECT_EQ(ui::touchEffects()[0].detail, "touchUpInside");
     EXPECT_EQ(ui::touchEffects()[0].actions, std::vector<std::string>{"pressed:"});
-    touch({50, 140});
+    touch({50, 240});
     ASSERT_EQ(ui::touchEffects().size(), 1u);
     EXPECT_EQ(ui::touchEffects()[0].kind, "gesture");
     EXPECT_EQ(ui::touchEffects()[0].className, "UITapGestureRecognizer");
