@@ -155,6 +155,7 @@ enum UIAccessibilityTraits : unsigned long {
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
 // String constants: pass them through str().
+inline constexpr const char* UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
 inline constexpr const char* UIDeviceBatteryStateDidChangeNotification = "UIDeviceBatteryStateDidChangeNotification";
 inline constexpr const char* UIDeviceBatteryLevelDidChangeNotification = "UIDeviceBatteryLevelDidChangeNotification";
 inline constexpr const char* kCAFilterDestOut = "destOut";
