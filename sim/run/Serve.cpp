@@ -208,10 +208,10 @@ json facts(const json& r) {
         state.timeZone = r["timeZone"];
         postNotification("NSSystemTimeZoneDidChangeNotification");
     }
-    if (r.contains("statusBar") && isHomeScreen())
+    if (r.contains("statusBar"))
         for (const auto& [key, value] : r["statusBar"].items())
-            controlcenter::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
-                                                                   : static_cast<id>(ns::makeBool(value.get<bool>())));
+            ui::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
+                                                        : static_cast<id>(ns::makeBool(value.get<bool>())));
     if (isHomeScreen()) device::saveState();  // the home screen keeps the device's facts for the next start
     ui::layoutWindows();
     return {};
