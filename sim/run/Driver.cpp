@@ -391,7 +391,16 @@ private:
         if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back(action);
+        if (answer.contains("statusBar")) relayFacts(d, c, answer["statusBar"]);
         return answer;
+    }
+
+    // Facts one process changed (a Control Center toggle) reach the device's others.
+    void relayFacts(SimDevice& d, const Child& from, const json& statusBar) {
+        json facts{{"do", "facts"}, {"statusBar", statusBar}};
+        if (&from != &d.home) toChild(d, d.home, facts);
+        for (Child& app : d.apps)
+            if (&app != &from) toChild(d, app, facts);
     }
 
     // The same step on the front process of every device; the tweaked one's answer.
@@ -795,6 +804,7 @@ private:
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
         answer["switcher"] = home.value("switcher", false);
+        answer["controlCenter"] = home.value("controlCenter", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["camera"] = home.value("camera", false);

@@ -19,6 +19,7 @@
 #include "UIKitPlatform.h"
 #include "UIView.h"
 #include "Values.h"
+#include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "lockscreen/LockScreen.h"
 #include "system/SystemSurfaces.h"
@@ -70,11 +71,14 @@ void goHome() {
 void sideButton(bool held) {
     if (held) return systemsurfaces::presentPowerDown();
     if (lockscreen::isLocked()) return systemsurfaces::wakeScreen(false);
+    controlcenter::dismissControlCenter();
     systemsurfaces::pressLockButton();
 }
 
-// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
+// The swipe up from the bottom edge of the lock screen, with the owner's
+// face seen; over Control Center it closes Control Center only.
 void unlock() {
+    if (controlcenter::controlCenterPresented()) return controlcenter::dismissControlCenter();
     if (!lockscreen::isLocked()) return;
     lockscreen::matchFace(true);
     lockscreen::swipeUp();
@@ -229,6 +233,13 @@ json power(const json& r) {
     return {};
 }
 
+json statusBarFacts() {
+    const device::StatusBarFacts& facts = device::state().statusBar;
+    json out{{"serviceName", facts.serviceName}};
+    for (const auto& [name, on] : facts.indicators) out[name] = on;
+    return out;
+}
+
 json stateNow() {
     id pasteboard = send<id>(lookUpClass("UIPasteboard"), "generalPasteboard"_sel);
     json answer{{"locked", lockscreen::isLocked()}, {"pasteboard", ns::stringValue(send<id>(pasteboard, "string"_sel))}};
@@ -244,13 +255,13 @@ json stateNow() {
         answer["camera"] = page == lockscreen::Page::camera;
         answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
         answer["switcher"] = systemsurfaces::switcherController() != nullptr;
+        answer["controlCenter"] = controlcenter::controlCenterPresented();
     }
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
                         {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale},
-                        {"statusBar", {{"serviceName", s.statusBar.serviceName}}}};
-    for (const auto& [name, on] : s.statusBar.indicators) answer["device"]["statusBar"][name] = on;
+                        {"statusBar", statusBarFacts()}};
     return answer;
 }
 
@@ -309,6 +320,7 @@ std::optional<std::array<double, 4>> screenFrameOf(rt::id object) {
 json handleServeRequest(const json& request) {
     AutoreleasePool pool;
     size_t powerBefore = device::state().powerRequests.size();
+    json factsBefore = statusBarFacts();
     if (id manager = iconManager()) send(manager, "setLastLaunchedBundleIdentifier:"_sel, static_cast<id>(nullptr));
     json answer;
     try {
@@ -329,6 +341,8 @@ json handleServeRequest(const json& request) {
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
+    // Facts this process changed itself (a Control Center toggle), for the driver to pass on.
+    if (request.value("do", "") != "facts" && statusBarFacts() != factsBefore) answer["statusBar"] = statusBarFacts();
     answer["now"] = device::now();
     return answer;
 }
