@@ -4,6 +4,9 @@
 // status bar following, and its sliders move by pan.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "RunningDevice.h"
 #include "ScreenFrame.h"
 #include "TestDevice.h"
@@ -21,10 +24,15 @@ bool controlCenterShows(RunningDevice& d) { return d.state()["controlCenter"]; }
 
 bool fact(RunningDevice& d, const std::string& name) { return d.state()["device"]["statusBar"][name]; }
 
-json frameOf(RunningDevice& d, const std::string& label) {
+json elementLabelled(RunningDevice& d, const std::string& label) {
     for (const json& e : d.elements())
-        if (e["label"] == label) return e["frame"];
+        if (e["label"] == label) return e;
     return json();
+}
+
+bool selected(RunningDevice& d, const std::string& toggle) {
+    json traits = elementLabelled(d, toggle)["traits"];
+    return traits.is_array() && std::find(traits.begin(), traits.end(), "selected") != traits.end();
 }
 
 class Frames {
@@ -106,8 +114,10 @@ TEST(LiveControlCenter, TogglesSwitchTheDevicesFactsAndTheStatusBarFollows) {
             d.take(kOpeningSwipe);
             bool was = fact(d, c.fact);
             ScreenFrame before(frames.take(d));
+            EXPECT_EQ(selected(d, c.toggle), was);
             d.tap(c.toggle);
             EXPECT_EQ(fact(d, c.fact), !was);
+            EXPECT_EQ(selected(d, c.toggle), !was);
             ScreenFrame switched(frames.take(d));
             EXPECT_EQ(before.sameBand(switched, 0, kStatusBarBand), unseen);
             d.take({{"request", "button"}, {"button", "home"}});
@@ -142,28 +152,38 @@ TEST(LiveControlCenter, AnAppOpenedAfterAToggleShowsTheNewFact) {
 }
 
 // A finger drawn up a quarter of the brightness slider's height raises it
-// by a quarter; the tweak prints each slider's value when it says so.
+// by a quarter; the tweak prints each slider's value in it when it says so,
+// and nothing else of Control Center differs.
 TEST(LiveControlCenter, SlidersMoveByPanAndShowTheirPercentagesWhenTheTweakSays) {
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    std::map<bool, std::string> opened;
+    json slider;
     for (bool percentages : {true, false}) {
         SCOPED_TRACE(percentages ? "percentages" : "none");
-        TestDevice device;
+        TestDevice& device = *devices.emplace_back(std::make_unique<TestDevice>());
         device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDShowPercentageCC", boolean(percentages)}});
         RunningDevice d(device.root().string());
+        Frames frames(device);
         d.unlock();
         d.take(kOpeningSwipe);
-        EXPECT_EQ(d.shows("60%"), percentages);
-        EXPECT_EQ(d.shows("40%"), percentages);
-        json slider = frameOf(d, "Brightness");
-        ASSERT_TRUE(slider.is_array());
-        double x = slider[0].get<double>() + slider[2].get<double>() / 2, y = slider[1].get<double>() + slider[3].get<double>() / 2;
-        double rise = slider[3].get<double>() / 4;
+        opened[percentages] = frames.take(d);
+        EXPECT_EQ(elementLabelled(d, "Volume")["value"], "40%");
+        slider = elementLabelled(d, "Brightness");
+        ASSERT_EQ(slider["value"], "60%");
+        const json& f = slider["frame"];
+        double x = f[0].get<double>() + f[2].get<double>() / 2, y = f[1].get<double>() + f[3].get<double>() / 2;
+        double rise = f[3].get<double>() / 4;
         d.take({{"request", "swipe"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y - rise}});
-        EXPECT_EQ(d.shows("85%"), percentages);
-        EXPECT_FALSE(d.shows("60%"));
+        EXPECT_EQ(elementLabelled(d, "Brightness")["value"], "85%");
         EXPECT_TRUE(controlCenterShows(d));  // a pan on a slider is not a swipe up that closes
         d.take({{"request", "swipe"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 4 * rise}});
-        EXPECT_EQ(d.shows("0%"), percentages);
+        EXPECT_EQ(elementLabelled(d, "Brightness")["value"], "0%");
     }
+    ScreenFrame with(opened[true]), without(opened[false]);
+    ASSERT_TRUE(with.ok() && without.ok());
+    double top = slider["frame"][1], bottom = top + slider["frame"][3].get<double>();
+    EXPECT_FALSE(with.sameBand(without, top, bottom));
+    EXPECT_TRUE(with.sameBand(without, 0, top));
 }
 
 }  // namespace

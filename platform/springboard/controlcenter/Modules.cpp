@@ -14,7 +14,7 @@
 // and Bluetooth lit while on, cellular while airplane mode is off; a tap on
 // one of the first three, on orientation lock or on Do Not Disturb switches
 // its fact (ui::setStatusBarFact, so every status bar follows), and every
-// module showing a fact follows any change of it.
+// module showing a fact follows any change of it, selected while it is lit.
 #include <algorithm>
 
 #include "ControlCenterParts.h"
@@ -127,6 +127,7 @@ void layoutButtonModule(CCUIButtonModuleView* self, SEL cmd) {
     CGRect b = self->bounds();
     fill(self->backgroundView.get(), b);
     bool lit = !self->fact.empty() && fact(self->fact);
+    send(self, "setSelected:"_sel, lit);
     send(self->backgroundView.get(), "setHidden:"_sel, lit);
     send(self, "setBackgroundColor:"_sel, lit ? static_cast<id>(ui::makeWhite(0.95)) : static_cast<id>(nullptr));
     if (self->glyphView)
@@ -194,6 +195,7 @@ void layoutConnectivity(CCUIConnectivityModuleView* self, SEL cmd) {
         fill(button, CGRectMake(pad + double(i % 2) * (size + pad), pad + double(i / 2) * (size + pad), size, size));
         fill(button->backgroundView.get(), CGRectMake(0, 0, size, size));
         send(send<id>(button->backgroundView.get(), "layer"_sel), "setCornerRadius:"_sel, size / 2);
+        send(button, "setSelected:"_sel, lit(spec));
         send(button->backgroundView.get(), "setBackgroundColor:"_sel,
              static_cast<id>(lit(spec) ? ui::makeColor(spec.red, spec.green, spec.blue) : ui::makeWhite(1, 0.25)));
         fill(button->glyphView.get(), CGRectMake(size * 0.25, size * 0.25, size * 0.5, size * 0.5));

@@ -7,6 +7,7 @@
 // A finger drawn up or down the slider moves its value by as much of the
 // whole as it travels of the slider's height, from where it was.
 #include <algorithm>
+#include <cstdio>
 
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
@@ -56,6 +57,14 @@ id initSlider(CCUIBaseSliderView* self, SEL cmd, CGRect frame) {
     send(self, "addGestureRecognizer:"_sel, pan);
     return self;
 }
+
+// Read out as the share it is at, "60%".
+id sliderAccessibilityValue(CCUIBaseSliderView* self, SEL) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.f%%", double(self->value) * 100);
+    return ns::makeString(text);
+}
+unsigned long sliderAccessibilityTraits(CCUIBaseSliderView*, SEL) { return UIAccessibilityTraitAdjustable; }
 
 void sliderPanned(CCUIBaseSliderView* self, SEL, id recognizer) {
     long state = send<long>(recognizer, "state"_sel);
@@ -127,6 +136,8 @@ void registerSliders() {
         .method<sliderValue>("value")
         .method<setSliderValue>("setValue:")
         .method<sliderPanned>("_handlePan:")
+        .method<sliderAccessibilityValue>("accessibilityValue")
+        .method<sliderAccessibilityTraits>("accessibilityTraits")
         .method<glyphPackageName>("glyphPackageName")
         .method<setGlyphPackageName>("setGlyphPackageName:")
         .method<layoutSlider>("layoutSubviews")
