@@ -26,6 +26,7 @@
 #include "Device.h"
 #include "DeviceCommand.h"
 #include "Geometry.h"
+#include "Notify.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
@@ -495,6 +496,7 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -683,6 +685,19 @@ private:
                 if (d.app) toChild(d, *d.app, facts);
             }
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
+    }
+
+    // To the home screen of every device (Notify.h); what showed on the tweaked one.
+    json notify(const json& r) {
+        json step;
+        try {
+            step = notificationStep(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
+        json answer = toHome(step);
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the home screen refused the notification")};
+        return {{"shown", answer["shown"]}};
     }
 
     json power(const json& r) {

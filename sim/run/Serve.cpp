@@ -14,6 +14,7 @@
 #include "Exception.h"
 #include "Foundation.h"
 #include "HomeSurfaces.h"
+#include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
@@ -72,21 +73,13 @@ void sideButton(bool held) {
     systemsurfaces::pressLockButton();
 }
 
-// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
-void unlock() {
-    if (!lockscreen::isLocked()) return;
-    lockscreen::matchFace(true);
-    lockscreen::swipeUp();
-    systemsurfaces::unlockDevice();
-}
-
 json button(const json& r) {
     if (!isHomeScreen()) return {};
     std::string which = r.at("button");
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") systemsurfaces::presentSwitcher();
-    else if (which == "unlock") unlock();
+    else if (which == "unlock") systemsurfaces::unlockAsOwner();  // the swipe up from the bottom edge
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -244,6 +237,11 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "state") return stateNow();
     if (what == "clock") return {};
     if (what == "power") return power(r);
+    if (what == "notify") try {
+            return deliverNotification(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
     throw Refused{"unknown request " + what};
 }
 
