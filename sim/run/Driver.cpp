@@ -771,6 +771,8 @@ std::function<json(const json&)> channelInThisProcess(const RunOptions& options)
     return [driver](const json& request) { return driver->answer(request); };
 }
 
+std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock").value_or(fs::path()).string(); }
+
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
     ns::registerFoundation();

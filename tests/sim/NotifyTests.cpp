@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "Command.h"
@@ -180,6 +181,35 @@ TEST(Notify, OneThreadStacksAndATapSpreadsIt) {
     EXPECT_FALSE(d.shows("Second"));
     EXPECT_FALSE(d.shows("First"));
     EXPECT_TRUE(d.shows("Elsewhere"));
+}
+
+// `ardsim notify` reaches the device that runs on the root's own socket, and
+// says so in one line when none does or the file is no payload.
+TEST(Notify, TheCommandDeliversToTheDeviceOnTheRootsSocket) {
+    TestDevice device;
+    std::string root = device.root().string(), payload = (device.root() / "payload.json").string();
+    {
+        std::ofstream(payload) << R"({"aps": {"alert": {"title": "Invoice", "body": "Due Friday"}}})";
+    }
+    CommandResult none = runArdsim(root, {"notify", kMail, payload});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("ardsim run --socket"), std::string::npos) << none.err;
+
+    RunningDevice d(root, {"--socket"});
+    d.state();  // it has started
+    CommandResult delivered = runArdsim(root, {"notify", kMail, payload});
+    EXPECT_EQ(delivered.status, 0) << delivered.err;
+    EXPECT_EQ(delivered.out, "notified com.apple.mobilemail: list\n");
+    EXPECT_TRUE(d.shows("Invoice"));
+
+    EXPECT_EQ(runArdsim(root, {"notify", "com.example.nowhere", payload}).status, 1);
+    {
+        std::ofstream(payload) << R"({"aps": {"badge": "many"}})";
+    }
+    CommandResult bad = runArdsim(root, {"notify", kMail, payload});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("aps.badge"), std::string::npos) << bad.err;
+    EXPECT_EQ(runArdsim(root, {"notify", kMail, root + "/missing.json"}).status, 2);
 }
 
 TEST(Notify, BadNotificationsAreRefusedInOneLineAndNothingShows) {
