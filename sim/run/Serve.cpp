@@ -179,6 +179,7 @@ json facts(const json& r) {
     if (r.contains("weather")) {
         if (r["weather"].is_null()) state.weather.reset();
         else state.weather = r["weather"].get<std::string>();
+        postNotification(device::kWeatherDidChangeNotification);
     }
     if (r.contains("timeZone")) {
         state.timeZone = r["timeZone"];

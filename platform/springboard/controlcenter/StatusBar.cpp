@@ -1,13 +1,10 @@
 // The home screen's status bar, the facts every status bar of the process
 // shows, and the breadcrumb back to the app one came from (see StatusBar.h).
 //
-// Facts come from the device state; the time is the device clock's, handed to
-// every status bar at each new minute. The home screen's status bar is made
-// at the first turn of the run loop once the home screen is up (or when it
-// is first asked for), so that everything loaded into the process before the
-// home screen came up sees it made.
-#include <cmath>
-#include <cstdio>
+// Facts come from the device state; each status bar keeps its own time. The
+// home screen's status bar is made at the first turn of the run loop once the
+// home screen is up (or when it is first asked for), so that everything
+// loaded into the process before the home screen came up sees it made.
 
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
@@ -30,15 +27,6 @@ constexpr double kWindowLevel = 1000;
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
 // ---- facts ---------------------------------------------------------------------------------------
-
-// The clock as status bars show it: hours 1 to 12 and minutes.
-std::string deviceTime() {
-    long minutes = long(std::floor(device::now() / 60));
-    long hour = (minutes / 60) % 24, minute = minutes % 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld:%02ld", hour % 12 ? hour % 12 : 12, minute);
-    return text;
-}
 
 void setEntry(id dictionary, const char* key, id value) { send(dictionary, "setObject:forKey:"_sel, value, ns::str(key)); }
 
@@ -106,14 +94,6 @@ void showBreadcrumb(const std::string& text) {
     send(label, "setHidden:"_sel, text.empty());
 }
 
-void minuteTick() {
-    ensureHomeStatusBar();
-    AutoreleasePool pool;
-    id data = ns::makeMutableDictionary();
-    setEntry(data, "timeString", ns::str(deviceTime()));
-    tellStatusBars(data);
-}
-
 // ---- workspace transitions and the breadcrumb provider ----------------------------------------------------
 
 struct SceneEntity : Object {
@@ -152,11 +132,7 @@ Ref<>& foregroundEntity() {
 
 }  // namespace
 
-id statusBarData() {
-    id data = knownFacts();
-    setEntry(data, "timeString", ns::str(deviceTime()));
-    return data;
-}
+id statusBarData() { return knownFacts(); }
 
 void feedStatusBar(id bar) { send(bar, "setData:"_sel, statusBarData()); }
 
@@ -230,8 +206,6 @@ void registerStatusBar() {
         .classMethod<shouldAddBreadcrumb>("_shouldAddBreadcrumbToActivatingSceneEntity:sceneHandle:withTransitionContext:");
 
     ns::scheduleAfter(0, [] { ensureHomeStatusBar(); });
-    double now = device::now();
-    ns::scheduleAfter(60 - std::fmod(now, 60.0), minuteTick, 60);
 }
 
 }  // namespace controlcenter

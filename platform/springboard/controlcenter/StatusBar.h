@@ -23,7 +23,7 @@ namespace controlcenter {
 // or a value of the wrong kind.
 bool setStatusBarFact(const std::string& key, rt::id value);
 
-// The facts and the time as status bars take them with `setData:`.
+// The facts as status bars take them with `setData:`.
 rt::id statusBarData();
 
 // The home screen's status bar (a UIStatusBar_Modern), made once the home
