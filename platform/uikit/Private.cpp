@@ -3,7 +3,8 @@
 // shadows, scroll indicators, separators, tab-bar buttons and the motion
 // effect engine. They exist in every process, as the framework does.
 //
-// A status bar shows what its data says. `setData:` takes a dictionary with
+// A status bar begins with the device's facts (statusBarData) and then shows
+// what its data says. `setData:` takes a dictionary with
 // any of "timeString" and "serviceName" (strings) and "alarm", "bluetooth",
 // "carPlay", "quietMode", "location", "rotationLock", "vpn", "airplaneMode",
 // "lock" (Booleans); each item whose entry changed receives an update
@@ -255,10 +256,8 @@ id initStatusBar(StatusBar* self, SEL, CGRect frame) {
     self->insertSubview(self->timeItem->stringView, self->subviews.size());
     self->items.emplace_back(self->timeItem);
 
-    id initial = ns::makeMutableDictionary();
+    id initial = statusBarData();
     send(initial, "setObject:forKey:"_sel, ns::str(deviceTime()), ns::str("timeString"));
-    send(initial, "setObject:forKey:"_sel, ns::str("Carrier"), ns::str("serviceName"));
-    send(initial, "setObject:forKey:"_sel, ns::makeBool(true), ns::str("wifi"));
     send(self, "setData:"_sel, initial);
     double now = device::now();
     self->clockTimer = ns::scheduleAfter(60 - std::fmod(now, 60), [self] { tickStatusBarClock(self); }, 60);
@@ -305,6 +304,22 @@ void tickStatusBarClock(StatusBar* bar) {
     ns::NSDictionary* change = ns::makeMutableDictionary();
     change->set(ns::makeString("timeString"), ns::makeString(deviceTime()));
     send(bar, "setData:"_sel, static_cast<id>(change));
+}
+
+// Text and glyphs alike, white on the home screen, dark over an app's light screen.
+void colourLabelsUnder(UIView* view, UIColor* colour) {
+    for (auto& sub : view->subviews) {
+        if (auto* label = dynamic_cast<UILabel*>(sub.get())) label->textColor = colour;
+        colourLabelsUnder(sub, colour);
+    }
+}
+id statusBarForeground(StatusBar* self, SEL) { return self->tintColor; }
+void setStatusBarForeground(StatusBar* self, SEL, id colour) {
+    UIColor* c = const_cast<UIColor*>(asColor(colour));
+    if (!c) return;
+    self->tintColor = c;
+    colourLabelsUnder(self, c);
+    self->setNeedsLayout();
 }
 
 // A new zone shows at once, not at the next minute.
@@ -525,7 +540,9 @@ void registerPrivateClasses() {
         .method<layoutStatusBar>("layoutSubviews")
         .method<setStatusData>("setData:")
         .method<statusData>("currentData")
-        .method<statusBarTimeZoneChanged>("_systemTimeZoneDidChange:");
+        .method<statusBarTimeZoneChanged>("_systemTimeZoneDidChange:")
+        .method<statusBarForeground>("foregroundColor")
+        .method<setStatusBarForeground>("setForegroundColor:");
     ClassDef<UIView>("UIStatusBar_Base", "UIView");
     ClassDef<ModernStatusBar>("UIStatusBar_Modern", "UIStatusBar_Base")
         .method<initModernStatusBar>("initWithFrame:")
