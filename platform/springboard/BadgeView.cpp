@@ -137,7 +137,6 @@ void registerBadgeView() {
         .method<initBadge>("init")
         .method<configureForIcon>("configureForIcon:")
         .method<text>("text")
-        .method<text>("accessibilityLabel")  // the number, to whoever reads the screen
         .method<layoutBadge>("layoutSubviews")
         .ivar<&SBIconBadgeView::backgroundView>("_backgroundView")
         .ivar<&SBIconBadgeView::textView>("_textView");

@@ -35,6 +35,9 @@ json element(RunningDevice& d, const std::string& label) {
     return found;
 }
 
+// What Mail's icon reads out after its name: its badge.
+std::string mailBadge(RunningDevice& d) { return element(d, "Mail").value("value", "?"); }
+
 bool withinScreen(const json& e) {
     if (!e.is_object()) return false;
     const json& f = e["frame"];
@@ -73,7 +76,7 @@ TEST(Notify, ABannerOverTheHomeScreenLeavesByItselfAndTheBadgeStays) {
     json title = element(d, "Lena Ortiz");
     ASSERT_TRUE(title.is_object());
     EXPECT_LT(title["frame"][1].get<double>(), 120);  // at the top of the screen
-    EXPECT_TRUE(d.shows("7"));                        // Mail's badge
+    EXPECT_EQ(mailBadge(d), "7");
     d.take({{"request", "advance"}, {"seconds", notifications::kBannerSeconds - 1}});
     EXPECT_TRUE(d.shows("Lena Ortiz"));
     d.take({{"request", "advance"}, {"seconds", 1.5}});
@@ -81,10 +84,10 @@ TEST(Notify, ABannerOverTheHomeScreenLeavesByItselfAndTheBadgeStays) {
     // The device keeps the badge for the next start; 0 clears it.
     d.take({{"request", "power"}, {"action", "respring"}});
     d.unlock();
-    EXPECT_TRUE(d.shows("7"));
+    EXPECT_EQ(mailBadge(d), "7");
     EXPECT_EQ(d.take({{"request", "notify"}, {"bundleIdentifier", kMail}, {"payload", {{"aps", {{"badge", 0}}}}}})["shown"],
               "badge");
-    EXPECT_FALSE(d.shows("7"));
+    EXPECT_EQ(mailBadge(d), "");
 }
 
 // A tap opens the app; a swipe up takes the banner away; a press and hold
