@@ -32,9 +32,8 @@ struct LUMWeather : Object {
 // The next refresh fetches, whatever the time of the last one.
 void providerChanged(LUMWeather* self, SEL, id) { self->lastFetch.reset(); }
 
-// The provider hears every change the device announces. (Made in a function
-// of its own: clang 14 crashes on this send inside a lambda.)
-Ref<>* makeSharedInstance() {
+// Made once, observing the provider's announced changes.
+Ref<>* makeShared() {
     auto* made = new Ref<>(Ref<>::adopt(allocInstance(lookUpClass("LUMWeather"))));
     send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
          made->get(), "_providerDidChange:"_sel, static_cast<id>(ns::makeString(device::kWeatherDidChangeNotification)),
@@ -43,7 +42,7 @@ Ref<>* makeSharedInstance() {
 }
 
 id sharedInstance() {
-    static Ref<>* shared = makeSharedInstance();
+    static Ref<>* shared = makeShared();
     return *shared;
 }
 

@@ -15,6 +15,7 @@
 #include "Exception.h"
 #include "Foundation.h"
 #include "HomeSurfaces.h"
+#include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
@@ -78,12 +79,9 @@ void sideButton(bool held) {
 
 // The swipe up from the bottom edge of the lock screen, with the owner's
 // face seen; over Control Center it closes Control Center only.
-void unlock() {
+void swipeUpFromBottomEdge() {
     if (controlcenter::controlCenterPresented()) return controlcenter::dismissControlCenter();
-    if (!lockscreen::isLocked()) return;
-    lockscreen::matchFace(true);
-    lockscreen::swipeUp();
-    systemsurfaces::unlockDevice();
+    systemsurfaces::unlockAsOwner();
 }
 
 // The switcher with a card for each app the driver says runs, most recent
@@ -102,7 +100,7 @@ json button(const json& r) {
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") presentSwitcher(r);
-    else if (which == "unlock") unlock();
+    else if (which == "unlock") swipeUpFromBottomEdge();
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -148,7 +146,7 @@ json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get
 json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
-    if (!ui::renderScreenToPNG(file)) throw Refused{"cannot write the frame to " + file};
+    if (!ui::renderScreenToPNG(file, r.value("scale", 0.0))) throw Refused{"cannot write the frame to " + file};
     return {};
 }
 
@@ -243,6 +241,11 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "state") return stateNow();
     if (what == "clock") return {};
     if (what == "power") return power(r);
+    if (what == "notify") try {
+            return deliverNotification(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
     throw Refused{"unknown request " + what};
 }
 
