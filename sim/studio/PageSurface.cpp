@@ -34,7 +34,7 @@ bool flag(const json& state, const char* name) { return state.is_object() && sta
 bool homeShown(const json& s) {
     return s.value("foreground", "") == "SpringBoard" && !flag(s, "locked") && !flag(s, "powerDown") &&
            !flag(s, "switcher") && !flag(s, "openFolder") && !flag(s, "contextMenu") && !flag(s, "search") &&
-           !flag(s, "today");
+           !flag(s, "today") && !flag(s, "controlCenter");
 }
 
 // A surface and the steps to it from the home screen's first page, unlocked.
@@ -61,6 +61,9 @@ const std::vector<Road>& roads() {
         {"appLibrary", nullptr, [](Size s) { return std::vector<json>(4, nextPage(s)); }},
         {"iconMenu", [](const json& s) { return flag(s, "contextMenu"); },
          [](Size) { return std::vector<json>{tapLabel("Mail", 0.8)}; }},
+        // down from the top-right edge
+        {"controlCenter", [](const json& s) { return flag(s, "controlCenter"); },
+         [](Size s) { return std::vector<json>{swipe(s.width - 50, 8, s.width - 50, s.height * 0.47)}; }},
         {"powerDown", [](const json& s) { return flag(s, "powerDown"); },
          [](Size) { return std::vector<json>{button("side", 2.5)}; }},
         // apps opened first, so that the switcher has cards to show
@@ -106,6 +109,7 @@ constexpr PageAbout kPages[] = {
     {"ARDDateOptionsVC", "lock"},
     {"ARDWeatherOptionsVC", "lock"},
     {"ARDFaceIDOptionsVC", "lock"},
+    {"ARDControlCenterVC", "controlCenter"},
     {"ARDStatusBarVC", "home"},
     {"ARDIndicatorOptionsVC", "home"},
     {"ARDPowerMenuVC", "powerDown"},

@@ -69,7 +69,7 @@ test.describe("the pictures", () => {
     // what the device describes on its home screen, as a list behind the picture
     await page.getByText("What the screen shows").click();
     const described = page.getByRole("group", { name: "What the screen shows" });
-    await expect(described.getByRole("listitem").filter({ hasText: /^Mail \(app\)$/ })).toHaveCount(1);
+    await expect(described.getByRole("listitem").filter({ hasText: /^Mail \(app\): 12$/ })).toHaveCount(1);  // its badge as its value
     await expect(picture).toHaveAccessibleDescription(/Mail \(app\).*Safari \(app\)/);
   });
 });

@@ -6,7 +6,8 @@ const { loaded, deviceState } = require("./helpers");
 
 const surfaces = [
   [["Lock Screen"], (s) => s.locked && !s.powerDown],
-  [["Status Bar"], (s) => !s.locked && s.foreground === "SpringBoard" && !s.switcher],
+  [["Control Center"], (s) => s.controlCenter],
+  [["Status Bar"], (s) => !s.locked && s.foreground === "SpringBoard" && !s.switcher && !s.controlCenter],
   [["App Switcher"], (s) => s.switcher],
   [["App Options", "Messages"], (s) => s.foreground === "MobileSMS"],
   [["Power Menu"], (s) => s.powerDown],

@@ -16,7 +16,8 @@ const shots = [
     set: [[[], "Enabled"], [["Home Screen", "Layout"], "Custom Layout"]], waiting: ["Columns", "5"] },
   { file: "lock-screen.png", page: ["Lock Screen", "Design"], look: "Both",
     set: [[[], "Enabled"], [["Lock Screen", "Design"], "Redesigned Clock"]] },
-  { file: "system.png", page: ["Power Menu"], look: "Both", set: [[[], "Enabled"]] },
+  { file: "system.png", page: ["Control Center"], look: "Both",
+    set: [[[], "Enabled"], [["Control Center"], "Rounded Modules"], [["Control Center"], "Show Slider Percentages"]] },
   { file: "apps.png", page: ["App Options", "Messages"], look: "Both",
     set: [[[], "Enabled"], [["App Options", "Messages"], "Custom Typing Indicator"]] },
 ];

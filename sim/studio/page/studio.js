@@ -561,10 +561,20 @@ async function refreshScreen() {
   if (drawn) await describeScreen(mine);
 }
 
-// Kinds of view a person would name, by the class the device describes.
-const kKinds = { SBIconView: "app", SBFolderIconView: "folder", UIButton: "button", UISwitch: "switch", UITextField: "text field" };
+// Kinds of element a person would name: by the class the device describes
+// it with, else by its traits.
+const kKinds = { SBIconView: "app", SBFolderIconView: "folder", UISwitch: "switch", UITextField: "text field" };
+const kTraitKinds = { button: "button", header: "heading", adjustable: "slider", link: "link" };
 
-// The text alternative of the picture: what the device says is on its screen.
+function kindOf(element) {
+  if (kKinds[element.class]) return kKinds[element.class];
+  const trait = (element.traits || []).find((t) => kTraitKinds[t]);
+  return trait ? kTraitKinds[trait] : "";
+}
+
+// The text alternative of the picture: what the device says is on its
+// screen, each label once, in the order the device gives them, with its kind
+// and its value (a switch's on or off, a slider's figure).
 async function describeScreen(mine) {
   let elements;
   try {
@@ -573,20 +583,20 @@ async function describeScreen(mine) {
     return;
   }
   if (mine !== screenGeneration) return;
-  // Each label once, in the order the device gives them, with the kind of
-  // the first view holding it that has one (an icon and its label are one).
-  const kinds = new Map();
+  const lines = new Map();
   for (const e of elements) {
     const label = (e.label || "").trim();
-    if (label && !kinds.get(label)) kinds.set(label, kKinds[e.class]);
+    if (!label || lines.has(label)) continue;
+    const kind = kindOf(e);
+    const value = typeof e.value === "string" || typeof e.value === "number" ? String(e.value).trim() : "";
+    lines.set(label, label + (kind ? ` (${kind})` : "") + (value && value !== label ? `: ${value}` : ""));
   }
   const list = $("screen-elements");
-  list.replaceChildren();
-  for (const [label, kind] of kinds) {
+  list.replaceChildren(...[...lines.values()].map((text) => {
     const li = document.createElement("li");
-    li.textContent = kind ? `${label} (${kind})` : label;
-    list.append(li);
-  }
+    li.textContent = text;
+    return li;
+  }));
 }
 
 // A point on the picture in the device's points, on whichever device was touched.
