@@ -27,7 +27,7 @@ TestDevice::TestDevice() {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a device root");
     root_ = pattern;
     sim::prepareDeviceRoot(root_);
-    std::string refused = sim::installBuildPackageIfNew(sim::builtPackage());
+    std::string refused = sim::installBuildPackagesIfNew();
     if (!refused.empty()) throw std::runtime_error("the build's package was refused: " + refused);
 }
 
