@@ -364,6 +364,16 @@ private:
         return out;
     }
 
+    // Every method hooked in the home screen and the libraries whose hooks
+    // are on it, from the load report of a fresh start (the running device
+    // is left as it is).
+    json hookedMethods() {
+        Finished f = runArdsim(root_, {"boot", "SpringBoard", "--json"});
+        json report = json::parse(f.out, nullptr, false);
+        if (f.status != 0 || !report.is_object()) throw Refused{500, "no load report: " + firstLine(f.err)};
+        return {{"hookedMethods", report["hookedMethods"]}};
+    }
+
     std::optional<std::string> deviceTime() {
         std::lock_guard<std::mutex> guard(timeLock_);
         return time_;
@@ -466,6 +476,9 @@ private:
             }));
         server_.Post("/api/touch", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, touch(parseBody(req)));
+        }));
+        server_.Get("/api/hooks", guarded([this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, hookedMethods());
         }));
         server_.Get("/api/device", guarded([this](const httplib::Request&, httplib::Response& res) {
             answer(res, 200, deviceFacts());
