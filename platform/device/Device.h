@@ -111,6 +111,10 @@ struct State {
     std::vector<std::string> damaged;  // what the stored state held wrongly, read as the defaults
 };
 
+// In-process notification by which the device's weather provider announces a
+// new weather fact, posted in every process the device runs.
+inline constexpr const char* kWeatherDidChangeNotification = "WeatherDataDidChangeNotification";
+
 // The device's state, read from the root on first use.
 State& state();
 void saveState();

@@ -164,8 +164,10 @@ void setLocation(SBIconView* self, SEL, id location) {
     send(self, "setNeedsLayout"_sel);
 }
 
+// An icon being edited asks for its jitter, which the motion settings drive.
 void setEditing(SBIconView* self, SEL, bool editing, bool animated) {
     self->editing = editing;
+    send(self, "setAllowsEditingAnimation:"_sel, editing);
     send(self->closeBox.get(), "setHidden:"_sel, !editing);
     send(self, "_updateAccessoryViewAnimated:"_sel, animated);
 }

@@ -160,6 +160,12 @@ void setThumbTintColor(UISwitch* self, SEL, id c) { self->thumbTintColor = const
 
 // ---- UIScrollView ------------------------------------------------------------------
 
+// What scrolls out of a scroll view is cut off at its edges, as on the device.
+id initScrollView(UIScrollView* self, SEL cmd, CGRect frame) {
+    if (!sendSuper<id>(lookUpClass("UIScrollView"), self, cmd, frame)) return nullptr;
+    self->layer().masksToBounds = true;
+    return self;
+}
 CGPoint contentOffset(UIScrollView* self, SEL) { return self->bounds().origin; }
 void setContentOffset(UIScrollView* self, SEL, CGPoint offset) {
     CGRect b = self->bounds();
@@ -385,6 +391,7 @@ void registerControls() {
         .method<setPreferredMaxWidth>("setPreferredMaxLayoutWidth:");
 
     ClassDef<UIScrollView>("UIScrollView", "UIView")
+        .method<initScrollView>("initWithFrame:")
         .method<contentOffset>("contentOffset")
         .method<setContentOffset>("setContentOffset:")
         .method<setContentOffsetAnimated>("setContentOffset:animated:")

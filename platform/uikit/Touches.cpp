@@ -135,13 +135,14 @@ void beginPan(Finger& f, CGPoint p) {
     }
     Class panClass = cls("UIPanGestureRecognizer");
     for (UIView* v = f.hit; v; v = v->superview) {
-        for (auto& r : std::vector<Ref<UIGestureRecognizer>>(v->gestureRecognizers))
-            if (isKindOf(r.get(), panClass) && mayBegin(v, r)) {
-                f.pan = r;
-                f.pan->translation = {p.x - f.start.x, p.y - f.start.y};
-                tell(f.pan, UIGestureRecognizerStateBegan);
-                return;
-            }
+        for (auto& r : std::vector<Ref<UIGestureRecognizer>>(v->gestureRecognizers)) {
+            if (!isKindOf(r.get(), panClass)) continue;
+            r->translation = {p.x - f.start.x, p.y - f.start.y};  // asked before it begins, as it is on the device
+            if (!mayBegin(v, r)) continue;
+            f.pan = r;
+            tell(f.pan, UIGestureRecognizerStateBegan);
+            return;
+        }
         if (isKindOf(v, cls("UIScrollView")) && scrollsAlong(static_cast<UIScrollView*>(v), f.horizontal)) {
             f.scroll = static_cast<UIScrollView*>(v);
             f.scrollStart = send<CGPoint>(v, "contentOffset"_sel);
@@ -196,6 +197,7 @@ void moveTo(Finger& f, CGPoint p, double elapsed) {
 void endPan(Finger& f, CGPoint p) {
     if (f.pan) {
         f.pan->location = p;
+        f.pan->translation = {p.x - f.start.x, p.y - f.start.y};
         tell(f.pan, UIGestureRecognizerStateEnded);
     } else if (f.scroll) {
         UIScrollView* s = f.scroll;

@@ -23,6 +23,7 @@ void registerTables();
 void registerTabBarController();
 void registerDateLabel();
 void registerInputControls();
+void registerStatusBars();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -48,6 +49,7 @@ void registerUIKit() {
     registerTabBarController();
     registerDateLabel();
     registerInputControls();
+    registerStatusBars();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

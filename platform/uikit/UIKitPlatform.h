@@ -117,6 +117,27 @@ bool chooseAlertAction(rt::id alert, std::string_view title);
 // the state and level notifications that apply.
 void batteryFactsChanged();
 
+// ---- the status bar -----------------------------------------------------------
+
+// Posted in this process whenever one of the device's status-bar facts changes.
+inline constexpr const char* kStatusBarFactsDidChangeNotification = "_UIStatusBarFactsDidChangeNotification";
+
+// The device's status-bar facts (device::StatusBarFacts) as status bars take
+// them with `setData:`: "serviceName" (the carrier) and each indicator as a
+// Boolean number. Every status bar begins with them.
+rt::id statusBarData();
+
+// Sets one fact as the device does: "serviceName" to a string, an indicator
+// to a Boolean number. Keeps it in the device state, hands it to every status
+// bar of this process and posts kStatusBarFactsDidChangeNotification. False,
+// and nothing changed, for an unknown fact or a value of the wrong kind.
+bool setStatusBarFact(const std::string& key, rt::id value);
+
+// The status bar an app shows over its windows (a UIStatusBar_Modern in a
+// window of its own), there once the app's first window was made key and
+// visible; nothing in the home-screen process, which shows its own.
+rt::id applicationStatusBar();
+
 // Windows of this process, oldest first, and the key window.
 std::vector<rt::id> windows();
 rt::id keyWindow();

@@ -258,6 +258,7 @@ void makeKeyAndVisible(UIWindow* self, SEL) {
     if (appears) beginAppearance(root, true, false);
     send(self, "setHidden:"_sel, false);
     if (appears) endAppearance(root, true, false);
+    showApplicationStatusBar(self);
 }
 void makeKeyWindow(UIWindow* self, SEL) { keyWindowRef() = self; }
 bool isKeyWindow(UIWindow* self, SEL) { return keyWindowRef().get() == self; }

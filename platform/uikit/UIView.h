@@ -184,6 +184,8 @@ R sendSuper(rt::id self, const char* superclass, rt::SEL sel, A... args) {
 UIColor* effectiveTint(UIView* view);
 
 void registerViews();
+// An app's first window made key and visible brings up the app's status bar (StatusBars.cpp).
+void showApplicationStatusBar(UIWindow* appWindow);
 void registerControls();
 void registerAppearance();
 

@@ -156,6 +156,8 @@ void dismiss(UIViewController* self, SEL, bool animated, BlockObject* completion
     callBlock<void>(completion);
 }
 id presentedController(UIViewController* self, SEL) { return self->presented; }
+// Dark status-bar content, for the light screens controllers show unless they say otherwise.
+long preferredStatusBarStyle(UIViewController*, SEL) { return 0; }
 id presentingController(UIViewController* self, SEL) { return self->presenting.get(); }
 
 // ---- UINavigationController -----------------------------------------------------------
@@ -481,7 +483,10 @@ void UINavigationBar::drawContent(cairo_t* cr) {
     CGRect b = bounds();
     UIColor* fill = barTintColor ? barTintColor.get() : makeWhite(0.97, 0.94);
     cairo_set_source_rgba(cr, fill->red, fill->green, fill->blue, fill->alpha);
-    cairo_rectangle(cr, 0, 0, b.size.width, b.size.height);
+    // A bar at the top of the screen stands behind the status bar too.
+    double above = std::max(0.0, convertRect(b, this, nullptr).origin.y);
+    double reach = above <= statusBarHeight() ? above : 0;
+    cairo_rectangle(cr, 0, -reach, b.size.width, b.size.height + reach);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_rectangle(cr, 0, b.size.height - 0.33, b.size.width, 0.33);
@@ -530,6 +535,7 @@ void registerViewControllers() {
         .method<controllerNotice>("viewDidLayoutSubviews")
         .method<navigationItem>("navigationItem")
         .method<controllerTitle>("title")
+        .method<preferredStatusBarStyle>("preferredStatusBarStyle")
         .method<setControllerTitle>("setTitle:")
         .method<navigationController>("navigationController")
         .method<parentController>("parentViewController")

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -46,6 +47,10 @@ constexpr double kBottomEdge = 34;      // points of the home indicator's strip
 constexpr double kSideHoldSeconds = 2;  // held this long, the side button brings up the power-down screen
 constexpr double kSwitcherHoldSeconds = 1;
 constexpr int kSwipeSteps = 12;
+// Past this many apps running, the device ends the one longest out of sight, as it does when memory runs short.
+constexpr size_t kMostRunningApps = 8;
+// Where an app's last frame is kept for its card in the switcher.
+constexpr const char* kSnapshotsFolder = "/var/mobile/Library/SplashBoard/Snapshots/";
 
 struct Refused {
     std::string message;
@@ -199,9 +204,25 @@ Child startChild(Request request) {
 struct SimDevice {
     bool inject = true;
     Child home = {};
-    std::optional<Child> app = {};
-    Child& front() { return app ? *app : home; }
+    std::vector<Child> apps = {};  // each app running, the one most recently in front first
+    bool appInFront = false;       // the first app shows; otherwise the home screen
+    Child& front() { return appInFront ? apps.front() : home; }
+    Child* app(const std::string& bundleIdentifier) {
+        for (Child& a : apps)
+            if (a.bundleIdentifier == bundleIdentifier) return &a;
+        return nullptr;
+    }
 };
+
+// The stock device beside the tweaked one keeps its frames apart.
+std::string snapshotPath(const SimDevice& d, const Child& app) {
+    return kSnapshotsFolder + app.bundleIdentifier + (d.inject ? "/last.png" : "/last-stock.png");
+}
+
+void removeSnapshot(const SimDevice& d, const Child& app) {
+    std::error_code ec;
+    if (auto host = device::hostPath(snapshotPath(d, app))) fs::remove(*host, ec);
+}
 
 std::string base64(const std::string& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -297,8 +318,7 @@ public:
 
     void shutDown() {
         for (SimDevice& d : devices_) {
-            if (d.app) endChild(*d.app);
-            d.app.reset();
+            endApps(d);
             endChild(d.home);
         }
         off_ = true;
@@ -366,6 +386,8 @@ private:
     json toChild(SimDevice& d, Child& c, json request) {
         request["now"] = clock_;
         json answer = ask(c, request);
+        if (&c == &d.home && answer.contains("terminate"))
+            for (const json& app : answer["terminate"]) endApp(d, app, "switcher");
         if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back(action);
@@ -383,6 +405,12 @@ private:
         return first;
     }
 
+    // The home screen first, whose answer may start or end apps, then every app running after it.
+    void toEveryProcess(SimDevice& d, const json& request) {
+        toChild(d, d.home, request);
+        for (size_t i = 0; i < d.apps.size(); ++i) toChild(d, d.apps[i], request);
+    }
+
     json toHome(const json& request) {
         json first;
         for (size_t i = 0; i < devices_.size(); ++i) {
@@ -394,32 +422,74 @@ private:
 
     void advance(double seconds) {
         clock_ += seconds;
-        for (SimDevice& d : devices_) {
-            toChild(d, d.home, {{"do", "clock"}});
-            if (d.app) toChild(d, *d.app, {{"do", "clock"}});
-        }
+        for (SimDevice& d : devices_) toEveryProcess(d, {{"do", "clock"}});
     }
 
+    // An app asked for comes to the front: back from the background when it
+    // runs, in a process of its own otherwise.
     void launch(SimDevice& d, const std::string& bundleIdentifier) {
+        if (Child* running = d.app(bundleIdentifier)) return bringToFront(d, *running);
         auto spec = appProcess(bundleIdentifier);
         if (!spec) return;
-        if (d.app) closeApp(d);
+        closeApp(d);
         Request r = options_.base;
         r.process = *spec;
         r.inject = d.inject;
         r.device.time = clock_;
-        d.app = startChild(r);
-        d.app->bundleIdentifier = bundleIdentifier;
+        d.apps.insert(d.apps.begin(), startChild(r));
+        d.apps.front().bundleIdentifier = bundleIdentifier;
+        d.appInFront = true;
         if (&d == &devices_[0])
             events_.push_back({{"event", "launched"}, {"process", spec->name}, {"bundleIdentifier", bundleIdentifier},
-                               {"injected", d.app->injected}});
+                               {"injected", d.apps.front().injected}});
+        while (d.apps.size() > kMostRunningApps) endApp(d, d.apps.back().bundleIdentifier, "memory");
     }
 
+    void bringToFront(SimDevice& d, Child& app) {
+        if (d.appInFront && &app == &d.apps.front()) return;
+        closeApp(d);
+        auto at = d.apps.begin() + (&app - d.apps.data());
+        std::rotate(d.apps.begin(), at, at + 1);
+        d.appInFront = true;
+        if (&d == &devices_[0])
+            events_.push_back({{"event", "resumed"}, {"process", d.apps.front().spec.name},
+                               {"bundleIdentifier", d.apps.front().bundleIdentifier}});
+    }
+
+    // The app in front goes to the background (its process runs on), leaving
+    // its last frame for its card in the switcher.
     void closeApp(SimDevice& d) {
-        if (!d.app) return;
-        if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", d.app->spec.name}});
-        endChild(*d.app);
-        d.app.reset();
+        if (!d.appInFront) return;
+        Child& app = d.apps.front();
+        if (auto host = device::hostPath(snapshotPath(d, app))) {
+            std::error_code ec;
+            fs::create_directories(host->parent_path(), ec);
+            toChild(d, app, {{"do", "frame"}, {"file", host->string()}});
+        }
+        d.appInFront = false;
+        if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", app.spec.name}});
+    }
+
+    // Ends an app's process, as the switcher or the device's want of memory asks.
+    void endApp(SimDevice& d, const std::string& bundleIdentifier, const char* reason) {
+        Child* app = d.app(bundleIdentifier);
+        if (!app) return;
+        if (&d == &devices_[0])
+            events_.push_back({{"event", "terminated"}, {"process", app->spec.name}, {"bundleIdentifier", bundleIdentifier},
+                               {"reason", reason}});
+        if (app == &d.apps.front()) d.appInFront = false;
+        endChild(*app);
+        removeSnapshot(d, *app);
+        d.apps.erase(d.apps.begin() + (app - d.apps.data()));
+    }
+
+    void endApps(SimDevice& d) {
+        for (Child& app : d.apps) {
+            endChild(app);
+            removeSnapshot(d, app);
+        }
+        d.apps.clear();
+        d.appInFront = false;
     }
 
     // What the processes asked of the device while the request ran.
@@ -433,7 +503,7 @@ private:
                 events_.push_back({{"event", action}});
             } else if (action == "respring" || action == "safemode") {
                 for (SimDevice& d : devices_) {
-                    closeApp(d);
+                    endApps(d);
                     endChild(d.home);
                     d.home = startHome(d);
                 }
@@ -451,7 +521,8 @@ private:
 
     void recoverFromEnded() {
         for (SimDevice& d : devices_) {
-            if (d.app && d.app->pid < 0) d.app.reset();
+            if (d.appInFront && d.apps.front().pid < 0) d.appInFront = false;
+            std::erase_if(d.apps, [](const Child& app) { return app.pid < 0; });
             if (d.home.pid < 0 && !off_) d.home = startHome(d);
         }
     }
@@ -481,6 +552,7 @@ private:
         if (what == "touch") return touch(r);
         if (what == "button") return button(r);
         if (what == "face") return face(r);
+        if (what == "tilt") return tilt(r);
         if (what == "describe" || what == "describe-all") return describe();
         if (what == "screenshot") return screenshot(r);
         if (what == "alertAction") return alertAction(r);
@@ -559,8 +631,19 @@ private:
             return {};
         }
         for (SimDevice& d : devices_) closeApp(d);
-        toHome({{"do", "button"}, {"button", duration >= kSwitcherHoldSeconds ? "switcher" : "home"}});
+        if (duration < kSwitcherHoldSeconds) {
+            toHome({{"do", "button"}, {"button", "home"}});
+            return {};
+        }
+        for (SimDevice& d : devices_) toChild(d, d.home, {{"do", "button"}, {"button", "switcher"}, {"apps", switcherCards(d)}});
         return {};
+    }
+
+    // A card for each app running, the most recent first, with its last frame.
+    json switcherCards(const SimDevice& d) {
+        json cards = json::array();
+        for (const Child& app : d.apps) cards.push_back({{"bundleIdentifier", app.bundleIdentifier}, {"snapshot", snapshotPath(d, app)}});
+        return cards;
     }
 
     json touch(const json& r) {
@@ -592,6 +675,16 @@ private:
         std::string which = text(r, "face");
         if (which != "down" && which != "up") throw Refused{"'face' is down or up"};
         toHome({{"do", "face"}, {"face", which}});
+        return {};
+    }
+
+    // The device's attitude, held until the next: pitch tips the top edge
+    // away (positive) or towards the user, roll lowers the right edge
+    // (positive) or the left, each in degrees from -90 to 90 off upright.
+    json tilt(const json& r) {
+        double pitch = number(r, "pitch", 0), roll = number(r, "roll", 0);
+        if (std::abs(pitch) > 90 || std::abs(roll) > 90) throw Refused{"'pitch' and 'roll' are degrees from -90 to 90"};
+        toHome({{"do", "tilt"}, {"x", std::sin(roll * std::numbers::pi / 180)}, {"y", std::sin(pitch * std::numbers::pi / 180)}});
         return {};
     }
 
@@ -678,10 +771,7 @@ private:
         }
         if (!statusBar.empty()) facts["statusBar"] = statusBar;
         if (facts.size() > 1)
-            for (SimDevice& d : devices_) {
-                toChild(d, d.home, facts);
-                if (d.app) toChild(d, *d.app, facts);
-            }
+            for (SimDevice& d : devices_) toEveryProcess(d, facts);
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
@@ -698,7 +788,7 @@ private:
         if (off_) return answer;
         SimDevice& d = devices_[0];
         json home = toChild(d, d.home, {{"do", "state"}});
-        json front = d.app ? toChild(d, *d.app, {{"do", "state"}}) : home;
+        json front = d.appInFront ? toChild(d, d.front(), {{"do", "state"}}) : home;
         answer["foreground"] = d.front().spec.name;
         answer["locked"] = home.value("locked", false);
         answer["openFolder"] = home.value("openFolder", false);
@@ -707,12 +797,15 @@ private:
         answer["switcher"] = home.value("switcher", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
+        answer["camera"] = home.value("camera", false);
         answer["pasteboard"] = front.value("pasteboard", "");
         answer["device"] = home["device"];
         json processes = json::array();
-        processes.push_back({{"name", d.home.spec.name}, {"pid", d.home.pid}, {"injected", d.home.injected}});
-        if (d.app) processes.push_back({{"name", d.app->spec.name}, {"pid", d.app->pid}, {"injected", d.app->injected},
-                                        {"bundleIdentifier", d.app->bundleIdentifier}});
+        processes.push_back({{"name", d.home.spec.name}, {"pid", d.home.pid}, {"injected", d.home.injected},
+                             {"foreground", !d.appInFront}});
+        for (const Child& app : d.apps)
+            processes.push_back({{"name", app.spec.name}, {"pid", app.pid}, {"injected", app.injected},
+                                 {"bundleIdentifier", app.bundleIdentifier}, {"foreground", d.appInFront && &app == &d.apps.front()}});
         answer["processes"] = processes;
         return answer;
     }

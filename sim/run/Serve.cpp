@@ -62,6 +62,7 @@ void goHome() {
     if (send<bool>(manager, "isTodayOverlayPresented"_sel)) send(manager, "dismissTodayOverlayAnimated:"_sel, true);
     springboard::scrollHomeScreen(0);
     controlcenter::returnToHomeScreen();
+    systemsurfaces::setHomeScreenEditing(false);
 }
 
 // The side button: a press locks an unlocked device and wakes a locked one;
@@ -80,12 +81,22 @@ void unlock() {
     systemsurfaces::unlockDevice();
 }
 
+// The switcher with a card for each app the driver says runs, most recent
+// first, and the suggestion the canned switcher shows; without a list, the
+// canned one.
+void presentSwitcher(const json& r) {
+    if (!r.contains("apps")) return systemsurfaces::presentSwitcher();
+    std::vector<systemsurfaces::SwitcherApp> apps;
+    for (const json& app : r["apps"]) apps.push_back({app.at("bundleIdentifier"), app.value("snapshot", "")});
+    systemsurfaces::presentSwitcher(apps, apps.empty() ? "" : systemsurfaces::recentApplications().front());
+}
+
 json button(const json& r) {
     if (!isHomeScreen()) return {};
     std::string which = r.at("button");
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
-    else if (which == "switcher") systemsurfaces::presentSwitcher();
+    else if (which == "switcher") presentSwitcher(r);
     else if (which == "unlock") unlock();
     else throw Refused{"unknown button " + which};
     return {};
@@ -93,6 +104,11 @@ json button(const json& r) {
 
 json face(const json& r) {
     if (isHomeScreen()) systemsurfaces::reportPocketState(r.at("face") == "down" ? 3 : 4);
+    return {};
+}
+
+json tilt(const json& r) {
+    if (isHomeScreen()) systemsurfaces::tiltDevice(r.at("x").get<double>(), r.at("y").get<double>());
     return {};
 }
 
@@ -186,15 +202,16 @@ json facts(const json& r) {
     if (r.contains("weather")) {
         if (r["weather"].is_null()) state.weather.reset();
         else state.weather = r["weather"].get<std::string>();
+        postNotification(device::kWeatherDidChangeNotification);
     }
     if (r.contains("timeZone")) {
         state.timeZone = r["timeZone"];
         postNotification("NSSystemTimeZoneDidChangeNotification");
     }
-    if (r.contains("statusBar") && isHomeScreen())
+    if (r.contains("statusBar"))
         for (const auto& [key, value] : r["statusBar"].items())
-            controlcenter::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
-                                                                   : static_cast<id>(ns::makeBool(value.get<bool>())));
+            ui::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
+                                                        : static_cast<id>(ns::makeBool(value.get<bool>())));
     if (isHomeScreen()) device::saveState();  // the home screen keeps the device's facts for the next start
     ui::layoutWindows();
     return {};
@@ -222,6 +239,9 @@ json stateNow() {
         answer["today"] = send<bool>(manager, "isTodayOverlayPresented"_sel);
     }
     if (isHomeScreen()) {
+        lockscreen::Page page = lockscreen::shownPage();
+        if (page == lockscreen::Page::today) answer["today"] = true;  // the lock screen's own Today view
+        answer["camera"] = page == lockscreen::Page::camera;
         answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
         answer["switcher"] = systemsurfaces::switcherController() != nullptr;
     }
@@ -238,6 +258,7 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "touch") return touch(r);
     if (what == "button") return button(r);
     if (what == "face") return face(r);
+    if (what == "tilt") return tilt(r);
     if (what == "describe") return describe();
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
@@ -304,6 +325,8 @@ json handleServeRequest(const json& request) {
     }
     if (id manager = iconManager())
         if (id launched = send<id>(manager, "lastLaunchedBundleIdentifier"_sel)) answer["launched"] = ns::stringValue(launched);
+    if (isHomeScreen())
+        for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
     answer["now"] = device::now();
