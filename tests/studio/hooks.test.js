@@ -16,10 +16,12 @@ test("the hooks list shows each library's hook on a method, and marks one hooked
 
   await page.goto(studio.url);
   await page.getByText("Hooks", { exact: true }).click();
+  // The list comes from a fresh start of the home screen: the status says how it went.
+  const hooks = page.getByRole("group").filter({ has: page.getByText("Hooks", { exact: true }) });
+  await expect(hooks.getByRole("status")).toContainText(", 1 by more than one library");
   const list = page.getByRole("list", { name: "Hooked methods" });
   const layout = list.getByRole("listitem").filter({ hasText: "-[SBIconView layoutSubviews]:" });
   await expect(layout).toHaveText("-[SBIconView layoutSubviews]: Aardvark.dylib, ardent4.dylib BO, ardent4.dylib LO more than one library");
   await expect(list.getByRole("listitem").filter({ hasText: "-[SBIconView setEditing:animated:]:" }))
     .toHaveText("-[SBIconView setEditing:animated:]: ardent4.dylib BO");
-  await expect(page.getByRole("status").filter({ hasText: "methods hooked" })).toContainText(", 1 by more than one library");
 });
