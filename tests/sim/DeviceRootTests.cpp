@@ -23,13 +23,6 @@ namespace {
 
 const std::string kSupport = "var/jb/Library/Tweak Support/Tarnwick/Ardent 4";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Scratch {
 public:
     Scratch() {
@@ -56,8 +49,8 @@ TEST(DeviceRoot, AFolderTheUserMadeFirstGetsTheTemplateAroundIt) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(root / "Applications/MobileSMS.app/Info.plist"));
     EXPECT_TRUE(fs::exists(root / "var/mobile/Library/SpringBoard/HomeBackground.png"));
-    EXPECT_EQ(readFile(root / "var/mobile/Library/StatusBar/facts.plist"), "the user's");
-    EXPECT_EQ(readFile(root / "var/mobile/Library/SpringBoard/IconState.plist"), "the user's own layout");
+    EXPECT_EQ(hostFileText(root / "var/mobile/Library/StatusBar/facts.plist"), "the user's");
+    EXPECT_EQ(hostFileText(root / "var/mobile/Library/SpringBoard/IconState.plist"), "the user's own layout");
     EXPECT_EQ(fs::read_symlink(root / "var/jb/var/mobile"), "/var/mobile");
 }
 
@@ -139,17 +132,17 @@ TEST(DefaultDevice, GetsTheProductsFromTheBuildsPackageAgainOnlyWhenTheBuildMade
     sim::prepareDeviceRoot(root);
     ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
     const fs::path table = root / kSupport / "ZuzedOde.plist", banner = root / kSupport / "Images/Branding/banner.png";
-    std::string shipped = readFile(table);
+    std::string shipped = hostFileText(table);
     ASSERT_FALSE(shipped.empty());
     std::ofstream(table, std::ios::trunc) << "<plist><dict/></plist>";
     fs::remove(banner);
     ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
-    EXPECT_EQ(readFile(table), "<plist><dict/></plist>");
+    EXPECT_EQ(hostFileText(table), "<plist><dict/></plist>");
     EXPECT_FALSE(fs::exists(banner));
 
     fs::last_write_time(build[1], fs::last_write_time(build[1]) + std::chrono::seconds(5));  // the build made it anew
     ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
-    EXPECT_EQ(readFile(table), shipped);
+    EXPECT_EQ(hostFileText(table), shipped);
     EXPECT_TRUE(fs::exists(banner));
 }
 

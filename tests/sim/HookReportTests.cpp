@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* kLibraries = "/var/jb/Library/MobileSubstrate/DynamicLibraries/";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const json* method(const json& report, const std::string& cls, const std::string& selector) {
     for (const json& m : report["hookedMethods"])
         if (m["class"] == cls && m["method"] == selector) return &m;
@@ -57,7 +50,7 @@ TEST(HookReport, ASecondTweakOnOneOfOurMethodsShowsBothHooksInTheOrderOfTheLibra
         device.writeSettings({{"kARDEnabled", boolean(true)}});
         std::string name = c.library;
         std::string second = makePackage(controlFor("com.example.second", "1.0"),
-                                         {{"." + std::string(kLibraries) + name + ".dylib", Kind::file, readFile(ARD_SECOND_TWEAK)},
+                                         {{"." + std::string(kLibraries) + name + ".dylib", Kind::file, hostFileText(ARD_SECOND_TWEAK)},
                                           {"." + std::string(kLibraries) + name + ".plist", Kind::file,
                                            "{ Filter = { Executables = ( SpringBoard ); }; }"}});
         fs::path file = device.root() / "second.deb";

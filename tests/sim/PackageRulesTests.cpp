@@ -21,13 +21,6 @@ using Kind = ArchiveEntry::Kind;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct VersionPair {
     std::string a, order, b;  // order: "<", "=" or ">"
 };
@@ -162,7 +155,7 @@ TEST_F(Rules, UnmetDependenciesAreRefusedWithTheirListUnlessForced) {
     EXPECT_TRUE(forced.out.starts_with("installing despite unmet dependencies (--force-depends): ")) << forced.out;
     EXPECT_NE(forced.out.find("com.example.needy depends on com.example.absent, which is not installed"), std::string::npos);
     EXPECT_NE(forced.out.find("installed com.example.needy 1.0"), std::string::npos);
-    EXPECT_EQ(readFile(at("/var/jb/Library/Needy/file")), "n");
+    EXPECT_EQ(hostFileText(at("/var/jb/Library/Needy/file")), "n");
 }
 
 TEST_F(Rules, ProvidesMeetsARelationAsDpkgDoes) {
@@ -228,9 +221,9 @@ TEST_F(Rules, AReplacingPackageTakesOverTheReplacedOnesFile) {
 
     CommandResult replacing = install("b", package("com.example.b", "1.0", "Replaces: com.example.a (<< 2.0)\n", {{path, Kind::file, "from b"}}));
     ASSERT_EQ(replacing.status, 0) << replacing.err;
-    EXPECT_EQ(readFile(at("/var/jb/Library/Common/shared.txt")), "from b");
+    EXPECT_EQ(hostFileText(at("/var/jb/Library/Common/shared.txt")), "from b");
     ASSERT_EQ(ardsim({"remove", "com.example.a"}).status, 0);
-    EXPECT_EQ(readFile(at("/var/jb/Library/Common/shared.txt")), "from b");
+    EXPECT_EQ(hostFileText(at("/var/jb/Library/Common/shared.txt")), "from b");
     EXPECT_FALSE(fs::exists(at("/var/jb/Library/Common/a.txt")));
     ASSERT_EQ(ardsim({"remove", "com.example.b"}).status, 0);
     EXPECT_FALSE(fs::exists(at("/var/jb/Library/Common")));
@@ -290,16 +283,16 @@ TEST_F(Conffiles, AChangedOneIsKeptAcrossAnUpgradeWithTheNewOneBesideIt) {
     EXPECT_EQ(upgrade.out, "upgraded com.example.conf from 1.0 to 2.0\nkept " + settings +
                                " as it was changed on the device; the package's version is beside it as " + settings +
                                ".dpkg-dist\n");
-    EXPECT_EQ(readFile(at(settings)), "columns=6\n");
-    EXPECT_EQ(readFile(at(settings + ".dpkg-dist")), "columns=5\n");
-    EXPECT_EQ(readFile(at("/var/jb/etc/conf/untouched.conf")), "untouched 2.0");  // unchanged by the user: replaced
-    EXPECT_EQ(readFile(at("/var/jb/etc/conf/plain.txt")), "plain 2.0");
+    EXPECT_EQ(hostFileText(at(settings)), "columns=6\n");
+    EXPECT_EQ(hostFileText(at(settings + ".dpkg-dist")), "columns=5\n");
+    EXPECT_EQ(hostFileText(at("/var/jb/etc/conf/untouched.conf")), "untouched 2.0");  // unchanged by the user: replaced
+    EXPECT_EQ(hostFileText(at("/var/jb/etc/conf/plain.txt")), "plain 2.0");
 
     // A version that leaves the file as it shipped before keeps the user's change without a word.
     std::ofstream(at(settings), std::ios::trunc) << "columns=7\n";
     CommandResult same = install("conf", version("3.0", "columns=5\n"));
     EXPECT_EQ(same.out, "upgraded com.example.conf from 2.0 to 3.0\n");
-    EXPECT_EQ(readFile(at(settings)), "columns=7\n");
+    EXPECT_EQ(hostFileText(at(settings)), "columns=7\n");
 
     // Debian's dpkg-query reads the checksums as dpkg keeps them.
     CommandResult query = runCommand("/usr/bin/dpkg-query", {"--admindir=" + at("/var/jb/var/lib/dpkg").string(), "-W",
@@ -314,7 +307,7 @@ TEST_F(Conffiles, RemoveKeepsThemAndPurgeTakesThemToo) {
 
     CommandResult removed = ardsim({"remove", "com.example.conf"});
     EXPECT_EQ(removed.out, "removed com.example.conf; its configuration files stay (purge removes them)\n");
-    EXPECT_EQ(readFile(at(settings)), "columns=6\n");
+    EXPECT_EQ(hostFileText(at(settings)), "columns=6\n");
     EXPECT_TRUE(fs::exists(at("/var/jb/etc/conf/untouched.conf")));
     EXPECT_FALSE(fs::exists(at("/var/jb/etc/conf/plain.txt")));
     EXPECT_NE(listed().find("(removed; its configuration files remain)"), std::string::npos) << listed();
@@ -324,7 +317,7 @@ TEST_F(Conffiles, RemoveKeepsThemAndPurgeTakesThemToo) {
 
     // Installed again, it finds the user's file as the user left it.
     ASSERT_EQ(install("conf", version("2.0", "columns=5\n")).status, 0);
-    EXPECT_EQ(readFile(at(settings)), "columns=6\n");
+    EXPECT_EQ(hostFileText(at(settings)), "columns=6\n");
 
     CommandResult purged = ardsim({"purge", "com.example.conf"});
     EXPECT_EQ(purged.status, 0) << purged.err;
@@ -362,7 +355,7 @@ TEST_F(Rules, DataArchivesInEveryCompressionDebAllowsInstall) {
         parts.compression = compression;
         CommandResult run = install("packed", makePackage(parts));
         EXPECT_EQ(run.status, 0) << "'" << compression << "': " << run.err;
-        EXPECT_EQ(readFile(at("/var/jb/Library/Packed/file")), compression);
+        EXPECT_EQ(hostFileText(at("/var/jb/Library/Packed/file")), compression);
     }
 }
 
@@ -380,7 +373,7 @@ TEST_F(Rules, SparseFilesInstallWithTheirRealSize) {
         CommandResult made = runCommand("/usr/bin/tar", {"--sparse", "--format=gnu", "-cJf", tar.string(), "-C", stage.string(),
                                                          std::string("./var/jb/Library/Sparse/") + name});
         EXPECT_EQ(made.status, 0) << made.err;
-        return readFile(tar);
+        return hostFileText(tar);
     };
     sparse("hole", 1 << 20, "");
     sparse("mostly-hole", 3 << 20, "data at the start");
@@ -390,9 +383,9 @@ TEST_F(Rules, SparseFilesInstallWithTheirRealSize) {
         parts.dataTar = tarOf(name);
         CommandResult run = install(name, makePackage(parts));
         ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-        std::string installed = readFile(at(std::string("/var/jb/Library/Sparse/") + name));
+        std::string installed = hostFileText(at(std::string("/var/jb/Library/Sparse/") + name));
         EXPECT_EQ(installed.size(), fs::file_size(stage / "var/jb/Library/Sparse" / name)) << name;
-        EXPECT_EQ(installed, readFile(stage / "var/jb/Library/Sparse" / name)) << name;
+        EXPECT_EQ(installed, hostFileText(stage / "var/jb/Library/Sparse" / name)) << name;
     }
     PackageParts huge{controlFor("com.example.sparse-huge", "1.0"), {}};
     huge.dataTar = tarOf("huge-hole");

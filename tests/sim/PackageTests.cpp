@@ -27,13 +27,6 @@ namespace {
 
 const std::string kSettings = "com.quillworks.ardent4.prefs";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 fs::path writePackage(const fs::path& folder, const std::string& name, const std::string& bytes) {
     fs::path file = folder / name;
     std::ofstream(file, std::ios::binary) << bytes;
@@ -125,7 +118,7 @@ TEST(Package, TheDefaultDeviceHasBothPackagesTheirChecksumsAndItsBasePackages) {
         ASSERT_FALSE(sums.empty()) << deb;
         uintmax_t bytes = 0;
         for (const auto& [path, sum] : sums) {
-            std::string installed = readFile(device.hostPath(path));
+            std::string installed = hostFileText(device.hostPath(path));
             EXPECT_EQ(sim::md5Hex(installed), sum) << path;
             bytes += installed.size();
         }
@@ -146,7 +139,7 @@ TEST(Package, TheDefaultDeviceHasBothPackagesTheirChecksumsAndItsBasePackages) {
     EXPECT_EQ(owner.out, "liblumen: /var/jb/usr/lib/libLumen.dylib\n") << owner.err;
 
     // A device made before its base packages were registered gets them at its next command.
-    std::string status = readFile(device.hostPath("/var/jb/var/lib/dpkg/status"));
+    std::string status = hostFileText(device.hostPath("/var/jb/var/lib/dpkg/status"));
     std::ofstream(device.hostPath("/var/jb/var/lib/dpkg/status"), std::ios::trunc)
         << status.substr(status.find("Package: liblumen"));
     std::string listed = runArdsim(device.root(), {"packages"}).out;
@@ -162,7 +155,7 @@ TEST(Package, ItsBinariesCarryNoPathIntoTheBuild) {
         CommandResult dynamic = runCommand("/usr/bin/readelf", {"-d", device.hostPath(binary).string()});
         ASSERT_EQ(dynamic.status, 0) << binary;
         EXPECT_EQ(dynamic.out.find("PATH"), std::string::npos) << binary << "\n" << dynamic.out;
-        EXPECT_EQ(readFile(device.hostPath(binary)).find(".debug_info"), std::string::npos) << binary;
+        EXPECT_EQ(hostFileText(device.hostPath(binary)).find(".debug_info"), std::string::npos) << binary;
     }
 }
 
@@ -282,7 +275,7 @@ TEST_F(HostileInstall, EachIsRefusedInOneLineWithStatusTwoAndChangesNothing) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
         EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(), [](char ch) { return ch == 0x1b || ch == '\r'; }), 0) << c.what;
         EXPECT_EQ(snapshot(root_), before) << c.what;
-        EXPECT_EQ(readFile(canary_), "canary") << c.what;
+        EXPECT_EQ(hostFileText(canary_), "canary") << c.what;
         EXPECT_FALSE(fs::exists(scratch_ / "devices" / "x")) << c.what;
     }
     EXPECT_FALSE(fs::exists("/etc/ardent-test"));
@@ -296,7 +289,7 @@ TEST_F(HostileInstall, EachIsRefusedInOneLineWithStatusTwoAndChangesNothing) {
 // refused whole with its line named.
 TEST_F(HostileInstall, PackagesPrintsWhatTheDatabaseHoldsWithoutItsControlCharacters) {
     fs::path status = root_ / "var/jb/var/lib/dpkg/status";
-    const std::string sound = readFile(status);
+    const std::string sound = hostFileText(status);
     auto listWith = [&](const std::string& name) {
         std::ofstream(status, std::ios::trunc) << sound << "Package: com.example.loud\nStatus: install ok installed\n"
                                                << "Version: 1.0\nArchitecture: all\nName: " << name << "\n\n";
@@ -336,16 +329,16 @@ TEST(Install, AnUpgradeDropsWhatTheNewVersionLacksAndRemovalKeepsSettingsAndTheU
     CommandResult first = runArdsim(root, {"install", file.string()});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "installed com.example.demo 1.0\n");
-    EXPECT_EQ(readFile(at("dropped.txt")), "old");
+    EXPECT_EQ(hostFileText(at("dropped.txt")), "old");
     std::ofstream(at("mine.txt")) << "the user's own";
 
     ASSERT_EQ(runArdsim(root, {"install", writePackage(root, "demo.deb", v2).string()}).status, 0);
-    EXPECT_EQ(readFile(at("kept.txt")), "two");
-    EXPECT_EQ(readFile(at("added.txt")), "new");
+    EXPECT_EQ(hostFileText(at("kept.txt")), "two");
+    EXPECT_EQ(hostFileText(at("added.txt")), "new");
     EXPECT_EQ(fs::read_symlink(at("current")), "added.txt");
     EXPECT_FALSE(fs::exists(at("dropped.txt")));
     EXPECT_FALSE(fs::exists(at("Deep")));
-    EXPECT_EQ(readFile(at("mine.txt")), "the user's own");
+    EXPECT_EQ(hostFileText(at("mine.txt")), "the user's own");
     CommandResult listed = runArdsim(root, {"packages"});
     EXPECT_NE(listed.out.find("com.example.demo"), std::string::npos);
     EXPECT_NE(listed.out.find("2.0"), std::string::npos);
@@ -353,7 +346,7 @@ TEST(Install, AnUpgradeDropsWhatTheNewVersionLacksAndRemovalKeepsSettingsAndTheU
 
     EXPECT_EQ(runArdsim(root, {"remove", "com.example.demo"}).out, "removed com.example.demo\n");
     for (const char* gone : {"kept.txt", "added.txt", "current"}) EXPECT_FALSE(fs::exists(fs::symlink_status(at(gone)))) << gone;
-    EXPECT_EQ(readFile(at("mine.txt")), "the user's own");  // and so its folder stays
+    EXPECT_EQ(hostFileText(at("mine.txt")), "the user's own");  // and so its folder stays
     CommandResult again = runArdsim(root, {"remove", "com.example.demo"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "ardsim: com.example.demo is not installed\n");
@@ -399,7 +392,7 @@ TEST(Install, RemovalTakesOnlyWhatThePackageMade) {
     EXPECT_TRUE(fs::is_directory(root / "var/jb/Library/MobileSubstrate/DynamicLibraries"));  // the injection library's
     EXPECT_EQ(fs::read_symlink(root / "var/jb/var/mobile"), "/var/mobile");
     EXPECT_FALSE(fs::exists(root / "var/jb/Library/Shared/first.txt"));
-    EXPECT_EQ(readFile(root / "var/jb/Library/Shared/second.txt"), "2");
+    EXPECT_EQ(hostFileText(root / "var/jb/Library/Shared/second.txt"), "2");
 
     ASSERT_EQ(runArdsim(root, {"remove", "com.example.second"}).status, 0);
     EXPECT_FALSE(fs::exists(root / "var/jb/Library/Shared"));  // a package made it, and none lists it now
@@ -410,7 +403,7 @@ TEST(Install, ASecondPackageInstallsBesideAndItsLibraryGoesByItsOwnFilter) {
     TestDevice device;
     const std::string folder = "./var/jb/Library/MobileSubstrate/DynamicLibraries";
     std::string beside = makePackage(controlFor("com.example.beside", "1.0"),
-                                     {{folder + "/Beside.dylib", Kind::file, readFile(ARD_CRASH_LIBRARY)},
+                                     {{folder + "/Beside.dylib", Kind::file, hostFileText(ARD_CRASH_LIBRARY)},
                                       {folder + "/Beside.plist", Kind::file, "{ Filter = { Executables = ( Nothing ); }; }"}});
     CommandResult run = runArdsim(device.root(), {"install", writePackage(device.root(), "beside.deb", beside).string()});
     ASSERT_EQ(run.status, 0) << run.err;

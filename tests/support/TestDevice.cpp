@@ -119,6 +119,13 @@ TestDevice::Value strings(std::initializer_list<const char*> v) {
     };
 }
 
+std::string hostFileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::map<std::string, std::string> snapshot(const fs::path& root) {
     std::map<std::string, std::string> entries;
     std::error_code ec;
