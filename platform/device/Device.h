@@ -119,8 +119,10 @@ inline constexpr const char* kWeatherDidChangeNotification = "WeatherDataDidChan
 State& state();
 void saveState();
 void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
+// The device boots now: its boot time is now, and kept.
+void bootNow();
 // A device whose state has no boot time (kept from before boot times were
-// kept) boots now, and keeps that time.
+// kept) boots now.
 void bootIfNeverBooted();
 Screen screen();
 

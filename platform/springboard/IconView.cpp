@@ -227,6 +227,7 @@ void updateAccessoryView(SBIconView* self, SEL, bool) {
 }
 
 void iconAccessoriesDidUpdate(SBIconView* self, SEL, id) { send(self, "_updateAccessoryViewAnimated:"_sel, true); }
+void iconImageDidUpdate(SBIconView* self, SEL, id) { send(self, "_updateIconImageView"_sel); }
 
 CGRect iconImageFrame(SBIconView* self, SEL) {
     CGRect b = self->bounds();
@@ -315,6 +316,7 @@ void registerIconViews() {
         .method<updateLabelAccessoryView>("_updateLabelAccessoryView")
         .method<updateAccessoryView>("_updateAccessoryViewAnimated:")
         .method<iconAccessoriesDidUpdate>("iconAccessoriesDidUpdate:")
+        .method<iconImageDidUpdate>("iconImageDidUpdate:")
         .method<layoutIconView>("layoutSubviews")
         .method<iconViewDescription>("description")
         .method<handleTap>("_handleTap:")

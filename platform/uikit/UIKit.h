@@ -141,6 +141,7 @@ enum UIViewAnimationOptions : unsigned long {
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
 // String constants: pass them through str().
+inline constexpr const char* UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
 inline constexpr const char* UIDeviceBatteryStateDidChangeNotification = "UIDeviceBatteryStateDidChangeNotification";
 inline constexpr const char* UIDeviceBatteryLevelDidChangeNotification = "UIDeviceBatteryLevelDidChangeNotification";
 inline constexpr const char* kCAFilterDestOut = "destOut";

@@ -311,10 +311,10 @@ public:
         off_ = false;
     }
 
-    void boot() {
-        for (SimDevice& d : devices_) d.home = startHome(d);
-        off_ = false;
-    }
+    // The first start of the device, which keeps running between commands: its boot time stays.
+    void startUp() { startHomes(false); }
+    // A device that was off, or one restarting, boots: a new boot time.
+    void boot() { startHomes(true); }
 
     void shutDown() {
         for (SimDevice& d : devices_) {
@@ -364,12 +364,18 @@ public:
     }
 
 private:
-    Child startHome(const SimDevice& d) {
+    Child startHome(const SimDevice& d, bool deviceBoots = false) {
         Request r = options_.base;
         r.process = *presetProcess("SpringBoard");
         r.inject = d.inject;
+        r.deviceBoots = deviceBoots;
         r.device.time = clock_;
         return startChild(r);
+    }
+
+    void startHomes(bool deviceBoots) {
+        for (SimDevice& d : devices_) d.home = startHome(d, deviceBoots);
+        off_ = false;
     }
 
     void followRealTime() {
@@ -861,7 +867,7 @@ int runDevice(const RunOptions& options) {
     }
     Driver driver(options);
     try {
-        driver.boot();
+        driver.startUp();
     } catch (const std::exception&) {
         std::fprintf(stderr, "ardsim: the device did not start\n");
         return 1;

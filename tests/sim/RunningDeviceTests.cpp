@@ -391,15 +391,20 @@ TEST(RunningDevice, ARebootRestartsTheHomeScreenWithANewBootTime) {
     EXPECT_EQ(after["locked"], true);  // a fresh start comes up locked
 }
 
+// Powered off, the device takes nothing but a boot, which starts it with a
+// new boot time, as a reboot does.
 TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     TestDevice device;
     RunningDevice d(device.root().string());
+    double bootedBefore = d.state()["device"]["bootTime"];
+    d.take({{"request", "advance"}, {"seconds", 30}});
     json off = d.take({{"request", "power"}, {"action", "poweroff"}});
     EXPECT_EQ(eventsNamed(off, "poweroff").size(), 1u);
     EXPECT_EQ(d.state()["on"], false);
     EXPECT_EQ(d.request({{"request", "describe"}})["ok"], false);
     d.take({{"request", "boot"}});
     EXPECT_EQ(d.state()["locked"], true);
+    EXPECT_GE(d.state()["device"]["bootTime"].get<double>(), bootedBefore + 30);
     json safe = d.take({{"request", "power"}, {"action", "safemode"}});
     EXPECT_EQ(eventsNamed(safe, "safemode").size(), 1u);
     json state = d.state();
