@@ -254,15 +254,9 @@ private:
         return out;
     }
 
-    // Every method hooked in the home screen and the libraries whose hooks
-    // are on it, from the load report of a fresh start (the running device
-    // is left as it is).
-    json hookedMethods() {
-        Finished f = runArdsim(root_, {"boot", "SpringBoard", "--json"});
-        json report = json::parse(f.out, nullptr, false);
-        if (f.status != 0 || !report.is_object()) throw Refused{500, "no load report: " + firstLine(f.err)};
-        return {{"hookedMethods", report["hookedMethods"]}};
-    }
+    // Every method hooked in the running home screen and the libraries whose
+    // hooks are on it, from its load report.
+    json hookedMethods() { return {{"hookedMethods", askDevice({{"request", "report"}})["report"]["hookedMethods"]}}; }
 
     std::optional<std::string> deviceTime() {
         std::lock_guard<std::mutex> guard(timeLock_);

@@ -431,9 +431,9 @@ async function loadDevice() {
 
 // ---- hooks ---------------------------------------------------------------
 
-// Every method hooked in the home screen, each with the libraries' hooks on
-// it in the order placed (the last runs first). Asked for when the list is
-// opened, since the answer comes from a fresh start of the home screen.
+// Every method hooked in the running home screen, each with the libraries'
+// hooks on it in the order placed (the last runs first); asked for each time
+// the list is opened.
 function loadHooks() {
   const details = $("hooks");
   details.addEventListener("toggle", async () => {
@@ -443,7 +443,8 @@ function loadHooks() {
       const { hookedMethods } = await call("GET", "/api/hooks");
       $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
       const shared = hookedMethods.filter((m) => m.severalLibraries).length;
-      $("hook-status").textContent = `${hookedMethods.length} methods hooked, ${shared} by more than one library`;
+      const count = hookedMethods.length;
+      $("hook-status").textContent = `${count} method${count === 1 ? "" : "s"} hooked, ${shared} by more than one library`;
     } catch (e) {
       $("hook-status").textContent = e.message;
     }
