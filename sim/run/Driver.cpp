@@ -28,6 +28,7 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "Notify.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
@@ -585,6 +586,7 @@ private:
         }
         if (what == "power") return power(r);
         if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
+        if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -827,6 +829,19 @@ private:
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
+    // To the home screen of every device (Notify.h); what showed on the tweaked one.
+    json notify(const json& r) {
+        json step;
+        try {
+            step = notificationStep(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
+        json answer = toHome(step);
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the home screen refused the notification")};
+        return {{"shown", answer["shown"]}};
+    }
+
     json power(const json& r) {
         std::string action = text(r, "action");
         if (action != "respring" && action != "reboot" && action != "poweroff" && action != "safemode")
@@ -900,6 +915,8 @@ std::function<json(const json&)> channelInThisProcess(const RunOptions& options)
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
     return [driver](const json& request) { return driver->answer(request); };
 }
+
+std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock").value_or(fs::path()).string(); }
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);

@@ -16,6 +16,7 @@
 #include "Foundation.h"
 #include "HomeSurfaces.h"
 #include "LoadReport.h"
+#include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
@@ -75,14 +76,6 @@ void sideButton(bool held) {
     systemsurfaces::pressLockButton();
 }
 
-// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
-void unlock() {
-    if (!lockscreen::isLocked()) return;
-    lockscreen::matchFace(true);
-    lockscreen::swipeUp();
-    systemsurfaces::unlockDevice();
-}
-
 // The switcher with a card for each app the driver says runs, most recent
 // first, and the suggestion the canned switcher shows; without a list, the
 // canned one.
@@ -99,7 +92,7 @@ json button(const json& r) {
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") presentSwitcher(r);
-    else if (which == "unlock") unlock();
+    else if (which == "unlock") systemsurfaces::unlockAsOwner();  // the swipe up from the bottom edge
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -234,6 +227,11 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "report") return {{"report", loadReport()}};
     if (what == "clock") return {};
     if (what == "power") return power(r);
+    if (what == "notify") try {
+            return deliverNotification(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
     throw Refused{"unknown request " + what};
 }
 
