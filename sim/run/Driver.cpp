@@ -252,6 +252,7 @@ std::string readFile(const std::string& path) {
 
 // The app of an installed bundle: its folder's executable, as the device names the process.
 std::optional<ProcessSpec> appProcess(const std::string& bundleIdentifier) {
+    rt::AutoreleasePool pool;  // the Info.plists read go with it: the driver has no run loop to drain them
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
     if (!folder) return std::nullopt;
