@@ -23,6 +23,7 @@
 #include "Install.h"
 #include "PackageManager.h"
 #include "Registration.h"
+#include "Replay.h"
 #include "Request.h"
 #include "Studio.h"
 
@@ -244,6 +245,12 @@ int run(int argc, char** argv) {
                                                      "(and on --socket); the README lists them");
     runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+    runCommand->add_option("--record", runOptions.recordPath, "keep every request, its answer and its frame in this file (JSON lines)");
+
+    std::string sessionFile;
+    CLI::App* replay = app.add_subcommand("replay", "play a session kept by run --record on a fresh device made the same way; "
+                                                    "report the first request whose answer or frame differs");
+    replay->add_option("file", sessionFile, "the session file")->required();
 
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
@@ -278,6 +285,13 @@ int run(int argc, char** argv) {
     if (!locale.empty() && locale.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
         throw UsageError{"--locale takes a name like de_DE, not '" + locale + "'"};
 
+    // A replayed device is made as the recorded one was: its clock, locale and profile.
+    std::optional<SessionHeader> session;
+    if (*replay) {
+        std::string why;
+        if (!(session = sessionHeader(sessionFile, why))) throw UsageError{why};
+    }
+
     Request request;
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
     std::string packageBytes = *install ? packageFileBytes(packageFile) : "";  // before the device is touched
@@ -294,6 +308,7 @@ int run(int argc, char** argv) {
         if (!locale.empty()) request.device.locale = locale;
         if (!profile.empty()) request.device.profile = profile;
         if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+        if (session) request.device = {session->time, session->locale, session->profile};
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
         if (*install) return runInstall(packageFile, packageBytes);
@@ -310,7 +325,12 @@ int run(int argc, char** argv) {
     if (*runCommand) {
         runOptions.base = request;
         if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
+        if (!runOptions.recordPath.empty()) runOptions.recordPath = std::filesystem::absolute(runOptions.recordPath).string();
         return runDevice(runOptions);
+    }
+    if (*replay) {
+        runOptions.base = request;
+        return replaySession(sessionFile, runOptions);
     }
     if (*render) return runRender(request, renderWhat, renderOut, stock, compare);
     if (*respring) {

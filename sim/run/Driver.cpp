@@ -28,10 +28,12 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "JsonLine.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
 #include "Serve.h"
+#include "Session.h"
 #include "Values.h"
 
 namespace sim {
@@ -330,13 +332,21 @@ public:
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
-        return answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line).dump() + "\n";
+        return answer(line.size() == 1 && line[0] == '\0' ? json() : parseJsonLine(line), line).dump() + "\n";
+    }
+
+    double clock() const { return clock_; }
+    // The device clock when the last request was taken, after the host's clock moved it.
+    double takenAt() const { return takenAt_; }
+    void advanceTo(double deviceTime) {
+        if (deviceTime > clock_ && !off_) advance(deviceTime - clock_);
     }
 
     // The request as read from its line (null for a line too long to read).
     json answer(const json& request, const std::string& line = {}) {
         json reply;
         events_ = json::array();
+        takenAt_ = clock_;
         if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
         try {
             if (line.size() == 1 && line[0] == '\0') throw Refused{"the line is longer than the channel takes"};
@@ -345,6 +355,7 @@ public:
             if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
             reapEnded(false);
             followRealTime();
+            takenAt_ = clock_;
             json result = carryOut(request["request"].get<std::string>(), request);
             if (result.is_object()) reply.update(result);
             reply["ok"] = true;
@@ -382,7 +393,7 @@ private:
 
     void followRealTime() {
         auto wall = std::chrono::steady_clock::now();
-        if (realTime_) {
+        if (realTime_ && !options_.recordedClock) {
             double elapsed = std::chrono::duration<double>(wall - lastWall_).count();
             if (elapsed > 0 && !off_) advance(elapsed);
         }
@@ -865,6 +876,7 @@ private:
     std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
     double clock_ = 0;
+    double takenAt_ = 0;
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
@@ -894,6 +906,31 @@ int listenOn(const std::string& path) {
 
 }  // namespace
 
+struct DeviceSession::Running {
+    explicit Running(const RunOptions& options) : driver(options) {
+        try {
+            driver.startUp();
+        } catch (const ChildEnded& ended) {
+            throw std::runtime_error(ended.process + " ended while starting");
+        }
+    }
+    ~Running() {
+        driver.shutDown();
+        reapEnded(true);
+    }
+    Driver driver;
+};
+
+DeviceSession::DeviceSession(const RunOptions& options) {
+    signal(SIGPIPE, SIG_IGN);
+    ns::registerFoundation();
+    running_ = std::make_unique<Running>(options);
+}
+DeviceSession::~DeviceSession() = default;
+std::string DeviceSession::answer(const std::string& line) { return running_->driver.answer(line); }
+double DeviceSession::clock() const { return running_->driver.clock(); }
+void DeviceSession::advanceTo(double deviceTime) { running_->driver.advanceTo(deviceTime); }
+
 std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
     return [driver](const json& request) { return driver->answer(request); };
@@ -910,6 +947,16 @@ int runDevice(const RunOptions& options) {
         return 2;
     }
     Driver driver(options);
+    std::optional<SessionRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        std::string why;
+        const device::State& made = device::state();
+        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare}, why);
+        if (!recorder) {
+            std::fprintf(stderr, "ardsim: %s\n", why.c_str());
+            return 2;
+        }
+    }
     try {
         driver.startUp();
     } catch (const std::exception&) {
@@ -946,7 +993,9 @@ int runDevice(const RunOptions& options) {
             }
             clients[i].buffer.text.append(chunk, size_t(n));
             while (auto line = takeLine(clients[i].buffer)) {
-                writeAll(clients[i].out, driver.answer(*line));
+                std::string answer = driver.answer(*line);
+                if (recorder) recorder->note(*line, driver.takenAt(), answer);
+                writeAll(clients[i].out, answer);
                 if (driver.quitting()) break;
             }
         }
