@@ -68,13 +68,32 @@ const std::map<std::string, InstalledApplication>& installedApplications();
 bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 
 // Draws the screen as it shows now: every window that is not hidden, back to
-// front, at the screen's size and scale. False when the file cannot be written.
-bool renderScreenToPNG(const std::string& hostPath);
+// front, at the screen's size and scale (or the scale given). False when the
+// file cannot be written.
+bool renderScreenToPNG(const std::string& hostPath, double scale = 0);
 
 // Writes an image surface to a PNG file, quickly enough for a frame per
 // change: RGB when every pixel is opaque, else straight RGBA. False when the
 // file cannot be written.
 bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath);
+
+// An animated PNG made frame by frame in memory, for a recording of the
+// screen: every frame the whole picture at one size, opaque (RGB: what
+// alpha a frame has is dropped), shown for its delay, the whole played once.
+class AnimatedPNG {
+public:
+    AnimatedPNG(int width, int height);
+    // False when the frame is of another size or cannot be compressed.
+    bool addFrame(cairo_surface_t* frame, double seconds);
+    int frames() const { return int(count_); }
+    size_t bytes() const { return frames_.size(); }
+    std::vector<uint8_t> finish() const;  // the file; empty with no frame
+
+private:
+    int width_, height_;
+    uint32_t count_ = 0, sequence_ = 0;
+    std::vector<uint8_t> frames_;  // every frame's chunks, in order
+};
 
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);

@@ -5,6 +5,7 @@
 // carried out before the answer and reported in it.
 #include "Driver.h"
 
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -32,6 +33,7 @@
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
+#include "Recording.h"
 #include "Serve.h"
 #include "Session.h"
 #include "Values.h"
@@ -329,6 +331,8 @@ public:
     }
 
     bool quitting() const { return quit_; }
+    // A recording still running when input ends is written all the same.
+    void finishRecording() { endRecording(); }
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
@@ -440,6 +444,7 @@ private:
     void advance(double seconds) {
         clock_ += seconds;
         for (SimDevice& d : devices_) toEveryProcess(d, {{"do", "clock"}});
+        captureFrame();
     }
 
     // An app asked for comes to the front: back from the background when it
@@ -558,6 +563,7 @@ private:
     json carryOut(const std::string& what, const json& r) {
         if (what == "quit") {
             quit_ = true;
+            endRecording();
             return {};
         }
         if (what == "boot") {
@@ -569,6 +575,7 @@ private:
         if (off_) throw Refused{"the device is off (boot starts it)"};
         json result = carryOutOnDevice(what, r);
         actOnPowerRequests();
+        if (what != "describe" && what != "describe-all" && what != "describe-point" && what != "screenshot") captureFrame();
         return result;
     }
 
@@ -594,6 +601,7 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "recording") return recording(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -769,9 +777,12 @@ private:
         return {shown[which == "stock" ? 1 : 0]};
     }
 
+    // Where a file a request names is written: every file a client names goes through here.
+    std::string outputFile(const json& r) { return fs::absolute(text(r, "file")).string(); }
+
     json screenshot(const json& r) {
         std::optional<std::string> file;
-        if (r.contains("file")) file = fs::absolute(text(r, "file")).string();
+        if (r.contains("file")) file = outputFile(r);
         std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -789,6 +800,54 @@ private:
         if (file) return {{"file", *file}};
         json answer{{"png", base64(readFile(picture))}};
         fs::remove(picture);
+        return answer;
+    }
+
+    // ---- a recording of the screen -------------------------------------------------------------
+
+    json recording(const json& r) {
+        std::string action = text(r, "action");
+        if (action == "start") {
+            if (recording_) throw Refused{"a recording runs already: stop it first"};
+            recording_.emplace(outputFile(r), clock_);
+            captureFrame();
+            return {{"file", recording_->file()}};
+        }
+        if (action != "stop") throw Refused{"'action' is start or stop"};
+        if (!recording_) throw Refused{"no recording runs"};
+        captureFrame();
+        json answer = endRecording();
+        if (answer.contains("error")) throw Refused{answer["error"]};
+        return answer;
+    }
+
+    // The screen now, a frame of the recording: the devices side by side under --compare, at a point a pixel.
+    void captureFrame() {
+        if (!recording_ || off_) return;
+        std::vector<cairo_surface_t*> frames;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            std::string file = temporaryFrame(i);
+            toChild(devices_[i], devices_[i].front(), {{"do", "frame"}, {"file", file}, {"scale", 1}});
+            frames.push_back(cairo_image_surface_create_from_png(file.c_str()));
+            fs::remove(file);
+        }
+        cairo_surface_t* frame = frames.size() == 2 ? sideBySide(frames[1], frames[0]) : cairo_surface_reference(frames[0]);
+        for (cairo_surface_t* f : frames) cairo_surface_destroy(f);
+        if (frame && cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS) recording_->add(frame, clock_);
+        else if (frame) cairo_surface_destroy(frame);
+    }
+
+    // The recording written out: what it holds, or why it could not be written.
+    json endRecording() {
+        if (!recording_) return {};
+        json answer{{"file", recording_->file()}, {"seconds", clock_ - recording_->startedAt()}};
+        std::vector<uint8_t> movie = recording_->finish(clock_);
+        answer["frames"] = recording_->frames();
+        if (recording_->cut()) answer["cut"] = true;
+        recording_.reset();
+        std::ofstream out(answer["file"].get<std::string>(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+        if (!out.flush()) answer["error"] = "cannot write " + answer["file"].get<std::string>();
         return answer;
     }
 
@@ -877,6 +936,7 @@ private:
     json events_;
     double clock_ = 0;
     double takenAt_ = 0;
+    std::optional<ScreenRecording> recording_;
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
@@ -1004,6 +1064,7 @@ int runDevice(const RunOptions& options) {
         if (!inputOpen && listener < 0) break;
         if (clients.empty() && listener < 0) break;
     }
+    driver.finishRecording();
     driver.shutDown();
     reapEnded(true);
     if (listener >= 0) {

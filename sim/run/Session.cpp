@@ -76,8 +76,11 @@ std::string digest(std::string_view bytes) {
     return text;
 }
 
-bool writesAFile(const json& request) {
-    return request.is_object() && request.value("request", "") == "screenshot" && request.contains("file");
+// A request answered with the file it wrote, which no replay writes where the recording did.
+bool answersAFile(const json& request) {
+    if (!request.is_object()) return false;
+    std::string what = request.value("request", "");
+    return what == "recording" || (what == "screenshot" && request.contains("file"));
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ std::optional<std::string> readSession(std::istream& in, SessionHeader& header,
 
 json keptAnswer(const json& request, json answer) {
     answer.erase("png");
-    if (writesAFile(request)) answer.erase("file");
+    if (answersAFile(request)) answer.erase("file");
     if (answer.contains("processes") && answer["processes"].is_array())
         for (json& process : answer["processes"])
             if (process.is_object()) process.erase("pid");
@@ -119,7 +122,9 @@ json keptAnswer(const json& request, json answer) {
 
 std::string frameDigest(const json& request, const json& answer) {
     if (answer.contains("png") && answer["png"].is_string()) return digest(answer["png"].get<std::string>());
-    if (!writesAFile(request) || !answer.contains("file") || !answer["file"].is_string()) return "";
+    if (!answersAFile(request) || request.value("request", "") != "screenshot" || !answer.contains("file") ||
+        !answer["file"].is_string())
+        return "";
     std::ifstream file(answer["file"].get<std::string>(), std::ios::binary);
     return file ? digest(std::string(std::istreambuf_iterator<char>(file), {})) : "";
 }

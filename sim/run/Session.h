@@ -46,8 +46,9 @@ std::optional<std::string> readSession(std::istream& in, SessionHeader& header,
                                        const std::function<bool(const SessionStep&)>& step);
 
 // The answer as a session keeps it and a replay holds to it: without the
-// frame's PNG and the file it was written to (the frame's digest stands for
-// them), and without each process's pid, which no two runs share.
+// frame's PNG and the file a screenshot or a recording was written to (the
+// frame's digest stands for them), and without each process's pid, which
+// no two runs share.
 nlohmann::json keptAnswer(const nlohmann::json& request, nlohmann::json answer);
 
 // The digest of the frame an answer gives: of its PNG, or of the file the

@@ -25,8 +25,8 @@ void layoutSettings(const TestDevice& device, long columns) {
     device.writeSettings(values);
 }
 
-// Thirty requests of every kind, screenshots among them, a refusal and a line that is no JSON.
-std::vector<std::string> thirtyRequests(const std::string& shot) {
+// Thirty requests of every kind, screenshots and a recording among them, a refusal and a line that is no JSON.
+std::vector<std::string> thirtyRequests(const std::string& shot, const std::string& movie) {
     std::vector<json> requests = {
         {{"request", "screenshot"}},
         {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}},
@@ -40,7 +40,7 @@ std::vector<std::string> thirtyRequests(const std::string& shot) {
         {{"request", "tap"}, {"label", "Utilities"}},
         {{"request", "screenshot"}},
         {{"request", "tap"}, {"x", 20}, {"y", 60}},
-        {{"request", "describe-point"}, {"x", 200}, {"y", 300}},
+        {{"request", "recording"}, {"action", "start"}, {"file", movie}},
         {{"request", "button"}, {"button", "home"}},
         {{"request", "tap"}, {"label", "Mail"}, {"duration", 0.8}},
         {{"request", "screenshot"}},
@@ -56,7 +56,7 @@ std::vector<std::string> thirtyRequests(const std::string& shot) {
         {{"request", "describe"}},
         {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}},
         {{"request", "tap"}, {"label", "Safari"}},
-        {{"request", "state"}},
+        {{"request", "recording"}, {"action", "stop"}},
     };
     std::vector<std::string> lines;
     for (const json& r : requests) lines.push_back(r.dump());
@@ -72,8 +72,8 @@ std::string readFile(const fs::path& path) {
 TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFirstDifferentFrame) {
     TestDevice recorded;
     layoutSettings(recorded, 0);
-    fs::path file = recorded.root() / "session.jsonl", shot = recorded.root() / "shot.png";
-    std::vector<std::string> lines = thirtyRequests(shot.string());
+    fs::path file = recorded.root() / "session.jsonl", shot = recorded.root() / "shot.png", movie = recorded.root() / "movie.png";
+    std::vector<std::string> lines = thirtyRequests(shot.string(), movie.string());
     ASSERT_EQ(lines.size(), 30u);
     {
         RunningDevice d(recorded.root().string(), {"--record", file.string()});
@@ -87,7 +87,8 @@ TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFi
     EXPECT_TRUE(keptLines[1]["frame"].is_string());
     EXPECT_FALSE(keptLines[1]["answer"].contains("png")) << "the frame's digest stands for it";
     EXPECT_EQ(keptLines[30]["line"], "no JSON at all");
-    std::string shotBefore = readFile(shot);
+    std::string shotBefore = readFile(shot), movieBefore = readFile(movie);
+    ASSERT_FALSE(movieBefore.empty());
 
     TestDevice same;
     layoutSettings(same, 0);
@@ -95,6 +96,7 @@ TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFi
     EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
     EXPECT_EQ(replayed.out, "all 30 requests matched\n");
     EXPECT_EQ(readFile(shot), shotBefore) << "a replay writes none of the session's files";
+    EXPECT_EQ(readFile(movie), movieBefore);
 
     // Five columns show on the home screen: the lock screen and the unlock
     // answer as recorded, the home screen's frame not.
