@@ -26,6 +26,9 @@ struct RunOptions {
 // Runs the device until input ends or a client asks it to quit; the exit status.
 int runDevice(const RunOptions& options);
 
+// The device root's own socket, served by `ardsim run --socket` given no path
+// (the device root is set).
+std::string rootSocketPath();
 // A running device driven from this process one line at a time, as the
 // channel drives it: for a recorded session played again. Starting it
 // throws the one-line reason when it does not start.

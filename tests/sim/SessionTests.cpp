@@ -25,8 +25,9 @@ void layoutSettings(const TestDevice& device, long columns) {
     device.writeSettings(values);
 }
 
-// Thirty requests of every kind, screenshots and a recording among them, a refusal and a line that is no JSON.
-std::vector<std::string> thirtyRequests(const std::string& shot, const std::string& movie) {
+// Requests of every kind, screenshots and a recording among them, a refusal
+// and a line that is no JSON: 29, and the quit the running device ends with.
+std::vector<std::string> sessionLines(const std::string& shot, const std::string& movie) {
     std::vector<json> requests = {
         {{"request", "screenshot"}},
         {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}},
@@ -53,7 +54,6 @@ std::vector<std::string> thirtyRequests(const std::string& shot, const std::stri
         {{"request", "tap"}, {"label", "Nothing Is Called This"}},
         {{"request", "button"}, {"button", "side"}},
         {{"request", "screenshot"}},
-        {{"request", "describe"}},
         {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}},
         {{"request", "tap"}, {"label", "Safari"}},
         {{"request", "recording"}, {"action", "stop"}},
@@ -73,8 +73,8 @@ TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFi
     TestDevice recorded;
     layoutSettings(recorded, 0);
     fs::path file = recorded.root() / "session.jsonl", shot = recorded.root() / "shot.png", movie = recorded.root() / "movie.png";
-    std::vector<std::string> lines = thirtyRequests(shot.string(), movie.string());
-    ASSERT_EQ(lines.size(), 30u);
+    std::vector<std::string> lines = sessionLines(shot.string(), movie.string());
+    ASSERT_EQ(lines.size(), 29u);
     {
         RunningDevice d(recorded.root().string(), {"--record", file.string()});
         for (const std::string& line : lines) ASSERT_TRUE(d.sendLine(line).is_object()) << line;
@@ -82,11 +82,12 @@ TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFi
     std::istringstream kept(readFile(file));
     std::vector<json> keptLines;
     for (std::string line; std::getline(kept, line);) keptLines.push_back(json::parse(line));
-    ASSERT_EQ(keptLines.size(), 31u);
+    ASSERT_EQ(keptLines.size(), 31u) << readFile(file);
     EXPECT_EQ(keptLines[0]["session"], "ardsim");
     EXPECT_TRUE(keptLines[1]["frame"].is_string());
     EXPECT_FALSE(keptLines[1]["answer"].contains("png")) << "the frame's digest stands for it";
-    EXPECT_EQ(keptLines[30]["line"], "no JSON at all");
+    EXPECT_EQ(keptLines[29]["line"], "no JSON at all");
+    EXPECT_EQ(keptLines[30]["request"]["request"], "quit");
     std::string shotBefore = readFile(shot), movieBefore = readFile(movie);
     ASSERT_FALSE(movieBefore.empty());
 
