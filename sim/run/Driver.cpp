@@ -614,6 +614,7 @@ private:
         }
         if (what == "power") return power(r);
         if (what == "recording") return recording(r);
+        if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
         if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
