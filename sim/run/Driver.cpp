@@ -402,7 +402,16 @@ private:
             answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
+        if (answer.contains("statusBar")) relayFacts(d, c, answer["statusBar"]);
         return answer;
+    }
+
+    // Facts one process changed (a Control Center toggle) reach the device's others.
+    void relayFacts(SimDevice& d, const Child& from, const json& statusBar) {
+        json facts{{"do", "facts"}, {"statusBar", statusBar}};
+        if (&from != &d.home) toChild(d, d.home, facts);
+        for (Child& app : d.apps)
+            if (&app != &from) toChild(d, app, facts);
     }
 
     // The same step on the front process of every device; each one's answer.
@@ -585,6 +594,7 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
         if (what == "notify") return notify(r);
         if (what == "text" || what == "key") return type(what, r);
         throw Refused{"unknown request '" + what + "'"};
@@ -870,6 +880,7 @@ private:
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
         answer["switcher"] = home.value("switcher", false);
+        answer["controlCenter"] = home.value("controlCenter", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["camera"] = home.value("camera", false);
