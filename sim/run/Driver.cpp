@@ -397,6 +397,11 @@ private:
         if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back(action);
+        if (answer.contains("facts")) {
+            json facts = answer["facts"];
+            facts["do"] = "facts";
+            toEveryOtherProcess(d, c, facts);
+        }
         return answer;
     }
 
@@ -415,6 +420,13 @@ private:
     void toEveryProcess(SimDevice& d, const json& request) {
         toChild(d, d.home, request);
         for (size_t i = 0; i < d.apps.size(); ++i) toChild(d, d.apps[i], request);
+    }
+
+    // Facts one process changed by itself reach the device's others.
+    void toEveryOtherProcess(SimDevice& d, const Child& changed, const json& request) {
+        if (&changed != &d.home) toChild(d, d.home, request);
+        for (size_t i = 0; i < d.apps.size(); ++i)
+            if (&d.apps[i] != &changed) toChild(d, d.apps[i], request);
     }
 
     json toHome(const json& request) {

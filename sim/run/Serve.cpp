@@ -268,6 +268,18 @@ json carryOutRequest(const std::string& what, const json& r) {
     throw Refused{"unknown request " + what};
 }
 
+// The status-bar facts this process changed by itself (the Settings app's
+// Airplane Mode switch, a button of Control Center), for the device to tell
+// its other processes.
+json factsChangedSince(const device::StatusBarFacts& before) {
+    const device::StatusBarFacts& now = device::state().statusBar;
+    json changed = json::object();
+    if (now.serviceName != before.serviceName) changed["serviceName"] = now.serviceName;
+    for (const auto& [name, on] : now.indicators)
+        if (auto was = before.indicators.find(name); was == before.indicators.end() || was->second != on) changed[name] = on;
+    return changed;
+}
+
 bool readLine(int fd, std::string& buffer, std::string& line) {
     for (;;) {
         size_t end = buffer.find('\n');
@@ -309,6 +321,7 @@ std::optional<std::array<double, 4>> screenFrameOf(rt::id object) {
 json handleServeRequest(const json& request) {
     AutoreleasePool pool;
     size_t powerBefore = device::state().powerRequests.size();
+    const device::StatusBarFacts factsBefore = device::state().statusBar;
     if (id manager = iconManager()) send(manager, "setLastLaunchedBundleIdentifier:"_sel, static_cast<id>(nullptr));
     json answer;
     try {
@@ -329,6 +342,8 @@ json handleServeRequest(const json& request) {
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
+    if (request.value("do", "") != "facts")
+        if (json changed = factsChangedSince(factsBefore); !changed.empty()) answer["facts"] = {{"statusBar", changed}};
     answer["now"] = device::now();
     return answer;
 }
