@@ -137,6 +137,9 @@ void setAllIconElementsButLabelHidden(SBIconView* self, SEL, bool hidden) {
 id icon(SBIconView* self, SEL) { return self->icon; }
 // What the icon is called, read out whether or not its label shows.
 id iconAccessibilityLabel(SBIconView* self, SEL) { return send<id>(self->icon.get(), "displayName"_sel); }
+// An icon is one element, a button, known by its app's bundle identifier.
+bool iconIsAccessibilityElement(SBIconView*, SEL) { return true; }
+unsigned long iconAccessibilityTraits(SBIconView*, SEL) { return UIAccessibilityTraitButton; }
 id location(SBIconView* self, SEL) { return self->location; }
 id iconImageView(SBIconView* self, SEL) { return self->iconImageView; }
 id labelView(SBIconView* self, SEL) { return self->labelView; }
@@ -321,6 +324,9 @@ void registerIconViews() {
         .method<iconViewDescription>("description")
         .method<handleTap>("_handleTap:")
         .method<iconAccessibilityLabel>("accessibilityLabel")
+        .method<iconIsAccessibilityElement>("isAccessibilityElement")
+        .method<iconAccessibilityTraits>("accessibilityTraits")
+        .method<applicationBundleIdentifier>("accessibilityIdentifier")
         .method<handleLongPress>("_handleLongPress:")
         .method<allIconElementsButLabelHidden>("allIconElementsButLabelHidden")
         .method<setAllIconElementsButLabelHidden>("setAllIconElementsButLabelHidden:")

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -342,6 +343,11 @@ void UIImageView::drawContent(cairo_t* cr) {
 void UIControl::sendActions(unsigned long events) {
     Ref<UIControl> keep(this);
     auto snapshot = targets;
+    std::vector<std::string> sent;
+    for (auto& t : snapshot)
+        if (t.events & events && t.target) sent.push_back(selectorName(t.action));
+    noteTouchEffect({"control", className(classOf(this)),
+                     events & UIControlEventValueChanged ? "valueChanged" : "touchUpInside", sent});
     for (auto& t : snapshot)
         if (t.events & events) sendAction(t.target.get(), t.action, this);
 }

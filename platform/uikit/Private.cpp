@@ -496,6 +496,7 @@ void completeActionSlide(id slider) {
     if (!isKindOf(slider, cls("_UIActionSlider"))) return;
     id delegate = static_cast<ActionSlider*>(slider)->delegate.get();
     SEL done = "actionSliderDidCompleteSlide:"_sel;
+    noteTouchEffect({"control", className(classOf(slider)), "slideCompleted", {selectorName(done)}});
     if (delegate && respondsTo(delegate, done)) send(delegate, done, slider);
 }
 

@@ -24,6 +24,7 @@ void registerTabBarController();
 void registerDateLabel();
 void registerInputControls();
 void registerStatusBars();
+void registerAccessibility();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -50,6 +51,7 @@ void registerUIKit() {
     registerDateLabel();
     registerInputControls();
     registerStatusBars();
+    registerAccessibility();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

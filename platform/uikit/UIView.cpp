@@ -213,8 +213,6 @@ void setUserInteractionEnabled(UIView* self, SEL, bool e) { self->userInteractio
 long contentMode(UIView* self, SEL) { return self->contentMode; }
 void setContentMode(UIView* self, SEL, long m) { self->contentMode = m; }
 bool endEditing(UIView*, SEL, bool) { return true; }
-id accessibilityLabel(UIView* self, SEL) { return self->accessibilityLabel; }
-void setAccessibilityLabel(UIView* self, SEL, id label) { self->accessibilityLabel = send<id>(label, "copy"_sel); }
 
 std::string number(double v) {
     char text[32];
@@ -485,8 +483,6 @@ void registerViews() {
         .method<contentMode>("contentMode")
         .method<setContentMode>("setContentMode:")
         .method<endEditing>("endEditing:")
-        .method<accessibilityLabel>("accessibilityLabel")
-        .method<setAccessibilityLabel>("setAccessibilityLabel:")
         .method<viewDescription>("description");
 
     ClassDef<UIWindow>("UIWindow", "UIView")

@@ -40,7 +40,6 @@ struct UIView : UIResponder {
     bool isWindow = false;
     long tag = 0;
     long contentMode = 0;
-    rt::Ref<> accessibilityLabel;
     std::vector<rt::Ref<NSLayoutConstraint>> constraints;  // those this view holds
     std::vector<rt::Ref<UIGestureRecognizer>> gestureRecognizers;
     Weak<UIViewController> viewController;  // the controller whose view this is

@@ -27,6 +27,7 @@
 #include "Device.h"
 #include "DeviceCommand.h"
 #include "Geometry.h"
+#include "InputReport.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
@@ -394,9 +395,10 @@ private:
         json answer = ask(c, request);
         if (&c == &d.home && answer.contains("terminate"))
             for (const json& app : answer["terminate"]) endApp(d, app, "switcher");
-        if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
+        if (answer.contains("launched") && &c == &d.home && launch(d, answer["launched"]))
+            answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
-            for (const json& action : answer["power"]) power_.push_back(action);
+            for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
         if (answer.contains("facts")) {
             json facts = answer["facts"];
             facts["do"] = "facts";
@@ -405,15 +407,12 @@ private:
         return answer;
     }
 
-    // The same step on the front process of every device; the tweaked one's answer.
-    json toFront(const json& request) {
-        json first;
-        for (size_t i = 0; i < devices_.size(); ++i) {
-            json answer = toChild(devices_[i], devices_[i].front(), request);
-            if (i == 0) first = answer;
-        }
-        if (!first.value("ok", false)) throw Refused{first.value("error", "the process refused")};
-        return first;
+    // The same step on the front process of every device; each one's answer.
+    std::vector<json> toFronts(const json& request) {
+        std::vector<json> answers;
+        for (SimDevice& d : devices_) answers.push_back(toChild(d, d.front(), request));
+        if (!answers[0].value("ok", false)) throw Refused{answers[0].value("error", "the process refused")};
+        return answers;
     }
 
     // The home screen first, whose answer may start or end apps, then every app running after it.
@@ -444,11 +443,14 @@ private:
     }
 
     // An app asked for comes to the front: back from the background when it
-    // runs, in a process of its own otherwise.
-    void launch(SimDevice& d, const std::string& bundleIdentifier) {
-        if (Child* running = d.app(bundleIdentifier)) return bringToFront(d, *running);
+    // runs, in a process of its own otherwise. True when it is in front.
+    bool launch(SimDevice& d, const std::string& bundleIdentifier) {
+        if (Child* running = d.app(bundleIdentifier)) {
+            bringToFront(d, *running);
+            return true;
+        }
         auto spec = appProcess(bundleIdentifier);
-        if (!spec) return;
+        if (!spec) return false;
         closeApp(d);
         Request r = options_.base;
         r.process = *spec;
@@ -461,6 +463,7 @@ private:
             events_.push_back({{"event", "launched"}, {"process", spec->name}, {"bundleIdentifier", bundleIdentifier},
                                {"injected", d.apps.front().injected}});
         while (d.apps.size() > kMostRunningApps) endApp(d, d.apps.back().bundleIdentifier, "memory");
+        return true;
     }
 
     void bringToFront(SimDevice& d, Child& app) {
@@ -510,10 +513,15 @@ private:
         d.appInFront = false;
     }
 
-    // What the processes asked of the device while the request ran.
+    // What the processes asked of the device while the request ran. Under
+    // --compare one step reaches both devices, and each screen offers its own
+    // power actions there (the stock power-down screen has no modes): what
+    // the first device to ask chose is done on both, as each does it.
     void actOnPowerRequests() {
         std::vector<std::string> asked;
-        asked.swap(power_);
+        for (const auto& [device, action] : power_)
+            if (device == power_.front().first) asked.push_back(action);
+        power_.clear();
         for (const std::string& action : asked) {
             if (off_) return;
             if (local_) {
@@ -571,7 +579,8 @@ private:
         if (what == "button") return button(r);
         if (what == "face") return face(r);
         if (what == "tilt") return tilt(r);
-        if (what == "describe" || what == "describe-all") return describe();
+        if (what == "describe" || what == "describe-all") return describe(r.contains("device") ? *shownIn(r)[0] : devices_[0]);
+        if (what == "describe-point") return describePoint(r);
         if (what == "screenshot") return screenshot(r);
         if (what == "alertAction") return alertAction(r);
         if (what == "device" || what == "status_bar") return deviceFacts(r);
@@ -597,33 +606,49 @@ private:
         return p;
     }
 
-    void touchAt(const char* phase, CGPoint p) { toFront({{"do", "touch"}, {"phase", phase}, {"x", p.x}, {"y", p.y}}); }
+    // Where a touch lands on each device: the same point on all, or what has
+    // that label on each device's own screen (nowhere on one that lacks it).
+    using Points = std::vector<std::optional<CGPoint>>;
 
-    // The front-most described view with that label, its centre.
-    CGPoint labelled(const std::string& label) {
-        json elements = describe()["elements"];
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-            if ((*it)["label"] == label) {
-                const json& f = (*it)["frame"];
-                device::Screen s = device::screen();
-                double x = f[0].get<double>() + f[2].get<double>() / 2, y = f[1].get<double>() + f[3].get<double>() / 2;
-                return {std::clamp(x, 0.0, s.width), std::clamp(y, 0.0, s.height)};
-            }
-        throw Refused{"nothing on the screen is labelled '" + label + "'"};
+    // One step of a touch on each device that has a point for it, its answer in the report.
+    void touchAt(const char* phase, const Points& at, InputReport& report) {
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            if (!at[i]) continue;
+            json answer = toChild(devices_[i], devices_[i].front(), {{"do", "touch"}, {"phase", phase}, {"x", at[i]->x}, {"y", at[i]->y}});
+            if (i == 0 && !answer.value("ok", false)) throw Refused{answer.value("error", "the process refused")};
+            report.add(i, answer);
+        }
+    }
+
+    Points everywhere(CGPoint p) { return Points(devices_.size(), p); }
+
+    // The front-most described element with that label on each device, the point a touch reaches it at.
+    Points labelled(const std::string& label, InputReport& report) {
+        Points at(devices_.size());
+        std::string absent = "nothing on the screen is labelled '" + label + "'";
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            json elements = describe(devices_[i])["elements"];
+            for (auto it = elements.rbegin(); it != elements.rend() && !at[i]; ++it)
+                if ((*it)["label"] == label) at[i] = CGPoint{(*it)["point"][0].get<double>(), (*it)["point"][1].get<double>()};
+            if (!at[i]) report.missed(i, absent);
+        }
+        if (std::none_of(at.begin(), at.end(), [](const auto& p) { return p.has_value(); })) throw Refused{absent};
+        return at;
     }
 
     json tap(const json& r) {
-        CGPoint p = r.contains("label") ? labelled(text(r, "label")) : point(r, "x", "y");
+        InputReport report(devices_.size());
+        Points at = r.contains("label") ? labelled(text(r, "label"), report) : everywhere(point(r, "x", "y"));
         double held = seconds(r, "duration", 0.05, 60);
         double count = number(r, "count", 1);
         if (count != 1 && count != 2) throw Refused{"'count' is 1 or 2"};
         for (int i = 0; i < int(count); ++i) {
             if (i) advance(0.1);
-            touchAt("down", p);
+            touchAt("down", at, report);
             advance(held);
-            touchAt("up", p);
+            touchAt("up", at, report);
         }
-        return {};
+        return report.answer();
     }
 
     json swipe(const json& r) {
@@ -631,30 +656,31 @@ private:
         double duration = seconds(r, "duration", 0.3, 60);
         device::Screen s = device::screen();
         if (a.y >= s.height - kBottomEdge && b.y < a.y - 40) return homeGesture(duration);
-        touchAt("down", a);
+        InputReport report(devices_.size());
+        touchAt("down", everywhere(a), report);
         for (int i = 1; i <= kSwipeSteps; ++i) {
             advance(duration / kSwipeSteps);
             double t = double(i) / kSwipeSteps;
-            touchAt(i == kSwipeSteps ? "up" : "move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            touchAt(i == kSwipeSteps ? "up" : "move", everywhere({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}), report);
         }
-        return {};
+        return report.answer();
     }
 
     // From the bottom edge: unlocks the lock screen; otherwise home, or the
     // switcher when the finger rests before letting go.
     json homeGesture(double duration) {
         advance(duration);
+        std::string gesture = "unlock";
         if (toHome({{"do", "state"}}).value("locked", false)) {
             toHome({{"do", "button"}, {"button", "unlock"}});
-            return {};
+        } else {
+            for (SimDevice& d : devices_) closeApp(d);
+            gesture = duration >= kSwitcherHoldSeconds ? "switcher" : "home";
+            for (SimDevice& d : devices_) toChild(d, d.home, {{"do", "button"}, {"button", gesture}, {"apps", switcherCards(d)}});
         }
-        for (SimDevice& d : devices_) closeApp(d);
-        if (duration < kSwitcherHoldSeconds) {
-            toHome({{"do", "button"}, {"button", "home"}});
-            return {};
-        }
-        for (SimDevice& d : devices_) toChild(d, d.home, {{"do", "button"}, {"button", "switcher"}, {"apps", switcherCards(d)}});
-        return {};
+        InputReport report(devices_.size());
+        for (size_t i = 0; i < devices_.size(); ++i) report.step(i, {{"kind", "homeGesture"}, {"gesture", gesture}});
+        return report.answer();
     }
 
     // A card for each app running, the most recent first, with its last frame.
@@ -670,8 +696,13 @@ private:
         CGPoint p = point(r, "x", "y");
         double after = seconds(r, "after", 0, 3600);
         if (after > 0) advance(after);
-        touchAt(phase.c_str(), p);
-        return {};
+        InputReport report(devices_.size());
+        touchAt(phase.c_str(), everywhere(p), report);
+        json answer = report.answer();
+        if (phase == "move") return {};
+        if (phase == "down") answer.erase("did");
+        else answer.erase("hit");
+        return answer;
     }
 
     json button(const json& r) {
@@ -706,9 +737,21 @@ private:
         return {};
     }
 
-    json describe() {
-        json answer = toFront({{"do", "describe"}});
+    json describe(SimDevice& d) {
+        json answer = toChild(d, d.front(), {{"do", "describe"}});
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the process refused")};
         return {{"elements", answer["elements"]}};
+    }
+
+    // The element under a point, on each device.
+    json describePoint(const json& r) {
+        CGPoint p = point(r, "x", "y");
+        std::vector<json> answers = toFronts({{"do", "describePoint"}, {"x", p.x}, {"y", p.y}});
+        json answer{{"element", answers[0]["element"]}};
+        if (answers.size() > 1)
+            for (size_t i = 0; i < answers.size(); ++i)
+                answer["sides"].push_back({{"device", i ? "stock" : "tweaked"}, {"element", answers[i]["element"]}});
+        return answer;
     }
 
     std::string temporaryFrame(size_t i) {
@@ -751,7 +794,7 @@ private:
 
     json alertAction(const json& r) {
         std::string title = text(r, "title");
-        json elements = describe()["elements"];
+        json elements = describe(devices_[0])["elements"];
         for (auto it = elements.rbegin(); it != elements.rend(); ++it)
             if ((*it)["label"] == title && (*it)["class"] == "UILabel") return tap({{"label", title}});
         throw Refused{"no alert shows a button '" + title + "'"};
@@ -830,7 +873,7 @@ private:
 
     RunOptions options_;
     std::vector<SimDevice> devices_;
-    std::vector<std::string> power_;
+    std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
     double clock_ = 0;
     bool off_ = true;

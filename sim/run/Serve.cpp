@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Describe.h"
 #include "Device.h"
 #include "Exception.h"
 #include "Foundation.h"
@@ -114,30 +115,21 @@ json tilt(const json& r) {
 
 // ---- touches -------------------------------------------------------------------------
 
+// A touch-down answers the element it lands on; a touch-up, what the whole touch did.
 json touch(const json& r) {
     std::string phase = r.at("phase");
     ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
-    std::string refused = ui::deliverTouch(p, {r.at("x").get<double>(), r.at("y").get<double>()});
+    CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    json answer = json::object();
+    if (p == ui::TouchPhase::down && !ui::touchIsDown()) answer["hit"] = elementAt(at);
+    std::string refused = ui::deliverTouch(p, at);
     if (!refused.empty()) throw Refused{refused};
     ui::layoutWindows();
-    return {};
+    if (p == ui::TouchPhase::up) answer["did"] = touchEffects();
+    return answer;
 }
 
 // ---- describing the screen -------------------------------------------------------------
-
-std::string labelOf(id view) {
-    if (respondsTo(view, "accessibilityLabel"_sel))
-        if (std::string label = ns::stringValue(send<id>(view, "accessibilityLabel"_sel)); !label.empty()) return label;
-    if (isKindOf(view, lookUpClass("UILabel")) || isKindOf(view, lookUpClass("UITextField")))
-        return ns::stringValue(send<id>(view, "text"_sel));
-    if (isKindOf(view, lookUpClass("UIButton"))) return ns::stringValue(send<id>(send<id>(view, "titleLabel"_sel), "text"_sel));
-    return "";
-}
-
-bool worthDescribing(ui::UIView* view, const std::string& label) {
-    return !label.empty() || isKindOf(view, lookUpClass("UIControl")) || isKindOf(view, lookUpClass("UINavigationBar")) ||
-           !view->gestureRecognizers.empty();
-}
 
 // In screen points: the window's own frame added to the view's in its window.
 CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
@@ -147,33 +139,7 @@ CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
     return frame;
 }
 
-// Shown views, back to front, that say something or take touches.
-void describeUnder(ui::UIView* view, CGPoint origin, CGRect screen, json& out) {
-    if (send<bool>(view, "isHidden"_sel) || send<double>(view, "alpha"_sel) < 0.01) return;
-    CGRect frame = onScreen(view, origin);
-    bool visible = frame.size.width > 0 && frame.size.height > 0 && CGRectGetMaxX(frame) > 0 && CGRectGetMaxY(frame) > 0 &&
-                   frame.origin.x < CGRectGetMaxX(screen) && frame.origin.y < CGRectGetMaxY(screen);
-    std::string label = labelOf(view);
-    if (visible && worthDescribing(view, label))
-        out.push_back({{"class", className(classOf(view))},
-                       {"label", label},
-                       {"frame", {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height}}});
-    for (auto& sub : std::vector<Ref<ui::UIView>>(view->subviews)) describeUnder(sub, origin, screen, out);
-}
-
-json describe() {
-    AutoreleasePool pool;
-    ui::layoutWindows();
-    device::Screen s = device::screen();
-    CGRect screen = CGRectMake(0, 0, s.width, s.height);
-    std::vector<ui::UIWindow*> shown;
-    for (id w : ui::windows())
-        if (!send<bool>(w, "isHidden"_sel)) shown.push_back(static_cast<ui::UIWindow*>(w));
-    std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
-    json elements = json::array();
-    for (ui::UIWindow* w : shown) describeUnder(w, w->frame().origin, screen, elements);
-    return {{"elements", elements}};
-}
+json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get<double>(), r.at("y").get<double>()})}}; }
 
 json frame(const json& r) {
     std::string file = r.at("file");
@@ -259,7 +225,8 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "button") return button(r);
     if (what == "face") return face(r);
     if (what == "tilt") return tilt(r);
-    if (what == "describe") return describe();
+    if (what == "describe") return describeScreen();
+    if (what == "describePoint") return describePoint(r);
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
     if (what == "state") return stateNow();

@@ -290,6 +290,8 @@ id initBanner(SBSwitcherAppSuggestionBannerView* self, SEL, id bundleIdentifier)
     self->subtitleLabel = static_cast<ui::UILabel*>(subtitle);
     send(self, "addSubview:"_sel, subtitle);
     send(self, "addGestureRecognizer:"_sel, gesture("UITapGestureRecognizer", self, "_handleTap:"));
+    send(self, "setIsAccessibilityElement:"_sel, true);  // one button, read out by its texts
+    send(self, "setAccessibilityTraits:"_sel, (unsigned long)UIAccessibilityTraitButton);
     return self;
 }
 void layoutBanner(SBSwitcherAppSuggestionBannerView* self, SEL cmd) {
@@ -313,6 +315,7 @@ void bannerTapped(SBSwitcherAppSuggestionBannerView* self, SEL, id) {
 void loadSwitcherView(SBMainSwitcherViewController* self, SEL) {
     id view = makeView("UIView", screenBounds());
     send(view, "setBackgroundColor:"_sel, whiteColour(0, 0.35));
+    send(view, "setAccessibilityViewIsModal:"_sel, true);  // the zoomed-out home screen behind is out of reach
     id scroll = makeView("UIScrollView", screenBounds());
     send(scroll, "setShowsHorizontalScrollIndicator:"_sel, false);
     send(scroll, "setShowsVerticalScrollIndicator:"_sel, false);
