@@ -50,8 +50,10 @@ constexpr double kSwitcherHoldSeconds = 1;
 constexpr int kSwipeSteps = 12;
 // Past this many apps running, the device ends the one longest out of sight, as it does when memory runs short.
 constexpr size_t kMostRunningApps = 8;
-// Where an app's last frame is kept for its card in the switcher.
+// Where an app's last frame is kept for its card in the switcher, and its
+// pixels a point: a card is smaller than the screen and needs no more.
 constexpr const char* kSnapshotsFolder = "/var/mobile/Library/SplashBoard/Snapshots/";
+constexpr double kSnapshotScale = 2;
 
 struct Refused {
     std::string message;
@@ -485,7 +487,7 @@ private:
         if (auto host = device::hostPath(snapshotPath(d, app))) {
             std::error_code ec;
             fs::create_directories(host->parent_path(), ec);
-            toChild(d, app, {{"do", "frame"}, {"file", host->string()}});
+            toChild(d, app, {{"do", "frame"}, {"file", host->string()}, {"scale", std::min(kSnapshotScale, device::screen().scale)}});
         }
         d.appInFront = false;
         if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", app.spec.name}});

@@ -144,7 +144,7 @@ json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get
 json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
-    if (!ui::renderScreenToPNG(file)) throw Refused{"cannot write the frame to " + file};
+    if (!ui::renderScreenToPNG(file, r.value("scale", 0.0))) throw Refused{"cannot write the frame to " + file};
     return {};
 }
 

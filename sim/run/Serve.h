@@ -7,8 +7,8 @@
 //
 // Every request carries the device clock ("now"), which the process moves
 // its own clock on to first, running what falls due. The answer tells what
-// the request made the process ask of the device: an app to launch, power
-// actions. The process's first line, sent once it has booted, tells whether
+// the request made the process ask of the device: an app to launch (or bring
+// back), apps to end ("terminate", their cards swiped away), power actions. The process's first line, sent once it has booted, tells whether
 // the tweak was injected.
 #pragma once
 
