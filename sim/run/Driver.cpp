@@ -401,12 +401,16 @@ private:
             answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
-        if (answer.contains("facts")) {
-            json facts = answer["facts"];
-            facts["do"] = "facts";
-            toEveryOtherProcess(d, c, facts);
-        }
+        if (answer.contains("statusBar")) relayFacts(d, c, answer["statusBar"]);
         return answer;
+    }
+
+    // Facts one process changed (a Control Center toggle) reach the device's others.
+    void relayFacts(SimDevice& d, const Child& from, const json& statusBar) {
+        json facts{{"do", "facts"}, {"statusBar", statusBar}};
+        if (&from != &d.home) toChild(d, d.home, facts);
+        for (Child& app : d.apps)
+            if (&app != &from) toChild(d, app, facts);
     }
 
     // The same step on the front process of every device; each one's answer.
@@ -421,13 +425,6 @@ private:
     void toEveryProcess(SimDevice& d, const json& request) {
         toChild(d, d.home, request);
         for (size_t i = 0; i < d.apps.size(); ++i) toChild(d, d.apps[i], request);
-    }
-
-    // Facts one process changed by itself reach the device's others.
-    void toEveryOtherProcess(SimDevice& d, const Child& changed, const json& request) {
-        if (&changed != &d.home) toChild(d, d.home, request);
-        for (size_t i = 0; i < d.apps.size(); ++i)
-            if (&d.apps[i] != &changed) toChild(d, d.apps[i], request);
     }
 
     json toHome(const json& request) {

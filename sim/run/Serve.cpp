@@ -195,6 +195,13 @@ json power(const json& r) {
     return {};
 }
 
+json statusBarFacts() {
+    const device::StatusBarFacts& facts = device::state().statusBar;
+    json out{{"serviceName", facts.serviceName}};
+    for (const auto& [name, on] : facts.indicators) out[name] = on;
+    return out;
+}
+
 json stateNow() {
     id pasteboard = send<id>(lookUpClass("UIPasteboard"), "generalPasteboard"_sel);
     json answer{{"locked", lockscreen::isLocked()}, {"pasteboard", ns::stringValue(send<id>(pasteboard, "string"_sel))}};
@@ -215,8 +222,7 @@ json stateNow() {
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
                         {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale},
-                        {"statusBar", {{"serviceName", s.statusBar.serviceName}}}};
-    for (const auto& [name, on] : s.statusBar.indicators) answer["device"]["statusBar"][name] = on;
+                        {"statusBar", statusBarFacts()}};
     return answer;
 }
 
@@ -233,18 +239,6 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "clock") return {};
     if (what == "power") return power(r);
     throw Refused{"unknown request " + what};
-}
-
-// The status-bar facts this process changed by itself (the Settings app's
-// Airplane Mode switch, a button of Control Center), for the device to tell
-// its other processes.
-json factsChangedSince(const device::StatusBarFacts& before) {
-    const device::StatusBarFacts& now = device::state().statusBar;
-    json changed = json::object();
-    if (now.serviceName != before.serviceName) changed["serviceName"] = now.serviceName;
-    for (const auto& [name, on] : now.indicators)
-        if (auto was = before.indicators.find(name); was == before.indicators.end() || was->second != on) changed[name] = on;
-    return changed;
 }
 
 bool readLine(int fd, std::string& buffer, std::string& line) {
@@ -288,7 +282,7 @@ std::optional<std::array<double, 4>> screenFrameOf(rt::id object) {
 json handleServeRequest(const json& request) {
     AutoreleasePool pool;
     size_t powerBefore = device::state().powerRequests.size();
-    const device::StatusBarFacts factsBefore = device::state().statusBar;
+    json factsBefore = statusBarFacts();
     if (id manager = iconManager()) send(manager, "setLastLaunchedBundleIdentifier:"_sel, static_cast<id>(nullptr));
     json answer;
     try {
@@ -309,8 +303,8 @@ json handleServeRequest(const json& request) {
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
-    if (request.value("do", "") != "facts")
-        if (json changed = factsChangedSince(factsBefore); !changed.empty()) answer["facts"] = {{"statusBar", changed}};
+    // Facts this process changed itself (a Control Center toggle), for the driver to pass on.
+    if (request.value("do", "") != "facts" && statusBarFacts() != factsBefore) answer["statusBar"] = statusBarFacts();
     answer["now"] = device::now();
     return answer;
 }
