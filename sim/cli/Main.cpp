@@ -16,6 +16,7 @@
 #include "DeviceCommand.h"
 #include "Driver.h"
 #include "Lumen.h"
+#include "NotifyCommand.h"
 #include "Render.h"
 #include "Surfaces.h"
 #include "UIKitPlatform.h"
@@ -242,8 +243,19 @@ int run(int argc, char** argv) {
     RunOptions runOptions;
     CLI::App* runCommand = app.add_subcommand("run", "keep the device running, driven by JSON requests a line on standard input "
                                                      "(and on --socket); the README lists them");
-    runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
+    CLI::Option* socketOption =
+        runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path "
+                                                                  "(given none, the device root's own, where `notify` delivers)")
+            ->expected(0, 1);
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+
+    std::string notifyBundle, notifyPayload, notifySocket;
+    CLI::App* notify = app.add_subcommand("notify", "deliver a notification to the running device, as an app's push would "
+                                                    "(it runs with `ardsim run --socket`)");
+    notify->add_option("bundle", notifyBundle, "the bundle identifier of the app it is from")->required();
+    notify->add_option("payload", notifyPayload, "a JSON file: {\"aps\": {\"alert\": {\"title\", \"body\"}, \"badge\", \"thread-id\"}}")
+        ->required();
+    notify->add_option("--socket", notifySocket, "the socket the device runs on, when not the device root's own");
 
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
@@ -307,8 +319,12 @@ int run(int argc, char** argv) {
     }
     if (*serve) return studio::serve(request.root, servePort);
     if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
+    if (*notify)
+        return runNotifyCommand(notifyBundle, notifyPayload,
+                                notifySocket.empty() ? rootSocketPath() : std::filesystem::absolute(notifySocket).string());
     if (*runCommand) {
         runOptions.base = request;
+        if (socketOption->count() && runOptions.socketPath.empty()) runOptions.socketPath = rootSocketPath();
         if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
         return runDevice(runOptions);
     }

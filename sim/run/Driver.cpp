@@ -28,6 +28,7 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "Notify.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
@@ -593,6 +594,7 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -835,6 +837,19 @@ private:
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
+    // To the home screen of every device (Notify.h); what showed on the tweaked one.
+    json notify(const json& r) {
+        json step;
+        try {
+            step = notificationStep(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
+        json answer = toHome(step);
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the home screen refused the notification")};
+        return {{"shown", answer["shown"]}};
+    }
+
     json power(const json& r) {
         std::string action = text(r, "action");
         if (action != "respring" && action != "reboot" && action != "poweroff" && action != "safemode")
@@ -855,6 +870,7 @@ private:
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
         answer["switcher"] = home.value("switcher", false);
+        answer["controlCenter"] = home.value("controlCenter", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["camera"] = home.value("camera", false);
@@ -908,6 +924,8 @@ std::function<json(const json&)> channelInThisProcess(const RunOptions& options)
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
     return [driver](const json& request) { return driver->answer(request); };
 }
+
+std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock").value_or(fs::path()).string(); }
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);

@@ -15,11 +15,13 @@
 #include "Exception.h"
 #include "Foundation.h"
 #include "HomeSurfaces.h"
+#include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
 #include "Values.h"
+#include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "lockscreen/LockScreen.h"
 #include "system/SystemSurfaces.h"
@@ -71,15 +73,15 @@ void goHome() {
 void sideButton(bool held) {
     if (held) return systemsurfaces::presentPowerDown();
     if (lockscreen::isLocked()) return systemsurfaces::wakeScreen(false);
+    controlcenter::dismissControlCenter();
     systemsurfaces::pressLockButton();
 }
 
-// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
-void unlock() {
-    if (!lockscreen::isLocked()) return;
-    lockscreen::matchFace(true);
-    lockscreen::swipeUp();
-    systemsurfaces::unlockDevice();
+// The swipe up from the bottom edge of the lock screen, with the owner's
+// face seen; over Control Center it closes Control Center only.
+void swipeUpFromBottomEdge() {
+    if (controlcenter::controlCenterPresented()) return controlcenter::dismissControlCenter();
+    systemsurfaces::unlockAsOwner();
 }
 
 // The switcher with a card for each app the driver says runs, most recent
@@ -98,7 +100,7 @@ json button(const json& r) {
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") presentSwitcher(r);
-    else if (which == "unlock") unlock();
+    else if (which == "unlock") swipeUpFromBottomEdge();
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -217,6 +219,7 @@ json stateNow() {
         answer["camera"] = page == lockscreen::Page::camera;
         answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
         answer["switcher"] = systemsurfaces::switcherController() != nullptr;
+        answer["controlCenter"] = controlcenter::controlCenterPresented();
     }
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
@@ -238,6 +241,11 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "state") return stateNow();
     if (what == "clock") return {};
     if (what == "power") return power(r);
+    if (what == "notify") try {
+            return deliverNotification(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
     throw Refused{"unknown request " + what};
 }
 
