@@ -594,6 +594,7 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
         if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }

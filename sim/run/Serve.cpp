@@ -15,6 +15,7 @@
 #include "Exception.h"
 #include "Foundation.h"
 #include "HomeSurfaces.h"
+#include "LoadReport.h"
 #include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
@@ -239,6 +240,7 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
     if (what == "state") return stateNow();
+    if (what == "report") return {{"report", loadReport()}};
     if (what == "clock") return {};
     if (what == "power") return power(r);
     if (what == "notify") try {
