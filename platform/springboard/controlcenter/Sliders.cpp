@@ -27,7 +27,7 @@ Class sliderClass() {
 }
 
 id makeView(const char* cls) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
 }
 
 CCUICAPackageView* makeGlyphView(double white, const char* filter) {
