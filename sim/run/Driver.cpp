@@ -5,6 +5,7 @@
 // carried out before the answer and reported in it.
 #include "Driver.h"
 
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,10 +29,14 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "JsonLine.h"
+#include "Notify.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "Render.h"
+#include "Recording.h"
 #include "Serve.h"
+#include "Session.h"
 #include "Values.h"
 
 namespace sim {
@@ -254,6 +259,7 @@ std::string readFile(const std::string& path) {
 
 // The app of an installed bundle: its folder's executable, as the device names the process.
 std::optional<ProcessSpec> appProcess(const std::string& bundleIdentifier) {
+    rt::AutoreleasePool pool;  // the Info.plists read go with it: the driver has no run loop to drain them
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
     if (!folder) return std::nullopt;
@@ -328,16 +334,26 @@ public:
     }
 
     bool quitting() const { return quit_; }
+    // A recording still running when input ends is written all the same.
+    void finishRecording() { endRecording(); }
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
-        return answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line).dump() + "\n";
+        return answer(line.size() == 1 && line[0] == '\0' ? json() : parseJsonLine(line), line).dump() + "\n";
+    }
+
+    double clock() const { return clock_; }
+    // The device clock when the last request was taken, after the host's clock moved it.
+    double takenAt() const { return takenAt_; }
+    void advanceTo(double deviceTime) {
+        if (deviceTime > clock_ && !off_) advance(deviceTime - clock_);
     }
 
     // The request as read from its line (null for a line too long to read).
     json answer(const json& request, const std::string& line = {}) {
         json reply;
         events_ = json::array();
+        takenAt_ = clock_;
         if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
         try {
             if (line.size() == 1 && line[0] == '\0') throw Refused{"the line is longer than the channel takes"};
@@ -346,6 +362,7 @@ public:
             if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
             reapEnded(false);
             followRealTime();
+            takenAt_ = clock_;
             json result = carryOut(request["request"].get<std::string>(), request);
             if (result.is_object()) reply.update(result);
             reply["ok"] = true;
@@ -383,7 +400,7 @@ private:
 
     void followRealTime() {
         auto wall = std::chrono::steady_clock::now();
-        if (realTime_) {
+        if (realTime_ && !options_.recordedClock) {
             double elapsed = std::chrono::duration<double>(wall - lastWall_).count();
             if (elapsed > 0 && !off_) advance(elapsed);
         }
@@ -401,7 +418,16 @@ private:
             answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
+        if (answer.contains("statusBar")) relayFacts(d, c, answer["statusBar"]);
         return answer;
+    }
+
+    // Facts one process changed (a Control Center toggle) reach the device's others.
+    void relayFacts(SimDevice& d, const Child& from, const json& statusBar) {
+        json facts{{"do", "facts"}, {"statusBar", statusBar}};
+        if (&from != &d.home) toChild(d, d.home, facts);
+        for (Child& app : d.apps)
+            if (&app != &from) toChild(d, app, facts);
     }
 
     // The same step on the front process of every device; each one's answer.
@@ -430,6 +456,7 @@ private:
     void advance(double seconds) {
         clock_ += seconds;
         for (SimDevice& d : devices_) toEveryProcess(d, {{"do", "clock"}});
+        captureFrame();
     }
 
     // An app asked for comes to the front: back from the background when it
@@ -548,6 +575,7 @@ private:
     json carryOut(const std::string& what, const json& r) {
         if (what == "quit") {
             quit_ = true;
+            endRecording();
             return {};
         }
         if (what == "boot") {
@@ -559,6 +587,7 @@ private:
         if (off_) throw Refused{"the device is off (boot starts it)"};
         json result = carryOutOnDevice(what, r);
         actOnPowerRequests();
+        if (what != "describe" && what != "describe-all" && what != "describe-point" && what != "screenshot") captureFrame();
         return result;
     }
 
@@ -584,6 +613,9 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "recording") return recording(r);
+        if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
+        if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -759,9 +791,12 @@ private:
         return {shown[which == "stock" ? 1 : 0]};
     }
 
+    // Where a file a request names is written: every file a client names goes through here.
+    std::string outputFile(const json& r) { return fs::absolute(text(r, "file")).string(); }
+
     json screenshot(const json& r) {
         std::optional<std::string> file;
-        if (r.contains("file")) file = fs::absolute(text(r, "file")).string();
+        if (r.contains("file")) file = outputFile(r);
         std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -779,6 +814,54 @@ private:
         if (file) return {{"file", *file}};
         json answer{{"png", base64(readFile(picture))}};
         fs::remove(picture);
+        return answer;
+    }
+
+    // ---- a recording of the screen -------------------------------------------------------------
+
+    json recording(const json& r) {
+        std::string action = text(r, "action");
+        if (action == "start") {
+            if (recording_) throw Refused{"a recording runs already: stop it first"};
+            recording_.emplace(outputFile(r), clock_);
+            captureFrame();
+            return {{"file", recording_->file()}};
+        }
+        if (action != "stop") throw Refused{"'action' is start or stop"};
+        if (!recording_) throw Refused{"no recording runs"};
+        captureFrame();
+        json answer = endRecording();
+        if (answer.contains("error")) throw Refused{answer["error"]};
+        return answer;
+    }
+
+    // The screen now, a frame of the recording: the devices side by side under --compare, at a point a pixel.
+    void captureFrame() {
+        if (!recording_ || off_) return;
+        std::vector<cairo_surface_t*> frames;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            std::string file = temporaryFrame(i);
+            toChild(devices_[i], devices_[i].front(), {{"do", "frame"}, {"file", file}, {"scale", 1}});
+            frames.push_back(cairo_image_surface_create_from_png(file.c_str()));
+            fs::remove(file);
+        }
+        cairo_surface_t* frame = frames.size() == 2 ? sideBySide(frames[1], frames[0]) : cairo_surface_reference(frames[0]);
+        for (cairo_surface_t* f : frames) cairo_surface_destroy(f);
+        if (frame && cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS) recording_->add(frame, clock_);
+        else if (frame) cairo_surface_destroy(frame);
+    }
+
+    // The recording written out: what it holds, or why it could not be written.
+    json endRecording() {
+        if (!recording_) return {};
+        json answer{{"file", recording_->file()}, {"seconds", clock_ - recording_->startedAt()}};
+        std::vector<uint8_t> movie = recording_->finish(clock_);
+        answer["frames"] = recording_->frames();
+        if (recording_->cut()) answer["cut"] = true;
+        recording_.reset();
+        std::ofstream out(answer["file"].get<std::string>(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+        if (!out.flush()) answer["error"] = "cannot write " + answer["file"].get<std::string>();
         return answer;
     }
 
@@ -826,6 +909,19 @@ private:
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
+    // To the home screen of every device (Notify.h); what showed on the tweaked one.
+    json notify(const json& r) {
+        json step;
+        try {
+            step = notificationStep(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
+        json answer = toHome(step);
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the home screen refused the notification")};
+        return {{"shown", answer["shown"]}};
+    }
+
     json power(const json& r) {
         std::string action = text(r, "action");
         if (action != "respring" && action != "reboot" && action != "poweroff" && action != "safemode")
@@ -846,6 +942,7 @@ private:
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
         answer["switcher"] = home.value("switcher", false);
+        answer["controlCenter"] = home.value("controlCenter", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["camera"] = home.value("camera", false);
@@ -866,6 +963,8 @@ private:
     std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
     double clock_ = 0;
+    double takenAt_ = 0;
+    std::optional<ScreenRecording> recording_;
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
@@ -895,10 +994,37 @@ int listenOn(const std::string& path) {
 
 }  // namespace
 
+struct DeviceSession::Running {
+    explicit Running(const RunOptions& options) : driver(options) {
+        try {
+            driver.startUp();
+        } catch (const ChildEnded& ended) {
+            throw std::runtime_error(ended.process + " ended while starting");
+        }
+    }
+    ~Running() {
+        driver.shutDown();
+        reapEnded(true);
+    }
+    Driver driver;
+};
+
+DeviceSession::DeviceSession(const RunOptions& options) {
+    signal(SIGPIPE, SIG_IGN);
+    ns::registerFoundation();
+    running_ = std::make_unique<Running>(options);
+}
+DeviceSession::~DeviceSession() = default;
+std::string DeviceSession::answer(const std::string& line) { return running_->driver.answer(line); }
+double DeviceSession::clock() const { return running_->driver.clock(); }
+void DeviceSession::advanceTo(double deviceTime) { running_->driver.advanceTo(deviceTime); }
+
 std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
     return [driver](const json& request) { return driver->answer(request); };
 }
+
+std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock").value_or(fs::path()).string(); }
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
@@ -911,6 +1037,16 @@ int runDevice(const RunOptions& options) {
         return 2;
     }
     Driver driver(options);
+    std::optional<SessionRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        std::string why;
+        const device::State& made = device::state();
+        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare}, why);
+        if (!recorder) {
+            std::fprintf(stderr, "ardsim: %s\n", why.c_str());
+            return 2;
+        }
+    }
     try {
         driver.startUp();
     } catch (const std::exception&) {
@@ -947,7 +1083,9 @@ int runDevice(const RunOptions& options) {
             }
             clients[i].buffer.text.append(chunk, size_t(n));
             while (auto line = takeLine(clients[i].buffer)) {
-                writeAll(clients[i].out, driver.answer(*line));
+                std::string answer = driver.answer(*line);
+                if (recorder) recorder->note(*line, driver.takenAt(), answer);
+                writeAll(clients[i].out, answer);
                 if (driver.quitting()) break;
             }
         }
@@ -956,6 +1094,7 @@ int runDevice(const RunOptions& options) {
         if (!inputOpen && listener < 0) break;
         if (clients.empty() && listener < 0) break;
     }
+    driver.finishRecording();
     driver.shutDown();
     reapEnded(true);
     if (listener >= 0) {

@@ -23,7 +23,8 @@ std::vector<std::string> clocksOfClass(RunningDevice& d, const std::string& cls)
     return found;
 }
 
-TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTick) {
+// The Today view, open when the weather changes, shows the new one at once.
+TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTickAndInTheOpenTodayView) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDRedesignedLS", boolean(true)}});
     RunningDevice d(device.root().string());
@@ -37,6 +38,11 @@ TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTick) {
     d.take({{"request", "device"}, {"weather", nullptr}});
     d.take({{"request", "advance"}, {"seconds", 1}});
     EXPECT_TRUE(d.shows("--"));
+    d.unlock();
+    d.take({{"request", "swipe"}, {"x1", 50}, {"y1", 400}, {"x2", 330}, {"y2", 400}});
+    ASSERT_TRUE(d.state()["today"]);
+    d.take({{"request", "device"}, {"weather", "12°C"}});
+    EXPECT_TRUE(d.shows("12°C"));
 }
 
 // The device starts at 15:45 UTC; the zone moves both clocks at once, the

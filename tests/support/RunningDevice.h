@@ -19,6 +19,7 @@ public:
 
     // Sends a line as it is and gives the answer line, parsed.
     nlohmann::json sendLine(const std::string& line);
+    pid_t pid() const { return pid_; }
     nlohmann::json request(const nlohmann::json& request) { return sendLine(request.dump()); }
 
     // Conveniences over request(); each expects the device to take it.
