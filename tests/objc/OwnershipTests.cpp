@@ -1,19 +1,37 @@
 // The tweak library lets go of what it makes on the GNU Objective-C runtime,
 // where alloc, new and copy hand their caller an owned reference as on the
 // device: each module's settings reader is released once, whatever the
-// master switch says, and once loaded the library keeps alive only the two
-// objects it keeps for the life of the process.
+// master switch says and whatever a read raises, a C++ exception or an
+// Objective-C one (which stops that module alone), and once loaded the
+// library keeps alive only what it keeps for the life of the process.
+#include <stdexcept>
+
 #include "TweakProcess.h"
 
 using namespace objc_tests;
 
+extern "C" void raiseObjectiveCException();  // the fixture's @throw
+
 namespace {
+
+void raiseCxxException() { throw std::runtime_error("the store went away"); }
+
+std::function<void()> raiseFromFirstReads(int readers, void (*raise)()) {
+    return [=] { send(lookUpClass("LUMPreferences"), "raiseFromFirstReadsOf:by:"_sel, readers, raise); };
+}
+
+// Whether a later module than the first loaded: the icon labels' module hides a label.
+bool labelsHidden() {
+    id view = autorelease(send<id>(send<id>(lookUpClass("SBIconView"), "alloc"_sel), "initWithName:beta:updated:"_sel, "Mail",
+                                   false, false));
+    return send<id>(view, "labelText"_sel) == nullptr;
+}
 
 int readersOpened() { return send<int>(lookUpClass("LUMPreferences"), "opened"_sel); }
 int readersReleased() { return send<int>(lookUpClass("LUMPreferences"), "released"_sel); }
 unsigned long liveObjects() { return liveInstances("NSObject"); }
 
-json readers() { return {{"opened", readersOpened()}, {"released", readersReleased()}}; }
+json readers() { return {{"opened", readersOpened()}, {"released", readersReleased()}, {"labelsHidden", labelsHidden()}}; }
 
 struct ReaderRun {
     const char* name;
@@ -22,19 +40,27 @@ struct ReaderRun {
     json want;
 };
 
-TEST(SettingsReadersOnObjc, EachModuleReleasesItsReaderOnceWhateverTheSwitch) {
+TEST(SettingsReadersOnObjc, EachModuleReleasesItsReaderOnceWhateverTheSwitchAndWhateverARaise) {
     static json byHand;
+    auto all = [](bool laterModulesLoaded) { return json{{"opened", 16}, {"released", 16}, {"labelsHidden", laterModulesLoaded}}; };
+    const Settings on{{"kARDEnabled", true}, {"kARDHideIconLabels", true}};
     const ReaderRun runs[] = {
         {"one reader made and released by hand", {},
          [] {
              AutoreleasePool pool;
              id name = send<id>(lookUpClass("NSString"), "stringWithUTF8String:"_sel, core::kSettingsDomain);
              release(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"_sel), "initWithIdentifier:"_sel, name));
-             byHand = readers();
+             byHand = {{"opened", readersOpened()}, {"released", readersReleased()}};
          },
          {{"opened", 1}, {"released", 1}}},
-        {"master switch on", {{"kARDEnabled", true}}, [] {}, {{"opened", 16}, {"released", 16}}},
-        {"master switch off", {{"kARDEnabled", false}}, [] {}, {{"opened", 16}, {"released", 16}}},
+        {"master switch on", on, [] {}, all(true)},
+        {"master switch off", {{"kARDEnabled", false}, {"kARDHideIconLabels", true}}, [] {}, all(false)},
+        {"a C++ exception from every first read", on, raiseFromFirstReads(16, raiseCxxException), all(false)},
+        {"an Objective-C exception (@throw) from every first read", on, raiseFromFirstReads(16, raiseObjectiveCException),
+         all(false)},
+        {"a C++ exception from the first module's first read", on, raiseFromFirstReads(1, raiseCxxException), all(true)},
+        {"an Objective-C exception from the first module's first read", on, raiseFromFirstReads(1, raiseObjectiveCException),
+         all(true)},
     };
     for (const ReaderRun& r : runs) {
         TweakRun got = runTweak(r.settings, r.beforeLoading, [&] { return byHand.is_null() ? readers() : byHand; });

@@ -59,6 +59,8 @@ inline TweakRun runTweak(const Settings& settings, const std::function<void()>& 
             out = loadInChild(settings, beforeLoading, scenario).dump();
         } catch (const std::exception& e) {
             out = json{{"error", e.what()}}.dump();
+        } catch (...) {
+            out = json{{"error", "an exception of no C++ class reached the host"}}.dump();
         }
         ssize_t written = write(channel[1], out.data(), out.size());
         _exit(written == ssize_t(out.size()) ? 0 : 1);
