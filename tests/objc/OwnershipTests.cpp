@@ -119,6 +119,15 @@ const Path kPaths[] = {
          for (const char* dot : {"SBIconBetaLabelAccessoryView", "SBIconRecentlyUpdatedLabelAccessoryView"})
              release(send<id>(send<id>(lookUpClass(dot), "alloc"_sel), "init"_sel));
      }},
+    {"a knob tap's animations (power menu)", {{"kARDZuzedOde", true}},
+     [] { send(make("_UIActionSlider"), "knobTapped"_sel); }},
+    {"the Respring button and its alert (Settings app)", {{"kARDRespringButton", true}},
+     [] {
+         id root = make("PSUIPrefsListController");
+         send(root, "loadView"_sel);
+         send(send<id>(send<id>(root, "navigationItem"_sel), "rightBarButtonItem"_sel), "tap"_sel);
+         send(send<id>(send<id>(root, "presentedViewController"_sel), "actionAtIndex:"_sel, 1ul), "tap"_sel);
+     }},
 };
 
 TEST(ObjectsTheTweakMakesOnObjc, EveryPathReleasesWhatItMakes) {
