@@ -123,6 +123,16 @@ void completeActionSlide(rt::id slider);
 // Presses a bar button item: sends its action to its target.
 bool pressBarButtonItem(rt::id item);
 
+// The keyboard, as a finger or the device's text requests type on it: text
+// goes into the first responder (the text field or search bar being edited)
+// as its keys would put it, a newline as the return key; return ends a text
+// field's editing, delete takes the last character away. False when nothing
+// is being edited.
+bool typeText(std::string_view text);
+enum class Key { returnKey, deleteKey };
+bool pressKey(Key key);
+bool keyboardShown();
+
 // Every alert presented in this process, oldest first.
 std::vector<rt::id> presentedAlerts();
 

@@ -616,6 +616,7 @@ private:
         if (what == "recording") return recording(r);
         if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
         if (what == "notify") return notify(r);
+        if (what == "text" || what == "key") return type(what, r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -907,6 +908,14 @@ private:
         if (facts.size() > 1)
             for (SimDevice& d : devices_) toEveryProcess(d, facts);
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
+    }
+
+    // The keyboard of the process in front types into what is being edited.
+    json type(const std::string& what, const json& r) {
+        std::string typed = text(r, what.c_str());
+        if (what == "key" && typed != "return" && typed != "delete") throw Refused{"'key' is return or delete"};
+        toFronts({{"do", "type"}, {what, typed}});
+        return {};
     }
 
     // To the home screen of every device (Notify.h); what showed on the tweaked one.
