@@ -8,9 +8,12 @@
 // and tEXt anywhere after IHDR (none of them changes RGBA pixels); IEND. Every chunk's CRC must match.
 #include "PlainPNG.h"
 
+#include <sys/mman.h>
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -87,40 +90,77 @@ std::optional<Layout> readChunks(std::span<const uint8_t> bytes) {
     }
 }
 
-// The zlib stream inflated into exactly `size` bytes; false when it holds
-// more or less, is damaged, or fails its checksum.
-bool inflateImage(const std::vector<std::span<const uint8_t>>& idat, uint8_t* out, size_t size) {
-    uint8_t header[2];
-    size_t got = 0;
-    for (auto chunk : idat)
-        for (size_t i = 0; i < chunk.size() && got < 2; ++i) header[got++] = chunk[i];
+// The zlib stream, inflated a piece at a time into whatever buffer is given.
+class Inflater {
+public:
+    explicit Inflater(const std::vector<std::span<const uint8_t>>& idat) : idat_(idat) {}
+
     // Deflate, no preset dictionary, a header that checks, and a window that
     // holds the whole image unless it is zlib's largest: within it no distance
     // reaches further back than zlib allows, so ISA-L's larger one reads alike.
-    if (got < 2 || (header[0] & 0x0f) != 8 || (header[0] >> 4) > 7 || (header[1] & 0x20) || (header[0] * 256 + header[1]) % 31)
-        return false;
-    if ((header[0] >> 4) < 7 && size > size_t(1) << ((header[0] >> 4) + 8)) return false;
-    auto state = std::make_unique<inflate_state>();
-    isal_inflate_init(state.get());
-    state->crc_flag = ISAL_ZLIB_NO_HDR_VER;
-    state->next_out = out;
-    state->avail_out = uint32_t(size);
-    size_t skip = 2;
-    for (auto chunk : idat) {
-        size_t from = std::min(skip, chunk.size());
-        skip -= from;
-        state->next_in = const_cast<uint8_t*>(chunk.data() + from);
-        state->avail_in = uint32_t(chunk.size() - from);
-        while (state->avail_in) {
-            if (state->block_state == ISAL_BLOCK_FINISH) return false;  // bytes after the stream
-            uint32_t in = state->avail_in, room = state->avail_out;
-            if (isal_inflate(state.get()) != ISAL_DECOMP_OK) return false;
-            // Neither read nor written: the stream holds more than the image.
-            if (state->avail_in == in && state->avail_out == room && state->block_state != ISAL_BLOCK_FINISH) return false;
-        }
+    bool begin(size_t imageBytes) {
+        uint8_t header[2];
+        size_t got = 0;
+        for (auto chunk : idat_)
+            for (size_t i = 0; i < chunk.size() && got < 2; ++i) header[got++] = chunk[i];
+        if (got < 2 || (header[0] & 0x0f) != 8 || (header[0] >> 4) > 7 || (header[1] & 0x20) || (header[0] * 256 + header[1]) % 31)
+            return false;
+        if ((header[0] >> 4) < 7 && imageBytes > size_t(1) << ((header[0] >> 4) + 8)) return false;
+        isal_inflate_init(state_.get());
+        state_->crc_flag = ISAL_ZLIB_NO_HDR_VER;
+        skip_ = 2;
+        return true;
     }
-    return state->block_state == ISAL_BLOCK_FINISH && state->avail_out == 0 && state->total_out == size;
-}
+
+    // Exactly `size` bytes more; false when the stream ends first or is damaged.
+    bool fill(uint8_t* out, size_t size) {
+        state_->next_out = out;
+        state_->avail_out = uint32_t(size);
+        while (state_->avail_out) {
+            if (state_->block_state == ISAL_BLOCK_FINISH || !feed() || !step()) return false;
+        }
+        return true;
+    }
+
+    // The stream ends here, checksum and all, with no byte after it.
+    bool finish() {
+        uint8_t spare;
+        while (state_->block_state != ISAL_BLOCK_FINISH) {
+            state_->next_out = &spare;
+            state_->avail_out = 1;
+            if (!feed() || !step() || !state_->avail_out) return false;  // more image than the header says
+        }
+        if (state_->avail_in) return false;
+        for (; next_ < idat_.size(); ++next_)
+            if (idat_[next_].size() > skip_) return false;
+        return true;
+    }
+
+private:
+    // Input for the next step: what is left, else the next chunk past the header.
+    bool feed() {
+        while (!state_->avail_in) {
+            if (next_ == idat_.size()) return false;
+            std::span<const uint8_t> chunk = idat_[next_++];
+            size_t from = std::min(skip_, chunk.size());
+            skip_ -= from;
+            state_->next_in = const_cast<uint8_t*>(chunk.data() + from);
+            state_->avail_in = uint32_t(chunk.size() - from);
+        }
+        return true;
+    }
+
+    // One call of the inflater; a call that neither reads nor writes would loop.
+    bool step() {
+        uint32_t in = state_->avail_in, room = state_->avail_out;
+        if (isal_inflate(state_.get()) != ISAL_DECOMP_OK) return false;
+        return state_->avail_in != in || state_->avail_out != room || state_->block_state == ISAL_BLOCK_FINISH;
+    }
+
+    const std::vector<std::span<const uint8_t>>& idat_;
+    std::unique_ptr<inflate_state> state_ = std::make_unique<inflate_state>();
+    size_t next_ = 0, skip_ = 0;
+};
 
 // ---- unfiltering: a pixel of N bytes at a time ----------------------------------------
 //
@@ -214,20 +254,6 @@ bool unfilterRow(uint8_t filter, const uint8_t* raw, const uint8_t* up, uint8_t*
     }
 }
 
-// The inflated rows (a filter byte, then the row) unfiltered where they lie.
-template <int N>
-bool unfilter(uint8_t* rows, uint32_t width, uint32_t height) {
-    size_t bytes = size_t(width) * N;
-    std::vector<uint8_t> zeros(bytes + 1, 0);
-    const uint8_t* up = zeros.data();
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = rows + size_t(y) * (bytes + 1);
-        if (!unfilterRow<N>(row[0], row + 1, up, row + 1, bytes)) return false;
-        up = row + 1;
-    }
-    return true;
-}
-
 // Three bytes a pixel to four, the fourth opaque.
 void addOpaqueAlpha(const uint8_t* from, uint8_t* to, uint32_t width) {
     static const uint32_t opaque = [] {
@@ -240,23 +266,57 @@ void addOpaqueAlpha(const uint8_t* from, uint8_t* to, uint32_t width) {
     }
 }
 
+// The rows inflated some at a time into a buffer that stays in the cache,
+// each unfiltered there and written out as RGBA: nothing the image's size is
+// made but the image itself.
+template <int N>
+bool decodeRows(Inflater& stream, uint32_t width, uint32_t height, uint8_t* rgba) {
+    const size_t bytes = size_t(width) * N, stride = bytes + 1;
+    const uint32_t batch = uint32_t(std::max<size_t>(1, (64 << 10) / stride));
+    // The row above the batch (after a filter byte's room), the batch, a byte to spare.
+    std::vector<uint8_t> rows(stride * (size_t(std::min(batch, height)) + 1) + 1, 0);
+    uint8_t* const first = rows.data() + stride;
+    for (uint32_t y = 0; y < height;) {
+        const uint32_t count = std::min(batch, height - y);
+        if (!stream.fill(first, stride * count)) return false;
+        const uint8_t* up = rows.data() + 1;
+        for (uint32_t i = 0; i < count; ++i, ++y) {
+            uint8_t* row = first + size_t(i) * stride;
+            if (!unfilterRow<N>(row[0], row + 1, up, row + 1, bytes)) return false;
+            uint8_t* out = rgba + size_t(y) * width * 4;
+            if constexpr (N == 4) std::memcpy(out, row + 1, bytes);
+            else addOpaqueAlpha(row + 1, out, width);
+            up = row + 1;
+        }
+        std::memcpy(rows.data() + 1, up, bytes);
+    }
+    return stream.finish();
+}
+
+// Pixels of an image: a buffer that large is asked to be backed by huge
+// pages, so that first touching it costs a few faults rather than thousands.
+std::vector<uint8_t> imageBuffer(size_t size) {
+    std::vector<uint8_t> buffer;
+    buffer.reserve(size);
+    constexpr uintptr_t kPage = 4096;
+    uintptr_t start = (reinterpret_cast<uintptr_t>(buffer.data()) + kPage - 1) & ~(kPage - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(buffer.data()) + size) & ~(kPage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    buffer.resize(size);
+    return buffer;
+}
+
 }  // namespace
 
 std::optional<PlainPNG> readPlainPNG(std::span<const uint8_t> bytes) {
     std::optional<Layout> layout = readChunks(bytes);
     if (!layout) return std::nullopt;
     const uint32_t w = layout->width, h = layout->height;
-    const size_t rowBytes = size_t(w) * layout->channels + 1, size = rowBytes * h;
-    std::unique_ptr<uint8_t[]> rows(new uint8_t[size + 1]);  // a byte to spare
-    if (!inflateImage(layout->idat, rows.get(), size)) return std::nullopt;
-    if (!(layout->channels == 4 ? unfilter<4>(rows.get(), w, h) : unfilter<3>(rows.get(), w, h))) return std::nullopt;
-    PlainPNG image{int(w), int(h), std::vector<uint8_t>(size_t(w) * h * 4)};
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* from = rows.get() + size_t(y) * rowBytes + 1;
-        uint8_t* to = image.rgba.data() + size_t(y) * w * 4;
-        if (layout->channels == 4) std::memcpy(to, from, size_t(w) * 4);
-        else addOpaqueAlpha(from, to, w);
-    }
+    Inflater stream(layout->idat);
+    if (!stream.begin((size_t(w) * layout->channels + 1) * h)) return std::nullopt;
+    PlainPNG image{int(w), int(h), imageBuffer(size_t(w) * h * 4)};
+    bool read = layout->channels == 4 ? decodeRows<4>(stream, w, h, image.rgba.data()) : decodeRows<3>(stream, w, h, image.rgba.data());
+    if (!read) return std::nullopt;
     return image;
 }
 

@@ -197,7 +197,9 @@ TEST(PlainPNG, WhatItDoesNotTakeIsLeftToLibpng) {
         EXPECT_FALSE(ui::readPlainPNG(bytes)) << what;
         std::shared_ptr<ui::Bitmap> decoded = ui::decodePNG(bytes), library = ui::decodePNGWithLibrary(bytes);
         ASSERT_EQ(bool(decoded), bool(library)) << what;
-        if (decoded) EXPECT_TRUE(decoded->rgba == library->rgba) << what;
+        if (decoded) {
+            EXPECT_TRUE(decoded->rgba == library->rgba) << what;
+        }
     }
     EXPECT_TRUE(ui::decodePNG(writePNG(palette))) << "libpng still reads what this reader leaves";
 }
