@@ -223,6 +223,10 @@ void dismissExpanded() {
 
 rt::id shownBanner() { return shown(Kind::banner).view; }
 
+bool showsOverApps(rt::id window) {
+    return window && (window == shown(Kind::banner).window.get() || window == shown(Kind::longLook).window.get());
+}
+
 void dismissNotifications() {
     AutoreleasePool pool;
     for (Kind kind : {Kind::banner, Kind::longLook, Kind::list}) hide(kind);
