@@ -38,7 +38,7 @@ std::string text(id value) { return ns::isString(value) ? ns::stringValue(value)
 id storedValue(id row) {
     std::string suite = text(property(row, "defaults")), key = text(property(row, "key"));
     if (suite.empty() || key.empty()) return nullptr;
-    id defaults = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite));
+    id defaults = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite)));
     return send<id>(defaults, "objectForKey:"_sel, ns::str(key));
 }
 
