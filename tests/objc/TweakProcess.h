@@ -120,7 +120,9 @@ inline void expectEachCaseChangesItsOwn(const std::function<json()>& scenario, c
     for (const Case& c : cases) {
         json expected = stock;
         expected.merge_patch(c.changes);
-        if (!c.changes.empty()) EXPECT_NE(expected, stock) << c.name << ": a change the platform makes anyway";
+        if (!c.changes.empty()) {
+            EXPECT_NE(expected, stock) << c.name << ": a change the platform makes anyway";
+        }
         EXPECT_EQ(run(c.settings, scenario), expected) << c.name;
     }
 }
