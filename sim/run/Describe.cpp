@@ -28,9 +28,9 @@ const char* detailName(const std::string& kind) {
 
 }  // namespace
 
-json describeScreen() {
+json describeScreen(const ui::WindowFilter& only) {
     json elements = json::array();
-    for (const ui::AccessibleElement& e : ui::accessibleElements()) elements.push_back(elementJson(e));
+    for (const ui::AccessibleElement& e : ui::accessibleElements(only)) elements.push_back(elementJson(e));
     return {{"elements", elements}};
 }
 

@@ -11,11 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "Geometry.h"
+#include "UIKitPlatform.h"
 
 namespace sim {
 
-// {"elements": [...]}, back to front.
-nlohmann::json describeScreen();
+// {"elements": [...]}, back to front; of the windows the filter takes, when given one.
+nlohmann::json describeScreen(const ui::WindowFilter& only = {});
 
 // The element a touch at that screen point lands on; null when none.
 nlohmann::json elementAt(CGPoint screenPoint);

@@ -214,6 +214,8 @@ struct SimDevice {
     Child home = {};
     std::vector<Child> apps = {};  // each app running, the one most recently in front first
     bool appInFront = false;       // the first app shows; otherwise the home screen
+    bool overApps = false;         // the home screen shows windows over the app in front
+    bool touchOverApp = false;     // the finger down came down on them
     Child& front() { return appInFront ? apps.front() : home; }
     Child* app(const std::string& bundleIdentifier) {
         for (Child& a : apps)
@@ -410,8 +412,42 @@ private:
     // ---- steps to the processes --------------------------------------------------------------
 
     json toChild(SimDevice& d, Child& c, json request) {
+        if (&c != &d.home && &c == &d.front() && (d.overApps || d.touchOverApp)) return overApp(d, c, request);
+        return forward(d, c, std::move(request));
+    }
+
+    // While the home screen shows a window over the app in front (a banner), a
+    // touch that comes down on it is the home screen's to its end, and what is
+    // described or drawn of the app has that window over it.
+    json overApp(SimDevice& d, Child& app, const json& request) {
+        std::string step = request.value("do", "");
+        json over = request;
+        over["overApps"] = true;
+        if (step == "touch") {
+            bool down = request["phase"] == "down";
+            json home = down && d.overApps ? forward(d, d.home, over) : json();
+            if (down) d.touchOverApp = home.value("taken", false);
+            if (d.touchOverApp) {
+                if (request["phase"] == "up") d.touchOverApp = false;
+                return down ? home : forward(d, d.home, over);
+            }
+        }
+        if (step == "describePoint")
+            if (json home = forward(d, d.home, over); !home["element"].is_null()) return home;
+        json answer = forward(d, app, request);
+        if (step == "describe" && answer.value("ok", false)) {
+            json home = forward(d, d.home, over);
+            for (const json& e : home["elements"]) answer["elements"].push_back(e);
+        }
+        if (step == "frame" && !request.contains("scale") && answer.value("ok", false)) forward(d, d.home, over);
+        return answer;
+    }
+
+    // The request to that process; what its answer asks of the device is done.
+    json forward(SimDevice& d, Child& c, json request) {
         request["now"] = clock_;
         json answer = ask(c, request);
+        if (&c == &d.home) d.overApps = answer.value("overApps", false);
         if (&c == &d.home && answer.contains("terminate"))
             for (const json& app : answer["terminate"]) endApp(d, app, "switcher");
         if (answer.contains("launched") && &c == &d.home && launch(d, answer["launched"]))

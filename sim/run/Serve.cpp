@@ -25,6 +25,7 @@
 #include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "lockscreen/LockScreen.h"
+#include "notifications/Notifications.h"
 #include "system/SystemSurfaces.h"
 
 namespace sim {
@@ -119,11 +120,31 @@ json tilt(const json& r) {
 // ---- touches -------------------------------------------------------------------------
 
 // A touch-down answers the element it lands on; a touch-up, what the whole touch did.
+// Whether a finger coming down there lands on a window that shows over the app in front.
+bool landsOverApps(CGPoint at) {
+    ui::UIView* hit = ui::asView(ui::hitTestScreen(at));
+    return hit && notifications::showsOverApps(hit->window());
+}
+
+bool showsOverApps() {
+    for (id w : ui::windows())
+        if (!send<bool>(w, "isHidden"_sel) && notifications::showsOverApps(w)) return true;
+    return false;
+}
+
+ui::WindowFilter overAppsOnly(const json& r) {
+    return r.value("overApps", false) ? ui::WindowFilter(notifications::showsOverApps) : ui::WindowFilter();
+}
+
+// A touch over an app is taken only where the windows over it show.
 json touch(const json& r) {
     std::string phase = r.at("phase");
     ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
     CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    bool overApps = r.value("overApps", false);
+    if (overApps && p == ui::TouchPhase::down && !landsOverApps(at)) return {{"taken", false}};
     json answer = json::object();
+    if (overApps) answer["taken"] = true;
     if (p == ui::TouchPhase::down && !ui::touchIsDown()) answer["hit"] = elementAt(at);
     std::string refused = ui::deliverTouch(p, at);
     if (!refused.empty()) throw Refused{refused};
@@ -151,11 +172,19 @@ CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
     return frame;
 }
 
-json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get<double>(), r.at("y").get<double>()})}}; }
+json describePoint(const json& r) {
+    CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    if (r.value("overApps", false) && !landsOverApps(at)) return {{"element", nullptr}};
+    return {{"element", elementAt(at)}};
+}
 
 json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
+    if (r.value("overApps", false)) {
+        if (!ui::renderWindowsOverPNG(file, overAppsOnly(r))) throw Refused{"cannot draw over the frame in " + file};
+        return {};
+    }
     if (!ui::renderScreenToPNG(file, r.value("scale", 0.0))) throw Refused{"cannot write the frame to " + file};
     return {};
 }
@@ -245,7 +274,7 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "face") return face(r);
     if (what == "type") return type(r);
     if (what == "tilt") return tilt(r);
-    if (what == "describe") return describeScreen();
+    if (what == "describe") return describeScreen(overAppsOnly(r));
     if (what == "describePoint") return describePoint(r);
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
@@ -321,6 +350,7 @@ json handleServeRequest(const json& request) {
         if (id launched = send<id>(manager, "lastLaunchedBundleIdentifier"_sel)) answer["launched"] = ns::stringValue(launched);
     if (isHomeScreen())
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
+    if (isHomeScreen() && showsOverApps()) answer["overApps"] = true;
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
     // Facts this process changed itself (a Control Center toggle), for the driver to pass on.
