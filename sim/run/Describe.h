@@ -18,6 +18,10 @@ namespace sim {
 // {"elements": [...]}, back to front; of the windows the filter takes, when given one.
 nlohmann::json describeScreen(const ui::WindowFilter& only = {});
 
+// The described elements whose touch point lies outside every rectangle
+// ([x, y, width, height]) of the windows that cover them.
+nlohmann::json uncovered(const nlohmann::json& elements, const nlohmann::json& covers);
+
 // The element a touch at that screen point lands on; null when none.
 nlohmann::json elementAt(CGPoint screenPoint);
 
