@@ -22,7 +22,7 @@ function pathHash(path) {
 let busy = 0;
 
 // Writes reach the studio one at a time in the order they were made, so a
-// quick on-and-off ends off; what reads the settings whole waits for them.
+// quick on-and-off ends off; what reads their outcome whole waits for them.
 let writes = Promise.resolve();
 
 async function call(method, url, body) {
@@ -794,6 +794,7 @@ function loadHooks() {
     if (!details.open) return;
     $("hook-status").textContent = "Reading the home screen's load report…";
     try {
+      await writes;  // an Apply on its way may respring the home screen whose hooks are asked for
       const { hookedMethods } = await call("GET", "/api/hooks");
       $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
       const shared = hookedMethods.filter((m) => m.severalLibraries).length;
