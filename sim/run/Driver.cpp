@@ -1111,7 +1111,7 @@ int runDevice(const RunOptions& options) {
     if (!options.recordPath.empty()) {
         std::string why;
         const device::State& made = device::state();
-        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare}, why);
+        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare, made.bootTime}, why);
         if (!recorder) {
             std::fprintf(stderr, "ardsim: %s\n", why.c_str());
             return 2;
