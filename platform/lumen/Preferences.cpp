@@ -2,14 +2,21 @@
 // and read in the process journal, which the simulator's inspector shows.
 #include "Preferences.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "ClassDef.h"
+#include "Device.h"
 #include "Journal.h"
 #include "PropertyList.h"
 #include "Values.h"
@@ -30,10 +37,64 @@ bool isPlainName(const std::string& identifier) {
     return !identifier.empty() && identifier.front() != '.' && identifier.find('/') == std::string::npos;
 }
 
+// Which file a path held when it was looked at. Every write replaces the
+// file whole, so a rewrite shows as another inode, size or change time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const FileIdentity& o) const {
+        auto same = [](timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified) &&
+               same(changed, o.changed);
+    }
+};
+
+std::optional<FileIdentity> identityOf(const std::string& devicePath) {
+    std::optional<std::filesystem::path> host = device::hostPath(devicePath);
+    struct stat st;
+    if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file changed in the clock tick still running may change again with the
+// same change time (and, its old inode freed, the same inode and size), so
+// its identity proves nothing until the tick is over.
+bool changedBeforeThisTick(const FileIdentity& identity) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const timespec& c = identity.changed;
+    return c.tv_sec < now.tv_sec || (c.tv_sec == now.tv_sec && c.tv_nsec < now.tv_nsec);
+}
+
+id parseDomainFile(const std::string& identifier, const std::string& devicePath) {
+    id read = ns::readPropertyListFile(devicePath);
+    JournalEntry parsed(JournalEntry::Kind::domainFileRead);
+    parsed.name = identifier;
+    journal(std::move(parsed));
+    return ns::isDictionary(read) ? read : nullptr;
+}
+
+// A domain's file is read once for all the readers of a process while it
+// stays the same file, as the device's preferences store keeps a domain for
+// its clients: the sixteen loaders of a start share one read.
+struct KnownDomain {
+    std::optional<FileIdentity> identity;  // nothing: read again next time
+    Ref<> values;                          // nothing for a file that is no dictionary
+};
+
 id readDomain(const std::string& identifier) {
     if (!isPlainName(identifier)) return nullptr;
-    id read = ns::readPropertyListFile("/var/mobile/Library/Preferences/" + identifier + ".plist");
-    return ns::isDictionary(read) ? read : nullptr;
+    std::string path = "/var/mobile/Library/Preferences/" + identifier + ".plist";
+    static auto* domains = new std::map<std::filesystem::path, KnownDomain>;
+    KnownDomain& known = (*domains)[device::root() / identifier];
+    std::optional<FileIdentity> identity = identityOf(path);
+    if (!identity || known.identity != identity) {
+        known.values = parseDomainFile(identifier, path);
+        known.identity = identity && changedBeforeThisTick(*identity) ? identity : std::nullopt;
+    }
+    return known.values;
 }
 
 id initWithIdentifier(LUMPreferences* self, SEL, id identifier) {

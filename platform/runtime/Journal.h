@@ -21,6 +21,7 @@ struct JournalEntry {
         property,      // an added property: className, name, note (attributes)
         classPair,     // a class made at run time: name, className (superclass)
         readerOpened,  // name: the settings domain
+        domainFileRead,  // name: the settings domain whose file was read, once while it stays the same file
         settingRead,   // name: key, note: read type, value: what the read gave
         readerClosed,
         fileUnreadable,  // a file that is there but cannot be read: name: its device path, note: why

@@ -3,10 +3,15 @@
 // the default; absent keys give the default, and boolForKey: gives false.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <ctime>
+#include <thread>
 
 #include "Device.h"
 #include "Foundation.h"
+#include "Journal.h"
 #include "Preferences.h"
 #include "Registration.h"
 #include "TestDevice.h"
@@ -109,6 +114,82 @@ TEST_F(SettingsReader, OnlyPlainIdentifiersNameAFile) {
     for (const char* identifier : {"../Preferences/com.quillworks.ardent4.prefs", ".hidden", "a/b", ""}) {
         id other = autorelease(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:", ns::str(identifier)));
         EXPECT_EQ(send<long>(other, "integerForKey:default:", ns::str("seven"), -1L), -1) << identifier;
+    }
+}
+
+// The settings file's bytes as the pane writes them, for a rewrite in place.
+std::string settingsBytes(const TestDevice& device, long seven) {
+    device.writeSettings({{"seven", integer(seven)}});
+    return hostFileText(device.hostPath("/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist"));
+}
+
+// Waits out the clock tick the settings file last changed in, after which a
+// reader may trust that the same file is the same domain.
+void letTheChangeSettle(const TestDevice& device) {
+    struct stat st;
+    ASSERT_EQ(::stat(device.hostPath("/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist").c_str(), &st), 0);
+    for (;;) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+size_t journalled(rt::JournalEntry::Kind kind) {
+    size_t n = 0;
+    for (const rt::JournalEntry& e : rt::journalEntries()) n += e.kind == kind && e.name == "com.quillworks.ardent4.prefs";
+    return n;
+}
+
+// Every loader of a start opens its own reader of the domain, and all of
+// them share one read of its file.
+TEST(SettingsDomain, TheLoadersOfAStartShareOneRead) {
+    TestDevice device;
+    device.writeSettings({{"seven", integer(7)}});
+    letTheChangeSettle(device);
+    std::string counts = device.inChild([] {
+        size_t readersBefore = journalled(rt::JournalEntry::Kind::readerOpened);
+        size_t readsBefore = journalled(rt::JournalEntry::Kind::domainFileRead);
+        sim::bootProcess(springBoard());
+        return std::to_string(journalled(rt::JournalEntry::Kind::readerOpened) - readersBefore) + " " +
+               std::to_string(journalled(rt::JournalEntry::Kind::domainFileRead) - readsBefore);
+    });
+    size_t readers = 0, reads = 0;
+    ASSERT_EQ(std::sscanf(counts.c_str(), "%zu %zu", &readers, &reads), 2) << counts;
+    EXPECT_GT(readers, 1u);
+    EXPECT_EQ(reads, 1u);
+}
+
+// A file rewritten between two readers is read anew, whether it was replaced
+// or rewritten in place, at the same size, settled or in the tick it was
+// first written; a reader made before keeps what it read.
+TEST(SettingsDomain, ARewrittenFileIsReadAnew) {
+    for (bool inPlace : {false, true}) {
+        for (bool settled : {false, true}) {
+            TestDevice device;
+            std::string seven = settingsBytes(device, 7), eight = settingsBytes(device, 8);
+            ASSERT_EQ(seven.size(), eight.size());
+            device.writeSettingsBytes(seven);
+            if (settled) letTheChangeSettle(device);
+            std::string reads = device.inChild([&] {
+                device::setRoot(device.root());
+                ns::registerFoundation();
+                lum::registerPreferences();
+                AutoreleasePool pool;
+                auto open = [] {
+                    return autorelease(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:",
+                                                ns::str("com.quillworks.ardent4.prefs")));
+                };
+                auto seventh = [](id reader) { return std::to_string(send<long>(reader, "integerForKey:default:", ns::str("seven"), -1L)); };
+                id before = open();
+                if (inPlace) device.writeSettingsBytes(eight);
+                else device::writeFileAtomically("/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist", eight);
+                id after = open();
+                return seventh(before) + seventh(after);
+            });
+            EXPECT_EQ(reads, "78") << (inPlace ? "in place" : "replaced") << (settled ? ", settled" : "");
+        }
     }
 }
 
