@@ -260,14 +260,14 @@ id readBinary(const std::vector<uint8_t>& bytes) {
     return parseWithLibplist(bytes, true);
 }
 
+}  // namespace
+
 void noteUnreadable(std::string_view devicePath, std::string why) {
     rt::JournalEntry entry(rt::JournalEntry::Kind::fileUnreadable);
     entry.name = devicePath;
     entry.note = std::move(why);
     rt::journal(std::move(entry));
 }
-
-}  // namespace
 
 id readPropertyList(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
@@ -283,11 +283,13 @@ id readBinaryPlistWithLibrary(const std::vector<uint8_t>& bytes) {
 }
 
 id readPropertyListFile(std::string_view devicePath) {
-    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(devicePath);
+    device::FileBytes read = device::readFile(devicePath, device::FileKind::propertyList);
+    std::optional<std::vector<uint8_t>>& bytes = read.bytes;
+    if (read.tooLarge) noteUnreadable(devicePath, "too large");
     if (!bytes) {
         std::optional<fs::path> host = device::hostPath(devicePath);
         std::error_code ec;
-        if (host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
+        if (!read.tooLarge && host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
         return nullptr;
     }
     id value = readPropertyList(*bytes);
@@ -312,6 +314,10 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
     return device::writeFileAtomically(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) { return device::readFile(devicePath); }
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath, device::FileKind kind) {
+    device::FileBytes read = device::readFile(devicePath, kind);
+    if (read.tooLarge) noteUnreadable(devicePath, "too large");
+    return std::move(read.bytes);
+}
 
 }  // namespace ns

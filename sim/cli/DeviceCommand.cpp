@@ -18,10 +18,14 @@ struct BadInput {
     std::string message;
 };
 
-std::string timeText(double seconds) {
-    time_t t = time_t(seconds);
+// The device state file could not be replaced: nothing changed.
+struct NotKept {};
+
+std::string timeText(std::optional<double> seconds) {
+    std::optional<std::tm> fields = seconds ? device::utcTime(*seconds) : std::nullopt;
+    if (!fields) return "unknown";
     char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &*fields);
     return text;
 }
 
@@ -116,7 +120,7 @@ void set(const std::vector<std::string>& args) {
     } else {
         throw BadInput{"unknown device setting '" + what + "' (battery, weather, timezone, carrier, indicator, locale or profile)"};
     }
-    device::saveState();
+    if (!device::saveState()) throw NotKept{};
 }
 
 }  // namespace
@@ -133,6 +137,9 @@ int runDeviceCommand(const std::vector<std::string>& arguments) {
     } catch (const BadInput& bad) {
         std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());
         return 2;
+    } catch (const NotKept&) {
+        std::fprintf(stderr, "ardsim: cannot write the device state; nothing changed\n");
+        return 1;
     }
 }
 

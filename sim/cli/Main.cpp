@@ -3,6 +3,7 @@
 //
 //   ardsim [--root DIR] [--time 2026-12-18T15:45:00] [--locale de_DE] [--profile ipad] COMMAND ...
 #include <unicode/ucal.h>
+#include <unicode/ustring.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "UIKitPlatform.h"
 #include "Device.h"
 #include "Install.h"
+#include "Lifetime.h"
+#include "OutputFolder.h"
 #include "PackageManager.h"
 #include "Registration.h"
 #include "Request.h"
@@ -49,7 +52,8 @@ double parseDeviceTime(const std::string& text, const std::string& zone) {
     ucal_set(calendar, UCAL_MILLISECOND, 0);
     double millis = ucal_getMillis(calendar, &status);
     ucal_close(calendar);
-    if (U_FAILURE(status)) throw UsageError{"--time '" + text + "' is not a time the device can show"};
+    if (U_FAILURE(status) || !device::isShowableTime(millis / 1000.0))
+        throw UsageError{"--time '" + text + "' is not a time the device can show"};
     return millis / 1000.0;
 }
 
@@ -113,10 +117,6 @@ void warnOfDamagedState() {
                  fields.c_str());
 }
 
-std::string temporaryPNG(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("ardsim-") + std::to_string(getpid()) + "-" + name)).string();
-}
-
 int runRender(Request request, const std::string& what, std::string out, bool stock, bool compare) {
     const Surface& surface = *surfaceNamed(what);
     bool plain = std::string(surface.process).empty();
@@ -132,7 +132,8 @@ int runRender(Request request, const std::string& what, std::string out, bool st
         request.out = out;
         return runInProcess(request);
     }
-    std::string left = temporaryPNG("stock.png"), right = temporaryPNG("tweaked.png");
+    ScratchFolder scratch;
+    std::string left = scratch.file("stock.png"), right = scratch.file("tweaked.png");
     request.inject = false;
     request.out = left;
     int status = runInProcess(request);
@@ -143,8 +144,6 @@ int runRender(Request request, const std::string& what, std::string out, bool st
         std::fprintf(stderr, "ardsim: cannot write %s\n", out.c_str());
         status = 1;
     }
-    std::filesystem::remove(left);
-    std::filesystem::remove(right);
     return status;
 }
 
@@ -244,6 +243,8 @@ int run(int argc, char** argv) {
                                                      "(and on --socket); the README lists them");
     runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+    runCommand->add_option("--output-dir", runOptions.outputDir,
+                           "the folder the files a client names are written in (the current folder unless given)");
 
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
@@ -343,11 +344,28 @@ int run(int argc, char** argv) {
     return runInProcess(request);
 }
 
+// Every word of the command line is text: names, values and paths that the
+// device keeps, shows and hands on as JSON. The first that is not UTF-8, if any.
+std::optional<int> firstWordNotUtf8(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strFromUTF8(nullptr, 0, &length, argv[i], -1, &status);
+        if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 }  // namespace sim
 
 int main(int argc, char** argv) {
+    sim::endWithParent();
+    if (std::optional<int> word = sim::firstWordNotUtf8(argc, argv)) {
+        std::fprintf(stderr, "ardsim: word %d of the command line is not UTF-8 text\n", *word);
+        return 2;
+    }
     if (const char* request = std::getenv("ARDSIM_REQUEST")) {
         auto decoded = nlohmann::json::parse(request, nullptr, false);
         unsetenv("ARDSIM_REQUEST");

@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +21,14 @@
 #include <sstream>
 #include <vector>
 
+#include "Channel.h"
 #include "Device.h"
 #include "DeviceCommand.h"
 #include "Geometry.h"
+#include "OutputFolder.h"
 #include "PropertyList.h"
 #include "Registration.h"
+#include "RunLoop.h"
 #include "Render.h"
 #include "Serve.h"
 #include "Values.h"
@@ -40,7 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kLongestLine = 1 << 20;
 constexpr int kAnswerTimeoutMs = 30000;
 constexpr double kBottomEdge = 34;      // points of the home indicator's strip
 constexpr double kSideHoldSeconds = 2;  // held this long, the side button brings up the power-down screen
@@ -50,45 +50,6 @@ constexpr int kSwipeSteps = 12;
 struct Refused {
     std::string message;
 };
-
-// ---- lines on descriptors -------------------------------------------------------------
-
-void writeAll(int fd, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += size_t(n);
-    }
-}
-
-struct LineBuffer {
-    std::string text;
-    bool skipping = false;  // the rest of a line too long to take
-};
-
-// Takes the next whole line out of the buffer; a line longer than the
-// channel allows comes out once, as nothing but the mark of it.
-std::optional<std::string> takeLine(LineBuffer& buffer) {
-    for (;;) {
-        size_t end = buffer.text.find('\n');
-        if (end == std::string::npos) {
-            if (buffer.text.size() <= kLongestLine) return std::nullopt;
-            buffer.text.clear();
-            if (buffer.skipping) return std::nullopt;
-            buffer.skipping = true;
-            return std::string(1, '\0');
-        }
-        std::string line = buffer.text.substr(0, end);
-        buffer.text.erase(0, end + 1);
-        if (buffer.skipping) {
-            buffer.skipping = false;
-            continue;
-        }
-        if (line.size() > kLongestLine) return std::string(1, '\0');
-        return line;
-    }
-}
 
 // ---- serving processes -------------------------------------------------------------------
 
@@ -172,13 +133,14 @@ Child startChild(Request request) {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) < 0 || pipe2(fromChild, O_CLOEXEC) < 0) throw Refused{"cannot start a process"};
     std::fflush(nullptr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
         int in = fcntl(toChild[0], F_DUPFD, 10), out = fcntl(fromChild[1], F_DUPFD, 10);
         dup2(in, kServeRequestsFd);
         dup2(out, kServeAnswersFd);
         dup2(2, 1);
-        execAsSimulatedProcess(request, encoded);
+        execAsSimulatedProcess(request, encoded, parent);
         _exit(127);
     }
     close(toChild[0]);
@@ -272,7 +234,7 @@ double seconds(const json& r, const char* key, double fallback, double most = 36
 
 class Driver {
 public:
-    explicit Driver(const RunOptions& options) : options_(options) {
+    explicit Driver(const RunOptions& options) : options_(options), outputs_(options.outputDir) {
         useDevice(options.base.root, options.base.device);
         clock_ = device::now();
         devices_.push_back({.inject = true});
@@ -281,7 +243,7 @@ public:
 
     // A driver whose home is this process, already booted (a console's).
     struct InThisProcess {};
-    Driver(const RunOptions& options, InThisProcess) : options_(options), local_(true) {
+    Driver(const RunOptions& options, InThisProcess) : options_(options), outputs_(options.outputDir), local_(true) {
         clock_ = device::now();
         devices_.push_back({.inject = true});
         devices_[0].home.spec.name = device::process().name;
@@ -486,7 +448,7 @@ private:
         if (what == "alertAction") return alertAction(r);
         if (what == "device" || what == "status_bar") return deviceFacts(r);
         if (what == "advance") {
-            advance(seconds(r, "seconds", 0, 86400));
+            advance(seconds(r, "seconds", 0, ns::kLongestAdvance));
             return {};
         }
         if (what == "clock") {
@@ -600,9 +562,7 @@ private:
         return {{"elements", answer["elements"]}};
     }
 
-    std::string temporaryFrame(size_t i) {
-        return (fs::temp_directory_path() / ("ardsim-run-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".png")).string();
-    }
+    std::string temporaryFrame(size_t i) { return scratch_.file("frame-" + std::to_string(i) + ".png"); }
 
     // The devices a screenshot shows: both under --compare, unless it names one.
     std::vector<SimDevice*> shownIn(const json& r) {
@@ -615,27 +575,31 @@ private:
         return {shown[which == "stock" ? 1 : 0]};
     }
 
+    // Drawn into this driver's own folder first; a file a client names is
+    // written where the output folder allows.
     json screenshot(const json& r) {
         std::optional<std::string> file;
-        if (r.contains("file")) file = fs::absolute(text(r, "file")).string();
+        if (r.contains("file")) file = text(r, "file");
+        if (std::optional<std::string> refused = file ? outputs_.whyRefused(*file) : std::nullopt) throw Refused{*refused};
         std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
         for (size_t i = 0; i < shown.size(); ++i) {
-            frames.push_back(shown.size() == 1 && file ? *file : temporaryFrame(i));
+            frames.push_back(temporaryFrame(i));
             json answer = toChild(*shown[i], shown[i]->front(), {{"do", "frame"}, {"file", frames.back()}});
             if (!answer.value("ok", false)) throw Refused{answer.value("error", "cannot draw the frame")};
         }
         std::string picture = frames[0];
         if (shown.size() == 2) {
-            picture = file ? *file : temporaryFrame(2);
+            picture = temporaryFrame(2);
             bool composed = composeSideBySide(frames[1], frames[0], picture);
             for (const std::string& f : frames) fs::remove(f);
-            if (!composed) throw Refused{"cannot write " + picture};
+            if (!composed) throw Refused{"cannot compose the two frames"};
         }
-        if (file) return {{"file", *file}};
-        json answer{{"png", base64(readFile(picture))}};
+        std::string png = readFile(picture);
         fs::remove(picture);
-        return answer;
+        if (!file) return {{"png", base64(png)}};
+        if (std::optional<std::string> refused = outputs_.write(*file, png)) throw Refused{*refused};
+        return {{"file", outputs_.place(*file)->string()}};
     }
 
     json alertAction(const json& r) {
@@ -718,6 +682,8 @@ private:
     }
 
     RunOptions options_;
+    OutputFolder outputs_;
+    ScratchFolder scratch_;
     std::vector<SimDevice> devices_;
     std::vector<std::string> power_;
     json events_;
@@ -729,26 +695,6 @@ private:
     std::chrono::steady_clock::time_point lastWall_ = std::chrono::steady_clock::now();
 };
 
-// ---- clients -------------------------------------------------------------------------------
-
-struct Client {
-    int in, out;
-    LineBuffer buffer;
-};
-
-int listenOn(const std::string& path) {
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) throw Refused{"the socket path is too long"};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    std::error_code ec;
-    if (fs::is_socket(path, ec)) fs::remove(path, ec);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 || listen(fd, 8) < 0)
-        throw Refused{"cannot listen on " + path + ": " + std::strerror(errno)};
-    return fd;
-}
-
 }  // namespace
 
 std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
@@ -759,14 +705,16 @@ std::function<json(const json&)> channelInThisProcess(const RunOptions& options)
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
     ns::registerFoundation();
-    int listener = -1;
+    std::optional<Driver> made;
+    std::optional<PrivateSocket> socket;
     try {
-        if (!options.socketPath.empty()) listener = listenOn(options.socketPath);
-    } catch (const Refused& refused) {
-        std::fprintf(stderr, "ardsim: %s\n", refused.message.c_str());
+        made.emplace(options);
+        if (!options.socketPath.empty()) socket.emplace(options.socketPath);
+    } catch (const std::runtime_error& refused) {
+        std::fprintf(stderr, "ardsim: %s\n", refused.what());
         return 2;
     }
-    Driver driver(options);
+    Driver& driver = *made;
     try {
         driver.boot();
     } catch (const std::exception&) {
@@ -776,49 +724,10 @@ int runDevice(const RunOptions& options) {
         std::fprintf(stderr, "ardsim: %s ended while starting\n", ended.process.c_str());
         return 1;
     }
-    std::vector<Client> clients{{0, 1, {}}};
-    bool inputOpen = true;
-    while (!driver.quitting()) {
-        std::vector<pollfd> waiting;
-        for (const Client& c : clients) waiting.push_back({c.in, POLLIN, 0});
-        if (listener >= 0) waiting.push_back({listener, POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (listener >= 0 && waiting.back().revents) {
-            int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) clients.push_back({fd, fd, {}});
-        }
-        for (size_t i = 0; i < clients.size() && !driver.quitting(); ++i) {
-            if (!waiting[i].revents) continue;
-            char chunk[65536];
-            ssize_t n = read(clients[i].in, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (i == 0) inputOpen = false;
-                else close(clients[i].in);
-                clients[i].in = -1;
-                continue;
-            }
-            clients[i].buffer.text.append(chunk, size_t(n));
-            while (auto line = takeLine(clients[i].buffer)) {
-                writeAll(clients[i].out, driver.answer(*line));
-                if (driver.quitting()) break;
-            }
-        }
-        std::erase_if(clients, [](const Client& c) { return c.in < 0; });
-        // Without a socket, the end of input is the end of the device.
-        if (!inputOpen && listener < 0) break;
-        if (clients.empty() && listener < 0) break;
-    }
+    serveClients(socket ? socket->listener() : -1,
+                 {[&](const std::string& line) { return driver.answer(line); }, [&] { return driver.quitting(); }});
     driver.shutDown();
     reapEnded(true);
-    if (listener >= 0) {
-        close(listener);
-        std::error_code ec;
-        fs::remove(options.socketPath, ec);
-    }
     return 0;
 }
 

@@ -16,6 +16,7 @@ namespace sim {
 struct RunOptions {
     Request base;             // the device root and the overrides given on the command line
     std::string socketPath;   // also serve the channel here, when given
+    std::string outputDir;    // where files the channel names are written; the current folder when empty
     bool compare = false;     // a stock device beside the tweaked one
 };
 

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "Boot.h"
+#include "Lifetime.h"
 #include "Request.h"
 
 extern char** environ;
@@ -56,8 +57,10 @@ void drain(int outFd, int errFd, Finished& finished) {
 pid_t startChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                  const int (&fds)[3]) {
     std::vector<std::string> environment(extraEnvironment);
+    environment.push_back(sim::parentEntry());
     for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 15) != "ARDSIM_REQUEST=") environment.emplace_back(*e);
+        if (!std::string_view(*e).starts_with("ARDSIM_REQUEST=") && !std::string_view(*e).starts_with("ARDSIM_PARENT="))
+            environment.emplace_back(*e);
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

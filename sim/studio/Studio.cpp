@@ -126,6 +126,8 @@ public:
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
 
+    const std::string& path() const { return path_; }
+
     // A file for the next frame; nothing when the folder could not be made.
     std::optional<std::string> next() {
         if (path_.empty()) return std::nullopt;
@@ -421,11 +423,11 @@ private:
         pane_.restart();
     }
 
-    // `ardsim run --compare`, at the clock the page last set.
+    // `ardsim run --compare`, at the clock the page last set, drawing its frames into the studio's folder.
     Spawned startDevice() {
         std::vector<std::string> args;
         if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
-        args.insert(args.end(), {"run", "--compare"});
+        args.insert(args.end(), {"run", "--compare", "--output-dir", frames_.path()});
         return spawnArdsim(root_, args);
     }
 

@@ -373,7 +373,7 @@ TEST_F(PropertyListTest, AtomicWriteMakesFoldersReplacesAndLeavesNoTemporaryFile
     const char* path = "/var/mobile/Library/Preferences/x.plist";
     ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("first")));
     ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("second")));
-    EXPECT_EQ(ns::readDeviceFile(path), bytesOf("second"));
+    EXPECT_EQ(ns::readDeviceFile(path, device::FileKind::data), bytesOf("second"));
     EXPECT_EQ(fileBytes(root / "var/mobile/Library/Preferences/x.plist"), bytesOf("second"));
     auto files = std::distance(fs::directory_iterator(root / "var/mobile/Library/Preferences"), fs::directory_iterator());
     EXPECT_EQ(files, 1);
@@ -417,12 +417,12 @@ TEST_F(PropertyListTest, AtomicWriteFailsWhereNoFileCanBe) {
 TEST_F(PropertyListTest, DeviceFilesAreReadOnlyWhenTheyAreRegularFiles) {
     writeHostFile("/var/file", "plain words, not a property list");
     fs::create_directories(root / "var/folder");
-    EXPECT_EQ(ns::readDeviceFile("/var/file"), bytesOf("plain words, not a property list"));
-    EXPECT_EQ(ns::readDeviceFile("/var/missing"), std::nullopt);
-    EXPECT_EQ(ns::readDeviceFile("/var/folder"), std::nullopt);
-    EXPECT_EQ(ns::readDeviceFile("var/file"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/file", device::FileKind::data), bytesOf("plain words, not a property list"));
+    EXPECT_EQ(ns::readDeviceFile("/var/missing", device::FileKind::data), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/folder", device::FileKind::data), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("var/file", device::FileKind::data), std::nullopt);
     ASSERT_EQ(mkfifo((root / "var/fifo").c_str(), 0644), 0);  // nobody ever writes to it
-    EXPECT_EQ(ns::readDeviceFile("/var/fifo"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/fifo", device::FileKind::data), std::nullopt);
     EXPECT_EQ(ns::readPropertyListFile("/var/fifo"), nullptr);
     writeHostFile("/var/settings.plist", "{ a = b; }");
     EXPECT_TRUE(ns::equal(ns::readPropertyListFile("/var/settings.plist"), D({{"a", S("b")}})));

@@ -1,6 +1,7 @@
 #include "RunningDevice.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,10 @@ RunningDevice::RunningDevice(const std::string& root, const std::vector<std::str
 }
 
 RunningDevice::~RunningDevice() {
+    // A device serving a socket too outlives its standard input: it is asked to end.
+    signal(SIGPIPE, SIG_IGN);
+    const std::string quit = "{\"request\":\"quit\"}\n";
+    if (write(to_, quit.data(), quit.size()) < 0) {}
     close(to_);
     close(from_);
     int status = 0;

@@ -28,6 +28,7 @@ public:
     bool shows(const std::string& label);
     void tap(const std::string& label, double duration = 0.05) { take({{"request", "tap"}, {"label", label}, {"duration", duration}}); }
     void unlock();  // the swipe up from the bottom edge
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
