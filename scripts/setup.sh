@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with (only those missing) and
 # configures the build tree for the given preset (and any further ones named
-# after it). Safe to run again and again.
+# after it). With --tests first, also what only the tests need: Chromium, Node
+# and npm, and the browser tests' npm packages. Safe to run again and again.
+#   scripts/setup.sh [--tests] [PRESET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+tests=false
+if [[ ${1:-} == --tests ]]; then
+  tests=true
+  shift
+fi
 preset="${1:-default}"
 packages=(
   cmake ninja-build ccache g++ clang libclang-rt-14-dev pkgconf
@@ -12,11 +19,14 @@ packages=(
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
   libarchive-dev dpkg libobjc-12-dev gobjc-12
-  libcpp-httplib-dev chromium
+  libcpp-httplib-dev
 )
-# Node and npm for the browser tests: the machine's own when it has them
-# (its node bundles npm), else Debian's.
-command -v npm >/dev/null || packages+=(nodejs npm)
+if $tests; then
+  packages+=(chromium)
+  # Node and npm for the browser tests: the machine's own when it has them
+  # (its node bundles npm), else Debian's.
+  command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,7 +43,8 @@ fi
 
 # The studio's browser tests: Playwright from npm, at the version the lock
 # file pins, driving the Chromium installed above (it never fetches a browser).
-if [[ ! -d tests/studio/node_modules/@playwright/test ]]; then
+# The lock file pins a version whose engines take Debian's own Node (18) too.
+if $tests && ! npm ls --prefix tests/studio --silent >/dev/null 2>&1; then
   echo "setup: installing the browser tests' npm packages" >&2
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/studio --no-audit --no-fund >&2
 fi

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 trees=("$preset")
 [[ $preset == default ]] && trees+=(objc)
-scripts/setup.sh "${trees[@]}"
+scripts/setup.sh --tests "${trees[@]}"
 for tree in "${trees[@]}"; do
   cmake --build --preset "$tree"
   ctest --preset "$tree" -j "$(nproc)"

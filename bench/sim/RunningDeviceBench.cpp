@@ -6,6 +6,8 @@
 //   - a respring to the first frame of the new home screen, with 96 apps on
 //     the home-screen pages: the old process ended, a new one booted with the
 //     tweak, its frame written. Goal: 400 ms.
+//   - a description of the home screen: what a user can reach of it, each
+//     element with its label, value, traits and frame. Goal: a median of 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,6 +80,21 @@ void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
                took(device, {{"request", "screenshot"}, {"file", frame}});
     });
 }
+void BM_DescribeHomeScreen(benchmark::State& state) {
+    static auto root = deviceWith("ardent-describe", 0);
+    static RunningDevice device(root->path().string());
+    static bool unlocked = false;
+    if (!unlocked) {
+        device.unlock();
+        unlocked = true;
+    }
+    timeEach(state, [&] {
+        json answer = device.request({{"request", "describe"}});
+        return answer.value("ok", false) && answer["elements"].size() > 20;
+    });
+}
+BENCHMARK(BM_DescribeHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(51)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -85,5 +102,6 @@ BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::k
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
                         {{"BM_TapToFrameEncoded", 0.050, "a tap on the home screen to its frame encoded"},
-                         {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"}});
+                         {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"},
+                         {"BM_DescribeHomeScreen", 0.002, "a description of the home screen"}});
 }

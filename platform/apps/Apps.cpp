@@ -33,8 +33,7 @@ bool isApp(const std::string& name) {
 
 bool drawnIn(const char* process, const std::string& hostPath) {
     if (device::process().name != process || !appWindow()) return false;
-    AutoreleasePool pool;
-    return ui::renderToPNG(appWindow(), hostPath, device::screen().scale);
+    return ui::renderScreenToPNG(hostPath);  // its status bar over it
 }
 
 }  // namespace
@@ -112,7 +111,10 @@ id drawnTemplateImage(double width, double height, const std::function<void(cair
 }
 
 void registerAppClasses(const std::string& processName) {
-    if (!isApp(processName)) return;
+    if (!isApp(processName)) {
+        if (processName != "SpringBoard" && !lookUpClass("LaunchScreenViewController")) registerLaunchScreen();
+        return;
+    }
     if (processName == "MobileSMS" && !lookUpClass("CKConversationListController")) registerMessages();
     if (processName == "MobilePhone" && !lookUpClass("PhoneTabBarController")) registerPhone();
     if (processName == "MobileSafari" && !lookUpClass("SearchSuggestion")) registerSafari();
@@ -125,6 +127,7 @@ void launchApp(const std::string& processName) {
     if (processName == "MobileSMS") launchMessages();
     else if (processName == "MobilePhone") launchPhone();
     else if (processName == "MobileSafari") launchSafari();
+    else if (!isApp(processName) && processName != "SpringBoard") showLaunchScreen();
 }
 
 bool renderMessages(const std::string& hostPath) { return drawnIn("MobileSMS", hostPath); }

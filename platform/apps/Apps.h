@@ -31,19 +31,21 @@ inline constexpr const char* kSearchSuggestionsPath = "/var/mobile/Library/Safar
 inline constexpr const char* kPhoneDefaultsSuite = "com.apple.mobilephone";
 inline constexpr const char* kPhoneLastTabKey = "PhoneLastTabViewType";
 
-// Registers the app's own classes, each only in its own process. Any other
-// name registers nothing; calling it again does nothing.
+// Registers the app's own classes, each only in its own process; any other
+// app gets the launch screen's controller. Calling it again does nothing.
 void registerAppClasses(const std::string& processName);
 
 // What the app does once its libraries are loaded: builds its main screen in
 // a window the size of the screen and lays it out once (Messages: the
 // conversation list; Phone: its tabs, on the one the app chooses; Safari: the
-// address bar with its suggestions). Any other name does nothing; launching
-// again does nothing.
+// address bar with its suggestions). Any other app (a process run from an app
+// bundle with an identifier, not the home screen nor the Settings app, whose
+// framework launches it) shows its launch screen: its icon's colour with its
+// name. Launching again does nothing.
 void launchApp(const std::string& processName);
 
-// Draws the app's window as the device shows it, to a PNG at the screen's
-// scale. False before launch, in another process, or when the file cannot be
+// Draws the screen as the app shows it (its status bar over its window), to
+// a PNG at the screen's scale. False before launch, in another process, or when the file cannot be
 // written.
 bool renderMessages(const std::string& hostPath);      // the screen shown now
 bool renderConversation(const std::string& hostPath);  // opens the first conversation someone types in, then draws

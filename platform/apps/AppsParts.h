@@ -24,6 +24,10 @@ void launchMessages();
 void openTypingConversation();
 void launchPhone();
 void launchSafari();
+// An app with no model of its own: its launch screen, when the process runs
+// from an app bundle; false, and nothing shown, for any other process.
+void registerLaunchScreen();
+bool showLaunchScreen();
 
 // The app's window, once launched.
 rt::id appWindow();

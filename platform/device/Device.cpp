@@ -471,10 +471,13 @@ void saveStateIfNew() {
     saveState();
 }
 
-void bootIfNeverBooted() {
-    if (state().bootTime > 0) return;
+void bootNow() {
     state().bootTime = now();
     saveState();
+}
+
+void bootIfNeverBooted() {
+    if (state().bootTime <= 0) bootNow();
 }
 
 double now() { return clock(); }

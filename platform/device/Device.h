@@ -129,6 +129,10 @@ struct State {
     std::vector<std::string> damaged;  // what the stored state held wrongly, read as the defaults
 };
 
+// In-process notification by which the device's weather provider announces a
+// new weather fact, posted in every process the device runs.
+inline constexpr const char* kWeatherDidChangeNotification = "WeatherDataDidChangeNotification";
+
 // The device's state, read from the root on first use.
 State& state();
 // The state as stored now, read afresh (a device never saved has no UDID yet).
@@ -139,8 +143,10 @@ State storedState();
 // when it could not be written.
 bool saveState();
 void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
+// The device boots now: its boot time is now, and kept.
+void bootNow();
 // A device whose state has no boot time (kept from before boot times were
-// kept) boots now, and keeps that time.
+// kept) boots now.
 void bootIfNeverBooted();
 Screen screen();
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Device.h"
 
@@ -55,6 +56,24 @@ struct Queue {
 Queue& queue() {
     static auto* q = new Queue;
     return *q;
+}
+
+// The turn observers by handle, in the order they began.
+std::map<unsigned long, std::shared_ptr<RunLoopWork>>& turnObservers() {
+    static auto* observers = new std::map<unsigned long, std::shared_ptr<RunLoopWork>>;
+    return *observers;
+}
+
+// Each observer once; one that stops itself or another is let be.
+void endTurn() {
+    std::vector<std::pair<unsigned long, std::weak_ptr<RunLoopWork>>> observers;
+    for (auto& [handle, work] : turnObservers()) observers.emplace_back(handle, work);
+    for (auto& [handle, weak] : observers) {
+        std::shared_ptr<RunLoopWork> work = weak.lock();
+        if (!work || !turnObservers().count(handle)) continue;
+        rt::AutoreleasePool pool;
+        (*work)();
+    }
 }
 
 void enqueue(const std::shared_ptr<Entry>& entry) {
@@ -148,9 +167,24 @@ void advanceClock(double seconds) {
         run(entry);  // `entry` keeps it alive even if its work cancels it
     }
     device::setNow(std::max(device::now(), end));
+    endTurn();
 }
 
 void runLoopOnce() { advanceClock(0); }
+
+unsigned long observeTurns(RunLoopWork work) {
+    unsigned long handle = ++queue().nextHandle;
+    turnObservers().emplace(handle, std::make_shared<RunLoopWork>(std::move(work)));
+    return handle;
+}
+
+void stopObservingTurns(unsigned long handle) {
+    auto& observers = turnObservers();
+    auto it = observers.find(handle);
+    if (it == observers.end()) return;
+    std::shared_ptr<RunLoopWork> gone = std::move(it->second);  // destroyed outside the table
+    observers.erase(it);
+}
 
 double deviceNow() { return device::now(); }
 

@@ -32,6 +32,13 @@ inline constexpr double kLongestAdvance = 86400;
 // Runs what is due now without moving the clock (one turn of the loop).
 void runLoopOnce();
 
+// Work run at the end of every turn, once what fell due has run, with the
+// clock at the turn's end: as a display link fires before each frame, so an
+// animation's state is a function of the clock however far it moved.
+// Returns a handle that stopObservingTurns() accepts.
+unsigned long observeTurns(RunLoopWork work);
+void stopObservingTurns(unsigned long handle);
+
 double deviceNow();  // seconds since 1970 on the device clock
 
 }  // namespace ns

@@ -4,9 +4,10 @@
 // setting: a text such as "21°C", or none known). The lock screen asks for a
 // refresh every second; a refresh fetches from the provider only when the
 // last fetch is ten minutes of device time old or more (or the device clock
-// was set back before it), and otherwise does nothing. `temperature` is what
-// the last fetch found, or exactly "--" before the first fetch and while the
-// provider knows none.
+// was set back before it), or when the provider has announced a change since
+// (device::kWeatherDidChangeNotification), and otherwise does nothing.
+// `temperature` is what the last fetch found, or exactly "--" before the
+// first fetch and while the provider knows none.
 #include <optional>
 
 #include "ClassDef.h"
@@ -28,8 +29,17 @@ struct LUMWeather : Object {
     std::optional<double> lastFetch;  // device time of the last fetch
 };
 
+// The next refresh fetches, whatever the time of the last one.
+void providerChanged(LUMWeather* self, SEL, id) { self->lastFetch.reset(); }
+
 id sharedInstance() {
-    static auto* shared = new Ref<>(Ref<>::adopt(allocInstance(lookUpClass("LUMWeather"))));
+    static auto* shared = [] {
+        auto* made = new Ref<>(Ref<>::adopt(allocInstance(lookUpClass("LUMWeather"))));
+        send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+             made->get(), "_providerDidChange:"_sel, static_cast<id>(ns::makeString(device::kWeatherDidChangeNotification)),
+             static_cast<id>(nullptr));
+        return made;
+    }();
     return *shared;
 }
 
@@ -56,6 +66,7 @@ void registerWeatherClasses() {
         .classMethod<sharedInstance>("sharedInstance")
         .method<refreshWeatherData>("refreshWeatherData")
         .method<temperature>("temperature")
+        .method<providerChanged>("_providerDidChange:")
         .ivar<&LUMWeather::temperature>("_temperature");
 }
 

@@ -110,6 +110,7 @@ void refreshContents(ui::UIView* self, SEL, id specifier) {
     PSSpecifier* s = asSpecifier(specifier);
     if (!s) return;
     send(textLabelOf(self), "setText:"_sel, s->name.get());
+    send(controlOf(self), "setAccessibilityLabel:"_sel, s->name.get());  // a row's control is read out by the row's name
     send(send<id>(self, "imageView"_sel), "setImage:"_sel, property(s, "iconImage"));
     bool pushes = s->cellType == PSLinkListCell || s->cellType == PSLinkCell;
     send(self, "setAccessoryType:"_sel, long(pushes ? UITableViewCellAccessoryDisclosureIndicator

@@ -136,8 +136,7 @@ bool renderSettings(const std::string& hostPath) {
     prefs::SettingsApp& app = prefs::settingsApp();
     if (!app.window) return false;
     AutoreleasePool pool;
-    ui::layoutWindows();
-    return ui::renderToPNG(app.window.get(), hostPath, device::screen().scale);
+    return ui::renderScreenToPNG(hostPath);  // its status bar over it
 }
 
 bool renderSettingsPage(const std::string& hostPath) {

@@ -57,8 +57,8 @@ std::string_view cellTypeName(long cellType);
 // Goes back one page, as the back button does; false on the root list.
 bool goBack();
 
-// Draws the screen as the app shows it (the navigation bar and the page on
-// top) to a PNG at the screen's scale; false before launch or when the file
+// Draws the screen as the app shows it (the status bar, the navigation bar
+// and the page on top) to a PNG at the screen's scale; false before launch or when the file
 // cannot be written.
 bool renderSettings(const std::string& hostPath);
 

@@ -193,6 +193,7 @@ id menuRow(SBHIconContextMenuView* self, id item, long index, double y) {
     id text = destructive ? send<id>(lookUpClass("UIColor"), "systemRedColor"_sel) : colour(0.1, 1.0);
     id title = label(send<id>(item, "localizedTitle"_sel), 17, false, text);
     send(title, "setFrame:"_sel, CGRectMake(16, subtitle ? 6 : 0, kMenuWidth - 60, kRowHeight - (subtitle ? 12 : 0)));
+    send(title, "setAccessibilityTraits:"_sel, (unsigned long)UIAccessibilityTraitButton);
     send(row, "addSubview:"_sel, title);
     if (subtitle) {
         id line = label(subtitle, 13, false, colour(0.45, 1.0));
@@ -246,6 +247,7 @@ id initMenuView(SBHIconContextMenuView* self, SEL, CGRect frame, id iconView, id
     if (!send<id>(self, "initWithFrame:"_sel, frame)) return nullptr;
     self->iconView = static_cast<SBIconView*>(iconView);
     self->items = send<id>(items, "copy"_sel);
+    send(self, "setAccessibilityViewIsModal:"_sel, true);  // the home screen behind is out of reach while it shows
     id backdrop = make("UIView", CGRectMake(0, 0, frame.size.width, frame.size.height));
     send(backdrop, "setBackgroundColor:"_sel, colour(0.1, 0.75));
     id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,

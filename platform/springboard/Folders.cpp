@@ -138,6 +138,7 @@ id initFolderController(SBFolderController* self, SEL, id folder, id provider) {
 void loadFolderControllerView(SBFolderController* self, SEL) {
     CGRect screen = send<CGRect>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "bounds"_sel);
     id container = make("SBFTouchPassThroughView", screen);
+    send(container, "setAccessibilityViewIsModal:"_sel, true);  // the pages behind are out of reach while it is open
     self->backgroundView = ui::asView(make("SBFolderControllerBackgroundView", screen));
     id close = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
                         static_cast<id>(self), "_backgroundTapped:"_sel);

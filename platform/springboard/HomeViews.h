@@ -101,6 +101,7 @@ struct SBRootFolderView : ui::UIView {
     std::vector<ui::Weak<SBIconListView>> listsWaitingToBeShown;  // laid out again once they scroll into view
     ui::Weak<> iconManager;
     bool trailingVisible = false;  // the App Library is the page shown
+    bool editing = false;
 };
 
 // ---- the App Library --------------------------------------------------------------------------

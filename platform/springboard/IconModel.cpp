@@ -7,6 +7,7 @@
 #include "Foundation.h"
 #include "IconModel.h"
 #include "SpringBoard.h"
+#include "UIImage.h"
 #include "Values.h"
 
 namespace sb {
@@ -127,8 +128,9 @@ void loadAllIcons(SBIconModel* self, SEL) {
     self->iconsByBundleIdentifier.clear();
     for (unsigned long i = 0; i < ns::count(apps); ++i) {
         id app = ns::objectAt(apps, i);
-        auto* icon = static_cast<SBApplicationIcon*>(send<id>(make("SBApplicationIcon"), "initWithApplication:"_sel, app));
-        std::string bundleIdentifier = ns::stringValue(send<id>(icon, "applicationBundleID"_sel));
+        std::string bundleIdentifier = ns::stringValue(send<id>(app, "bundleIdentifier"_sel));
+        const char* kind = bundleIdentifier == ui::kCalendarBundleIdentifier ? "SBCalendarApplicationIcon" : "SBApplicationIcon";
+        auto* icon = static_cast<SBApplicationIcon*>(send<id>(make(kind), "initWithApplication:"_sel, app));
         if (ns::isDictionary(badges)) send(icon, "setBadge:"_sel, ns::objectForKey(badges, bundleIdentifier));
         self->leafIcons.emplace_back(icon);
         self->iconsByBundleIdentifier.try_emplace(bundleIdentifier, icon);

@@ -137,6 +137,9 @@ void setAllIconElementsButLabelHidden(SBIconView* self, SEL, bool hidden) {
 id icon(SBIconView* self, SEL) { return self->icon; }
 // What the icon is called, read out whether or not its label shows.
 id iconAccessibilityLabel(SBIconView* self, SEL) { return send<id>(self->icon.get(), "displayName"_sel); }
+// An icon is one element, a button, known by its app's bundle identifier.
+bool iconIsAccessibilityElement(SBIconView*, SEL) { return true; }
+unsigned long iconAccessibilityTraits(SBIconView*, SEL) { return UIAccessibilityTraitButton; }
 id location(SBIconView* self, SEL) { return self->location; }
 id iconImageView(SBIconView* self, SEL) { return self->iconImageView; }
 id labelView(SBIconView* self, SEL) { return self->labelView; }
@@ -164,8 +167,10 @@ void setLocation(SBIconView* self, SEL, id location) {
     send(self, "setNeedsLayout"_sel);
 }
 
+// An icon being edited asks for its jitter, which the motion settings drive.
 void setEditing(SBIconView* self, SEL, bool editing, bool animated) {
     self->editing = editing;
+    send(self, "setAllowsEditingAnimation:"_sel, editing);
     send(self->closeBox.get(), "setHidden:"_sel, !editing);
     send(self, "_updateAccessoryViewAnimated:"_sel, animated);
 }
@@ -225,6 +230,7 @@ void updateAccessoryView(SBIconView* self, SEL, bool) {
 }
 
 void iconAccessoriesDidUpdate(SBIconView* self, SEL, id) { send(self, "_updateAccessoryViewAnimated:"_sel, true); }
+void iconImageDidUpdate(SBIconView* self, SEL, id) { send(self, "_updateIconImageView"_sel); }
 
 CGRect iconImageFrame(SBIconView* self, SEL) {
     CGRect b = self->bounds();
@@ -313,10 +319,14 @@ void registerIconViews() {
         .method<updateLabelAccessoryView>("_updateLabelAccessoryView")
         .method<updateAccessoryView>("_updateAccessoryViewAnimated:")
         .method<iconAccessoriesDidUpdate>("iconAccessoriesDidUpdate:")
+        .method<iconImageDidUpdate>("iconImageDidUpdate:")
         .method<layoutIconView>("layoutSubviews")
         .method<iconViewDescription>("description")
         .method<handleTap>("_handleTap:")
         .method<iconAccessibilityLabel>("accessibilityLabel")
+        .method<iconIsAccessibilityElement>("isAccessibilityElement")
+        .method<iconAccessibilityTraits>("accessibilityTraits")
+        .method<applicationBundleIdentifier>("accessibilityIdentifier")
         .method<handleLongPress>("_handleLongPress:")
         .method<allIconElementsButLabelHidden>("allIconElementsButLabelHidden")
         .method<setAllIconElementsButLabelHidden>("setAllIconElementsButLabelHidden:")

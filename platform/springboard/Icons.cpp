@@ -1,11 +1,13 @@
-// The icons: SBIcon and its kinds, an application's icon, a folder's icon and
-// the page-management icon. An icon carries its badge and tells the icon
-// views showing it when its accessories change.
+// The icons: SBIcon and its kinds, an application's icon (the Calendar's its
+// own kind), a folder's icon and the page-management icon. An icon carries
+// its badge and tells the icon views showing it when its accessories or its
+// image change.
 #include <algorithm>
 #include <cstdio>
 
 #include "Foundation.h"
 #include "IconModel.h"
+#include "UIKit.h"
 #include "Values.h"
 
 namespace sb {
@@ -64,6 +66,23 @@ id appDescription(SBApplicationIcon* self, SEL) {
     return ns::makeString(describedAs(self, "bundle=" + ns::stringValue(appBundleIdentifier(self, nullptr))));
 }
 
+// ---- SBCalendarApplicationIcon ----------------------------------------------------------
+// The Calendar's icon, whose image shows the day: on a new day its views fetch it again.
+
+id initCalendarIcon(SBApplicationIcon* self, SEL, id application) {
+    initWithApplication(self, nullptr, application);
+    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_significantTimeChanged:"_sel, ns::str(UIApplicationSignificantTimeChangeNotification),
+         static_cast<id>(nullptr));
+    return self;
+}
+
+void significantTimeChanged(SBApplicationIcon* self, SEL, id) {
+    std::vector<ui::Weak<>> observers = self->observers;
+    for (const ui::Weak<>& observer : observers)
+        if (id o = observer.get()) send(o, "iconImageDidUpdate:"_sel, static_cast<id>(self));
+}
+
 // ---- SBFolderIcon -----------------------------------------------------------------------------
 
 id initWithFolder(SBFolderIcon* self, SEL, id folder) {
@@ -110,6 +129,10 @@ void registerIcons() {
         .method<appIsBeta>("isBeta")
         .method<appIsRecentlyUpdated>("isRecentlyUpdated")
         .method<appDescription>("description");
+
+    ClassDef<SBApplicationIcon>("SBCalendarApplicationIcon", "SBApplicationIcon")
+        .method<initCalendarIcon>("initWithApplication:")
+        .method<significantTimeChanged>("_significantTimeChanged:");
 
     ClassDef<SBFolderIcon>("SBFolderIcon", "SBIcon")
         .method<initWithFolder>("initWithFolder:")

@@ -267,9 +267,12 @@ void layoutRootFolderView(SBRootFolderView* self, SEL cmd) {
 }
 
 void setRootEditing(SBRootFolderView* self, SEL, bool editing, bool animated) {
+    self->editing = editing;
     for (const Ref<SBIconListView>& page : self->iconListViews) send(page.get(), "setEditing:animated:"_sel, editing, animated);
     send(rootDockListView(self, nullptr), "setEditing:animated:"_sel, editing, animated);
 }
+
+bool isRootEditing(SBRootFolderView* self, SEL) { return self->editing; }
 
 }  // namespace
 
@@ -326,6 +329,7 @@ void registerRootFolderView() {
         .method<scrollViewDidScroll>("scrollViewDidScroll:")
         .method<layoutRootFolderView>("layoutSubviews")
         .method<setRootEditing>("setEditing:animated:")
+        .method<isRootEditing>("isEditing")
         .ivar<&SBRootFolderView::scrollView>("_scrollView")
         .ivar<&SBRootFolderView::searchScrollView>("_searchScrollView")
         .ivar<&SBRootFolderView::dockView>("_dockView")

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -160,6 +161,12 @@ void setThumbTintColor(UISwitch* self, SEL, id c) { self->thumbTintColor = const
 
 // ---- UIScrollView ------------------------------------------------------------------
 
+// What scrolls out of a scroll view is cut off at its edges, as on the device.
+id initScrollView(UIScrollView* self, SEL cmd, CGRect frame) {
+    if (!sendSuper<id>(lookUpClass("UIScrollView"), self, cmd, frame)) return nullptr;
+    self->layer().masksToBounds = true;
+    return self;
+}
 CGPoint contentOffset(UIScrollView* self, SEL) { return self->bounds().origin; }
 void setContentOffset(UIScrollView* self, SEL, CGPoint offset) {
     CGRect b = self->bounds();
@@ -336,6 +343,11 @@ void UIImageView::drawContent(cairo_t* cr) {
 void UIControl::sendActions(unsigned long events) {
     Ref<UIControl> keep(this);
     auto snapshot = targets;
+    std::vector<std::string> sent;
+    for (auto& t : snapshot)
+        if (t.events & events && t.target) sent.push_back(selectorName(t.action));
+    noteTouchEffect({"control", className(classOf(this)),
+                     events & UIControlEventValueChanged ? "valueChanged" : "touchUpInside", sent});
     for (auto& t : snapshot)
         if (t.events & events) sendAction(t.target.get(), t.action, this);
 }
@@ -385,6 +397,7 @@ void registerControls() {
         .method<setPreferredMaxWidth>("setPreferredMaxLayoutWidth:");
 
     ClassDef<UIScrollView>("UIScrollView", "UIView")
+        .method<initScrollView>("initWithFrame:")
         .method<contentOffset>("contentOffset")
         .method<setContentOffset>("setContentOffset:")
         .method<setContentOffsetAnimated>("setContentOffset:animated:")

@@ -206,6 +206,12 @@ int classDepth(Class c) {
 void UIGestureRecognizer::fire() {
     Ref<UIGestureRecognizer> keep(this);
     auto snapshot = targets;
+    if (state == UIGestureRecognizerStateBegan || state == UIGestureRecognizerStateEnded) {
+        std::vector<std::string> sent;
+        for (auto& t : snapshot)
+            if (t.target) sent.push_back(selectorName(t.action));
+        noteTouchEffect({"gesture", className(classOf(this)), state == UIGestureRecognizerStateBegan ? "began" : "ended", sent});
+    }
     for (auto& t : snapshot) sendAction(t.target.get(), t.action, this);
 }
 

@@ -3,7 +3,8 @@
 // shadows, scroll indicators, separators, tab-bar buttons and the motion
 // effect engine. They exist in every process, as the framework does.
 //
-// A status bar shows what its data says. `setData:` takes a dictionary with
+// A status bar begins with the device's facts (statusBarData) and then shows
+// what its data says. `setData:` takes a dictionary with
 // any of "timeString" and "serviceName" (strings) and "alarm", "bluetooth",
 // "carPlay", "quietMode", "location", "rotationLock", "vpn", "airplaneMode",
 // "lock" (Booleans); each item whose entry changed receives an update
@@ -11,7 +12,6 @@
 // A display item shows and hides a container of its own around its view, so
 // the view's own hidden flag stays whatever its owner made it.
 #include <cairo.h>
-#include <unicode/ucal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "Locales.h"
 #include "RunLoop.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
@@ -191,28 +192,8 @@ StatusBarItem* addItem(StatusBar* bar, const char* className, const char* key, U
     return item;
 }
 
-// Seconds east of UTC in the device's time zone at the given moment.
-double zoneOffset(double when) {
-    const std::string& zone = device::state().timeZone;
-    std::u16string name(zone.begin(), zone.end());
-    UErrorCode status = U_ZERO_ERROR;
-    UCalendar* calendar = ucal_open(name.c_str(), int32_t(name.size()), "en_US", UCAL_GREGORIAN, &status);
-    ucal_setMillis(calendar, when * 1000, &status);
-    double offset = (ucal_get(calendar, UCAL_ZONE_OFFSET, &status) + ucal_get(calendar, UCAL_DST_OFFSET, &status)) / 1000.0;
-    ucal_close(calendar);
-    return U_SUCCESS(status) ? offset : 0;
-}
-
 // The wall-clock time in the device's time zone, as the status bar shows it.
-std::string deviceTime() {
-    double now = device::now();
-    now += zoneOffset(now);
-    long minutes = long(std::floor(now / 60));
-    long hour = (minutes / 60) % 24, minute = minutes % 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld:%02ld", hour % 12 ? hour % 12 : 12, minute);
-    return text;
-}
+std::string deviceTime() { return ns::formatPattern(device::now(), "h:mm", device::state().locale); }
 
 const char* batterySymbol() {
     double level = device::state().batteryLevel;
@@ -275,13 +256,14 @@ id initStatusBar(StatusBar* self, SEL, CGRect frame) {
     self->insertSubview(self->timeItem->stringView, self->subviews.size());
     self->items.emplace_back(self->timeItem);
 
-    id initial = ns::makeMutableDictionary();
+    id initial = statusBarData();
     send(initial, "setObject:forKey:"_sel, ns::str(deviceTime()), ns::str("timeString"));
-    send(initial, "setObject:forKey:"_sel, ns::str("Carrier"), ns::str("serviceName"));
-    send(initial, "setObject:forKey:"_sel, ns::makeBool(true), ns::str("wifi"));
     send(self, "setData:"_sel, initial);
     double now = device::now();
     self->clockTimer = ns::scheduleAfter(60 - std::fmod(now, 60), [self] { tickStatusBarClock(self); }, 60);
+    send(send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_systemTimeZoneDidChange:"_sel, ns::str("NSSystemTimeZoneDidChangeNotification"),
+         static_cast<id>(nullptr));
     return self;
 }
 
@@ -323,6 +305,25 @@ void tickStatusBarClock(StatusBar* bar) {
     change->set(ns::makeString("timeString"), ns::makeString(deviceTime()));
     send(bar, "setData:"_sel, static_cast<id>(change));
 }
+
+// Text and glyphs alike, white on the home screen, dark over an app's light screen.
+void colourLabelsUnder(UIView* view, UIColor* colour) {
+    for (auto& sub : view->subviews) {
+        if (auto* label = dynamic_cast<UILabel*>(sub.get())) label->textColor = colour;
+        colourLabelsUnder(sub, colour);
+    }
+}
+id statusBarForeground(StatusBar* self, SEL) { return self->tintColor; }
+void setStatusBarForeground(StatusBar* self, SEL, id colour) {
+    UIColor* c = const_cast<UIColor*>(asColor(colour));
+    if (!c) return;
+    self->tintColor = c;
+    colourLabelsUnder(self, c);
+    self->setNeedsLayout();
+}
+
+// A new zone shows at once, not at the next minute.
+void statusBarTimeZoneChanged(StatusBar* self, SEL, id) { tickStatusBarClock(self); }
 
 // ---- UIStatusBar_Modern ------------------------------------------------------------------
 
@@ -495,6 +496,7 @@ void completeActionSlide(id slider) {
     if (!isKindOf(slider, cls("_UIActionSlider"))) return;
     id delegate = static_cast<ActionSlider*>(slider)->delegate.get();
     SEL done = "actionSliderDidCompleteSlide:"_sel;
+    noteTouchEffect({"control", className(classOf(slider)), "slideCompleted", {selectorName(done)}});
     if (delegate && respondsTo(delegate, done)) send(delegate, done, slider);
 }
 
@@ -538,7 +540,10 @@ void registerPrivateClasses() {
         .method<initStatusBar>("initWithFrame:")
         .method<layoutStatusBar>("layoutSubviews")
         .method<setStatusData>("setData:")
-        .method<statusData>("currentData");
+        .method<statusData>("currentData")
+        .method<statusBarTimeZoneChanged>("_systemTimeZoneDidChange:")
+        .method<statusBarForeground>("foregroundColor")
+        .method<setStatusBarForeground>("setForegroundColor:");
     ClassDef<UIView>("UIStatusBar_Base", "UIView");
     ClassDef<ModernStatusBar>("UIStatusBar_Modern", "UIStatusBar_Base")
         .method<initModernStatusBar>("initWithFrame:")

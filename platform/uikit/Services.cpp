@@ -1,12 +1,14 @@
-// The application object, the general pasteboard and the device with its
-// battery facts and their notifications.
+// The application object with its announcement of a new day, the general
+// pasteboard and the device with its battery facts and their notifications.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Device.h"
 #include "Foundation.h"
+#include "Locales.h"
 #include "PropertyList.h"
+#include "RunLoop.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
@@ -42,6 +44,36 @@ id applicationWindows(UIApplication*, SEL) {
     return ns::makeArray(std::move(items));
 }
 long applicationState(UIApplication*, SEL) { return 0; }
+
+// A significant change of time, as the application announces it at each
+// midnight of the device's time zone and when the zone changes, so that
+// what shows the day (the Calendar's icon) shows the new one.
+void announceSignificantTimeChange();
+
+void scheduleNextMidnight() {
+    static unsigned long midnight = 0;
+    ns::cancelScheduled(midnight);
+    double now = device::now();
+    double tomorrow = ns::startOfDay(ns::startOfDay(now) + 36 * 3600);  // a day of 23 or 25 hours too
+    midnight = ns::scheduleAfter(tomorrow - now, announceSignificantTimeChange);
+}
+
+void post(const char* name, id object);
+
+void announceSignificantTimeChange() {
+    AutoreleasePool pool;
+    scheduleNextMidnight();
+    post(UIApplicationSignificantTimeChangeNotification, sharedApp().get());
+}
+
+void timeZoneDidChange(ClassObject*, SEL, id) { announceSignificantTimeChange(); }
+
+void followTheDay() {
+    scheduleNextMidnight();
+    send(send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(cls("UIApplication")), "_significantTimeChangeAfterTimeZoneChange:"_sel,
+         ns::str("NSSystemTimeZoneDidChangeNotification"), static_cast<id>(nullptr));
+}
 
 // ---- UIPasteboard ------------------------------------------------------------------
 
@@ -140,7 +172,8 @@ void registerServices() {
         .method<setApplicationDelegate>("setDelegate:")
         .method<applicationKeyWindow>("keyWindow")
         .method<applicationWindows>("windows")
-        .method<applicationState>("applicationState");
+        .method<applicationState>("applicationState")
+        .classMethod<timeZoneDidChange>("_significantTimeChangeAfterTimeZoneChange:");
 
     ClassDef<UIPasteboard>("UIPasteboard", "NSObject")
         .classMethod<generalPasteboard>("generalPasteboard")
@@ -161,6 +194,8 @@ void registerServices() {
         .method<systemVersion>("systemVersion")
         .method<idiom>("userInterfaceIdiom")
         .method<orientation>("orientation");
+
+    followTheDay();
 }
 
 }  // namespace ui

@@ -72,6 +72,7 @@ void colourButtons(TabBarController* self) {
     for (unsigned long i = 0; i < ns::count(buttons); ++i) {
         id colour = i == self->selectedIndex ? send<id>(cls("UIColor"), "systemBlueColor"_sel)
                                              : send<id>(cls("UIColor"), "colorWithWhite:alpha:"_sel, 0.56, 1.0);
+        send(ns::objectAt(buttons, i), "setSelected:"_sel, i == self->selectedIndex);
         id parts = send<id>(ns::objectAt(buttons, i), "subviews"_sel);
         for (unsigned long p = 0; p < ns::count(parts); ++p) {
             id part = ns::objectAt(parts, p);

@@ -159,7 +159,7 @@ struct UITableView : UIScrollView {
 };
 
 id initTable(UITableView* self, SEL, CGRect frame, long style) {
-    send(self, "setFrame:"_sel, frame);
+    if (!sendSuper<id>(lookUpClass("UITableView"), self, "initWithFrame:"_sel, frame)) return nullptr;
     self->style = style;
     self->backgroundColor = style == 0 ? makeWhite(1) : makeColor(242 / 255.0, 242 / 255.0, 247 / 255.0);
     return self;

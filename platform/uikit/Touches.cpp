@@ -34,7 +34,6 @@ struct Finger {
     CGPoint start{}, last{};
     double lastTime = 0;
     Ref<UIView> hit;
-    Ref<UIWindow> window;
     Ref<UIGestureRecognizer> hold;  // waiting, or begun when holding
     bool holding = false;
     unsigned long holdTimer = 0;
@@ -60,6 +59,11 @@ Finger& finger() {
 LastTap& lastTap() {
     static auto* t = new LastTap;
     return *t;
+}
+
+std::vector<TouchEffect>& effects() {
+    static auto* e = new std::vector<TouchEffect>;
+    return *e;
 }
 
 double distance(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -135,13 +139,14 @@ void beginPan(Finger& f, CGPoint p) {
     }
     Class panClass = cls("UIPanGestureRecognizer");
     for (UIView* v = f.hit; v; v = v->superview) {
-        for (auto& r : std::vector<Ref<UIGestureRecognizer>>(v->gestureRecognizers))
-            if (isKindOf(r.get(), panClass) && mayBegin(v, r)) {
-                f.pan = r;
-                f.pan->translation = {p.x - f.start.x, p.y - f.start.y};
-                tell(f.pan, UIGestureRecognizerStateBegan);
-                return;
-            }
+        for (auto& r : std::vector<Ref<UIGestureRecognizer>>(v->gestureRecognizers)) {
+            if (!isKindOf(r.get(), panClass)) continue;
+            r->translation = {p.x - f.start.x, p.y - f.start.y};  // asked before it begins, as it is on the device
+            if (!mayBegin(v, r)) continue;
+            f.pan = r;
+            tell(f.pan, UIGestureRecognizerStateBegan);
+            return;
+        }
         if (isKindOf(v, cls("UIScrollView")) && scrollsAlong(static_cast<UIScrollView*>(v), f.horizontal)) {
             f.scroll = static_cast<UIScrollView*>(v);
             f.scrollStart = send<CGPoint>(v, "contentOffset"_sel);
@@ -196,10 +201,12 @@ void moveTo(Finger& f, CGPoint p, double elapsed) {
 void endPan(Finger& f, CGPoint p) {
     if (f.pan) {
         f.pan->location = p;
+        f.pan->translation = {p.x - f.start.x, p.y - f.start.y};
         tell(f.pan, UIGestureRecognizerStateEnded);
     } else if (f.scroll) {
         UIScrollView* s = f.scroll;
         send(s, "setContentOffset:"_sel, restingOffset(s, f.scrollStart, followed(f, p), f.horizontal));
+        noteTouchEffect({"scroll", className(classOf(s)), "", {}});
         id delegate = s->delegate.get();
         SEL ended = "scrollViewDidEndDragging:willDecelerate:"_sel;
         if (delegate && respondsTo(delegate, ended)) send(delegate, ended, static_cast<id>(s), false);
@@ -281,15 +288,8 @@ std::string deliverTouch(TouchPhase phase, CGPoint p) {
         f.down = true;
         f.start = f.last = p;
         f.lastTime = now;
-        for (UIWindow* w : windowsInFront()) {
-            CGRect frame = w->frame();
-            id hit = send<id>(w, "hitTest:withEvent:"_sel, CGPoint{p.x - frame.origin.x, p.y - frame.origin.y},
-                              static_cast<id>(nullptr));
-            if (!hit) continue;
-            f.hit = asView(hit);
-            f.window = w;
-            break;
-        }
+        effects().clear();
+        f.hit = asView(hitTestScreen(p));
         if (f.hit) startHoldTimer(f);
         return "";
     }
@@ -315,5 +315,29 @@ std::string deliverTouch(TouchPhase phase, CGPoint p) {
 }
 
 bool touchIsDown() { return finger().down; }
+
+id hitTestScreen(CGPoint p) {
+    for (UIWindow* w : windowsInFront()) {
+        CGRect frame = w->frame();
+        if (id hit = send<id>(w, "hitTest:withEvent:"_sel, CGPoint{p.x - frame.origin.x, p.y - frame.origin.y},
+                              static_cast<id>(nullptr)))
+            return hit;
+    }
+    return nullptr;
+}
+
+const std::vector<TouchEffect>& touchEffects() { return effects(); }
+
+// Only while a finger is on the screen; a control that goes on sending the
+// same actions as it is dragged counts once.
+void noteTouchEffect(TouchEffect effect) {
+    if (!finger().down) return;
+    std::vector<TouchEffect>& all = effects();
+    auto same = [&](const TouchEffect& e) {
+        return e.kind == effect.kind && e.className == effect.className && e.detail == effect.detail && e.actions == effect.actions;
+    };
+    if (!all.empty() && same(all.back())) return;
+    all.push_back(std::move(effect));
+}
 
 }  // namespace ui

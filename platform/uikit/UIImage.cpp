@@ -1,6 +1,6 @@
 // UIImage: PNG files and data decoded with libpng, system symbols, rendering
 // modes and tints, symbol configurations, and application icons found in
-// the installed applications' bundles.
+// the installed applications' bundles (the Calendar's is drawn for the day).
 #include "UIImage.h"
 
 #include <cairo.h>
@@ -257,6 +257,7 @@ const InstalledApplication* installedApplication(const std::string& bundleIdenti
 // The icon of the installed application with that identifier, remembered
 // once found, as the device keeps its icon cache.
 UIImage* applicationIcon(const std::string& bundleIdentifier) {
+    if (bundleIdentifier == kCalendarBundleIdentifier) return installedApplication(bundleIdentifier) ? calendarIcon() : nullptr;
     static auto* cache = new std::map<std::string, Ref<UIImage>>;
     if (auto it = cache->find(bundleIdentifier); it != cache->end()) return it->second;
     const InstalledApplication* app = installedApplication(bundleIdentifier);
@@ -396,26 +397,33 @@ std::optional<ImagePixels> imagePixels(id object) {
             auto raster = std::make_shared<Bitmap>();
             raster->width = w;
             raster->height = h;
-            raster->rgba.resize(size_t(w) * size_t(h) * 4);
-            const unsigned char* data = cairo_image_surface_get_data(surface);
-            int stride = cairo_image_surface_get_stride(surface);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint32_t p = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x];
-                    uint32_t a = p >> 24;
-                    uint8_t* out = &raster->rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-                    auto unpremultiply = [a](uint32_t v) { return uint8_t(a ? std::min(255u, v * 255 / a) : 0); };
-                    out[0] = unpremultiply((p >> 16) & 0xFF);
-                    out[1] = unpremultiply((p >> 8) & 0xFF);
-                    out[2] = unpremultiply(p & 0xFF);
-                    out[3] = uint8_t(a);
-                }
+            raster->rgba = straightPixels(surface);
             cairo_surface_destroy(surface);
             image->raster = std::move(raster);
         }
         pixels = image->raster.get();
     }
     return ImagePixels{pixels->width, pixels->height, image->scale, pixels->pixels()};
+}
+
+std::vector<uint8_t> straightPixels(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x];
+            uint32_t a = p >> 24;
+            uint8_t* out = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            auto unpremultiply = [a](uint32_t v) { return uint8_t(a ? std::min(255u, v * 255 / a) : 0); };
+            out[0] = unpremultiply((p >> 16) & 0xFF);
+            out[1] = unpremultiply((p >> 8) & 0xFF);
+            out[2] = unpremultiply(p & 0xFF);
+            out[3] = uint8_t(a);
+        }
+    return rgba;
 }
 
 id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale) {

@@ -86,6 +86,15 @@ struct UIImageSymbolConfiguration : rt::Object {
     double pointSize = 17;
 };
 
+// A cairo image surface's pixels as bitmaps keep them: straight RGBA8, rows
+// top to bottom, no padding.
+std::vector<uint8_t> straightPixels(cairo_surface_t* surface);
+
+// The Calendar's icon, which shows the day of the device's clock rather than
+// the picture in its bundle.
+inline constexpr const char* kCalendarBundleIdentifier = "com.apple.mobilecal";
+UIImage* calendarIcon();
+
 void registerImages();
 
 }  // namespace ui

@@ -23,6 +23,8 @@ void registerTables();
 void registerTabBarController();
 void registerDateLabel();
 void registerInputControls();
+void registerStatusBars();
+void registerAccessibility();
 
 void registerUIKit() {
     if (rt::lookUpClass("UIView")) return;
@@ -48,6 +50,8 @@ void registerUIKit() {
     registerTabBarController();
     registerDateLabel();
     registerInputControls();
+    registerStatusBars();
+    registerAccessibility();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

@@ -137,10 +137,25 @@ enum UIViewAnimationOptions : unsigned long {
     UIViewAnimationOptionCurveLinear = 3ul << 16,
 };
 
+// What an accessibility element is, as accessibilityTraits answers it (uint64_t on the device).
+enum UIAccessibilityTraits : unsigned long {
+    UIAccessibilityTraitNone = 0,
+    UIAccessibilityTraitButton = 1ul << 0,
+    UIAccessibilityTraitLink = 1ul << 1,
+    UIAccessibilityTraitImage = 1ul << 2,
+    UIAccessibilityTraitSelected = 1ul << 3,
+    UIAccessibilityTraitKeyboardKey = 1ul << 5,
+    UIAccessibilityTraitStaticText = 1ul << 6,
+    UIAccessibilityTraitNotEnabled = 1ul << 8,
+    UIAccessibilityTraitSearchField = 1ul << 10,
+    UIAccessibilityTraitAdjustable = 1ul << 12,
+    UIAccessibilityTraitHeader = 1ul << 16,
+};
 // A view's natural size along an axis it has none for.
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
 // String constants: pass them through str().
+inline constexpr const char* UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
 inline constexpr const char* UIDeviceBatteryStateDidChangeNotification = "UIDeviceBatteryStateDidChangeNotification";
 inline constexpr const char* UIDeviceBatteryLevelDidChangeNotification = "UIDeviceBatteryLevelDidChangeNotification";
 inline constexpr const char* kCAFilterDestOut = "destOut";

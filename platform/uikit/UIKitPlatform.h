@@ -111,11 +111,71 @@ std::vector<rt::id> presentedAlerts();
 // dismissed and the action's handler runs. False when there is no such action.
 bool chooseAlertAction(rt::id alert, std::string_view title);
 
+// The view a finger at that screen point lands on: the hit test of the
+// front-most shown window that takes it; nothing when none does.
+rt::id hitTestScreen(CGPoint screenPoint);
+
+// What a touch did, from its touch-down to its lift: each recogniser that
+// began or ended, each control that sent its actions, each bar button
+// pressed, each scroll view moved. Cleared at every touch-down.
+struct TouchEffect {
+    std::string kind;      // "gesture", "control", "barButton", "back", "scroll"
+    std::string className; // of the recogniser, the control or the scroll view
+    std::string detail;    // the recogniser's state, the control's event, the item's title
+    std::vector<std::string> actions;  // the selectors sent
+};
+const std::vector<TouchEffect>& touchEffects();
+void noteTouchEffect(TouchEffect effect);
+
+// ---- accessibility ---------------------------------------------------------------
+
+// An element of what the screen shows, as accessibility answers it.
+struct AccessibleElement {
+    rt::Ref<> object;  // the view, or the element its container answers
+    std::string className, label, value, identifier;
+    unsigned long traits = 0;
+    CGRect frame{};   // in screen points
+    CGPoint point{};  // a point of it that a touch reaches
+};
+
+// The accessibility elements of the shown windows that a touch could reach
+// somewhere, back to front: a view covered by a window, a view that takes
+// the touch or an opaque view in front of it is left out, and so are the
+// views inside an element.
+std::vector<AccessibleElement> accessibleElements();
+
+// The element a touch at that screen point lands on, when any.
+std::optional<AccessibleElement> accessibleElementAt(CGPoint screenPoint);
+
+// The names of the traits set ("button", "selected", "notEnabled", …), lowest bit first.
+std::vector<std::string> accessibilityTraitNames(unsigned long traits);
+
 // ---- the device ----------------------------------------------------------------
 
 // The device's battery facts changed: devices monitoring the battery post
 // the state and level notifications that apply.
 void batteryFactsChanged();
+
+// ---- the status bar -----------------------------------------------------------
+
+// Posted in this process whenever one of the device's status-bar facts changes.
+inline constexpr const char* kStatusBarFactsDidChangeNotification = "_UIStatusBarFactsDidChangeNotification";
+
+// The device's status-bar facts (device::StatusBarFacts) as status bars take
+// them with `setData:`: "serviceName" (the carrier) and each indicator as a
+// Boolean number. Every status bar begins with them.
+rt::id statusBarData();
+
+// Sets one fact as the device does: "serviceName" to a string, an indicator
+// to a Boolean number. Keeps it in the device state, hands it to every status
+// bar of this process and posts kStatusBarFactsDidChangeNotification. False,
+// and nothing changed, for an unknown fact or a value of the wrong kind.
+bool setStatusBarFact(const std::string& key, rt::id value);
+
+// The status bar an app shows over its windows (a UIStatusBar_Modern in a
+// window of its own), there once the app's first window was made key and
+// visible; nothing in the home-screen process, which shows its own.
+rt::id applicationStatusBar();
 
 // Windows of this process, oldest first, and the key window.
 std::vector<rt::id> windows();

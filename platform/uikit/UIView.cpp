@@ -213,8 +213,6 @@ void setUserInteractionEnabled(UIView* self, SEL, bool e) { self->userInteractio
 long contentMode(UIView* self, SEL) { return self->contentMode; }
 void setContentMode(UIView* self, SEL, long m) { self->contentMode = m; }
 bool endEditing(UIView*, SEL, bool) { return true; }
-id accessibilityLabel(UIView* self, SEL) { return self->accessibilityLabel; }
-void setAccessibilityLabel(UIView* self, SEL, id label) { self->accessibilityLabel = send<id>(label, "copy"_sel); }
 
 std::string number(double v) {
     char text[32];
@@ -258,6 +256,7 @@ void makeKeyAndVisible(UIWindow* self, SEL) {
     if (appears) beginAppearance(root, true, false);
     send(self, "setHidden:"_sel, false);
     if (appears) endAppearance(root, true, false);
+    showApplicationStatusBar(self);
 }
 void makeKeyWindow(UIWindow* self, SEL) { keyWindowRef() = self; }
 bool isKeyWindow(UIWindow* self, SEL) { return keyWindowRef().get() == self; }
@@ -484,8 +483,6 @@ void registerViews() {
         .method<contentMode>("contentMode")
         .method<setContentMode>("setContentMode:")
         .method<endEditing>("endEditing:")
-        .method<accessibilityLabel>("accessibilityLabel")
-        .method<setAccessibilityLabel>("setAccessibilityLabel:")
         .method<viewDescription>("description");
 
     ClassDef<UIWindow>("UIWindow", "UIView")

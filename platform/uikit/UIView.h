@@ -40,7 +40,6 @@ struct UIView : UIResponder {
     bool isWindow = false;
     long tag = 0;
     long contentMode = 0;
-    rt::Ref<> accessibilityLabel;
     std::vector<rt::Ref<NSLayoutConstraint>> constraints;  // those this view holds
     std::vector<rt::Ref<UIGestureRecognizer>> gestureRecognizers;
     Weak<UIViewController> viewController;  // the controller whose view this is
@@ -184,6 +183,8 @@ R sendSuper(rt::id self, const char* superclass, rt::SEL sel, A... args) {
 UIColor* effectiveTint(UIView* view);
 
 void registerViews();
+// An app's first window made key and visible brings up the app's status bar (StatusBars.cpp).
+void showApplicationStatusBar(UIWindow* appWindow);
 void registerControls();
 void registerAppearance();
 

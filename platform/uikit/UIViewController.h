@@ -78,6 +78,17 @@ void sendAction(rt::id target, rt::SEL action, rt::id sender);
 
 void registerViewControllers();
 
+// What a navigation bar shows of its top item, each part a label laid out
+// at its frame in the bar's own coordinates: the back button when there is
+// somewhere to go, the title and the right button.
+struct NavigationBarPart {
+    enum Kind { title, rightButton, back } kind;
+    rt::Ref<UILabel> label;
+    CGRect frame;
+    bool enabled;
+};
+std::vector<NavigationBarPart> navigationBarParts(UINavigationBar* bar);
+
 // A tap on a navigation bar at a point of its own: its right-hand third
 // presses the top item's right button, its left-hand third goes back.
 bool tapNavigationBar(UINavigationBar* bar, CGPoint point);

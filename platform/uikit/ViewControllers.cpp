@@ -7,6 +7,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "UIKit.h"
 #include "UIKitPlatform.h"
 #include "UIViewController.h"
 #include "Values.h"
@@ -156,6 +157,8 @@ void dismiss(UIViewController* self, SEL, bool animated, BlockObject* completion
     callBlock<void>(completion);
 }
 id presentedController(UIViewController* self, SEL) { return self->presented; }
+// Dark status-bar content, for the light screens controllers show unless they say otherwise.
+long preferredStatusBarStyle(UIViewController*, SEL) { return 0; }
 id presentingController(UIViewController* self, SEL) { return self->presenting.get(); }
 
 // ---- UINavigationController -----------------------------------------------------------
@@ -310,6 +313,7 @@ void loadAlertView(UIAlertController* self, SEL) {
     UIView* screen = self->view;
     CGRect b = screen->bounds();
     screen->backgroundColor = makeWhite(0, 0.2);
+    send(screen, "setAccessibilityViewIsModal:"_sel, true);
     auto* box = static_cast<UIView*>(send<id>(cls("UIView"), "new"_sel));
     box->backgroundColor = makeWhite(0.97, 1);
     box->layer().cornerRadius = 14;
@@ -342,6 +346,7 @@ void loadAlertView(UIAlertController* self, SEL) {
         box->insertSubview(separator, box->subviews.size());
         label->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 44));
         label->tag = long(i);
+        send(label, "setAccessibilityTraits:"_sel, (unsigned long)UIAccessibilityTraitButton);
         id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
                           static_cast<id>(self), "_actionViewTapped:"_sel);
         send(label, "addGestureRecognizer:"_sel, tap);
@@ -423,6 +428,7 @@ void sendAction(id target, SEL action, id sender) {
 bool pressBarButtonItem(id object) {
     UIBarButtonItem* item = asBarItem(object);
     if (!item || !item->enabled || !item->target) return false;
+    noteTouchEffect({"barButton", className(classOf(item)), ns::stringValue(item->title), {selectorName(item->action)}});
     sendAction(item->target.get(), item->action, item);
     return true;
 }
@@ -455,6 +461,7 @@ bool tapNavigationBar(UINavigationBar* bar, CGPoint p) {
     auto* item = static_cast<UINavigationItem*>(send<id>(top, "navigationItem"_sel));
     if (p.x > width * 2 / 3 && item->rightBarButtonItem) return pressBarButtonItem(item->rightBarButtonItem.get());
     if (p.x < width / 3 && nav->children.size() > 1) {
+        noteTouchEffect({"back", className(classOf(nav)), "", {"popViewControllerAnimated:"}});
         send<id>(nav, "popViewControllerAnimated:"_sel, true);
         return true;
     }
@@ -475,40 +482,54 @@ bool chooseAlertAction(id object, std::string_view title) {
     return false;
 }
 
+std::vector<NavigationBarPart> navigationBarParts(UINavigationBar* bar) {
+    auto* nav = static_cast<UINavigationController*>(bar->navigationController.get());
+    UIViewController* top = nav ? nav->top() : nullptr;
+    if (!top) return {};
+    CGRect b = bar->bounds();
+    auto* item = static_cast<UINavigationItem*>(send<id>(top, "navigationItem"_sel));
+    UIColor* tint = effectiveTint(bar);
+    std::vector<NavigationBarPart> parts;
+    // Centred at x, starting there, or ending there: as the alignment says.
+    auto place = [&](NavigationBarPart::Kind kind, const std::string& text, UIFont* font, UIColor* color, double x,
+                     long alignment, bool enabled) {
+        UILabel* label = alertLabel(ns::str(text), font, color);
+        label->numberOfLines = 1;
+        CGSize size = label->textSize(0);
+        double left = alignment == 1 ? x - size.width / 2 : alignment == 2 ? x - size.width : x;
+        label->setFrameDirectly(CGRectMake(0, 0, size.width, size.height));
+        parts.push_back({kind, label, CGRectMake(left, (b.size.height - size.height) / 2, size.width, size.height), enabled});
+    };
+    if (nav->children.size() > 1) place(NavigationBarPart::back, "‹ Back", systemFont(17), tint, 8, 0, true);
+    std::string title = ns::stringValue(item->title);
+    if (title.empty()) title = ns::stringValue(send<id>(top, "title"_sel));
+    place(NavigationBarPart::title, title, systemFont(17, true), makeWhite(0), b.size.width / 2, 1, true);
+    if (UIBarButtonItem* right = item->rightBarButtonItem)
+        place(NavigationBarPart::rightButton, ns::stringValue(right->title), systemFont(17, right->style == 2),
+              right->tintColor ? right->tintColor.get() : tint, b.size.width - 16, 2, right->enabled);
+    return parts;
+}
+
 // The bar of a navigation controller: the top item's title, its right
 // button in the tint colour, and a back button when there is somewhere to go.
 void UINavigationBar::drawContent(cairo_t* cr) {
     CGRect b = bounds();
     UIColor* fill = barTintColor ? barTintColor.get() : makeWhite(0.97, 0.94);
     cairo_set_source_rgba(cr, fill->red, fill->green, fill->blue, fill->alpha);
-    cairo_rectangle(cr, 0, 0, b.size.width, b.size.height);
+    // A bar at the top of the screen stands behind the status bar too.
+    double above = std::max(0.0, convertRect(b, this, nullptr).origin.y);
+    double reach = above <= statusBarHeight() ? above : 0;
+    cairo_rectangle(cr, 0, -reach, b.size.width, b.size.height + reach);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_rectangle(cr, 0, b.size.height - 0.33, b.size.width, 0.33);
     cairo_fill(cr);
-    auto* nav = static_cast<UINavigationController*>(navigationController.get());
-    UIViewController* top = nav ? nav->top() : nullptr;
-    if (!top) return;
-    UINavigationItem* item = static_cast<UINavigationItem*>(send<id>(top, "navigationItem"_sel));
-    UIColor* tint = effectiveTint(this);
-    auto drawText = [&](const std::string& text, UIFont* font, UIColor* color, double x, long alignment) {
-        UILabel* label = alertLabel(ns::str(text), font, color);
-        label->numberOfLines = 1;
-        CGSize size = label->textSize(0);
-        double left = alignment == 1 ? x - size.width / 2 : alignment == 2 ? x - size.width : x;
+    for (const NavigationBarPart& part : navigationBarParts(this)) {
         cairo_save(cr);
-        cairo_translate(cr, left, (b.size.height - size.height) / 2);
-        label->setFrameDirectly(CGRectMake(0, 0, size.width, size.height));
-        label->drawContent(cr);
+        cairo_translate(cr, part.frame.origin.x, part.frame.origin.y);
+        part.label->drawContent(cr);
         cairo_restore(cr);
-    };
-    std::string title = ns::stringValue(item->title);
-    if (title.empty()) title = ns::stringValue(send<id>(top, "title"_sel));
-    drawText(title, systemFont(17, true), makeWhite(0), b.size.width / 2, 1);
-    if (UIBarButtonItem* right = item->rightBarButtonItem)
-        drawText(ns::stringValue(right->title), systemFont(17, right->style == 2),
-                 right->tintColor ? right->tintColor.get() : tint, b.size.width - 16, 2);
-    if (nav->children.size() > 1) drawText("‹ Back", systemFont(17), tint, 8, 0);
+    }
 }
 
 void registerViewControllers() {
@@ -530,6 +551,7 @@ void registerViewControllers() {
         .method<controllerNotice>("viewDidLayoutSubviews")
         .method<navigationItem>("navigationItem")
         .method<controllerTitle>("title")
+        .method<preferredStatusBarStyle>("preferredStatusBarStyle")
         .method<setControllerTitle>("setTitle:")
         .method<navigationController>("navigationController")
         .method<parentController>("parentViewController")

@@ -23,7 +23,7 @@ namespace sim {
 using nlohmann::json;
 
 json toJson(const Request& r) {
-    json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"inject", r.inject},
+    json j{{"command", r.command}, {"root", r.root}, {"json", r.json}, {"inject", r.inject}, {"deviceBoots", r.deviceBoots},
            {"expressions", r.expressions}, {"surface", r.surface}, {"out", r.out},
            {"process", {{"name", r.process.name}, {"path", r.process.path}, {"arguments", r.process.arguments},
                         {"hasProcessInfo", r.process.hasProcessInfo}}}};
@@ -39,6 +39,7 @@ Request requestFromJson(const json& j) {
     r.root = j.at("root");
     r.json = j.at("json");
     r.inject = j.at("inject");
+    r.deviceBoots = j.at("deviceBoots");
     r.expressions = j.at("expressions").get<std::vector<std::string>>();
     r.surface = j.at("surface");
     r.out = j.at("out");
@@ -97,7 +98,7 @@ void useDevice(const std::string& root, const DeviceOverrides& overrides) {
 
 int carryOut(const Request& request) {
     useDevice(request.root, request.device);
-    bootProcess(request.process, {.inject = request.inject});
+    bootProcess(request.process, {.inject = request.inject, .deviceBoots = request.deviceBoots});
     if (request.command == "boot") {
         json report = loadReport();
         std::cout << (request.json ? loadReportJson(report, 2) + "\n" : loadReportText(report));

@@ -25,7 +25,8 @@ struct Request {
     DeviceOverrides device;
     ProcessSpec process;
     bool json = false;
-    bool inject = true;  // false: a stock run, no tweak loaded
+    bool inject = true;        // false: a stock run, no tweak loaded
+    bool deviceBoots = false;  // the process starts with the device (a boot of the running device)
     std::vector<std::string> expressions;
     std::string surface;  // what to render
     std::string out;      // a host path to write to

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Apps.h"
+#include "Device.h"
 #include "Driver.h"
 #include "HomeSurfaces.h"
 #include "SpringBoard.h"
@@ -29,24 +30,28 @@ json onChannel(const json& request) {
     return channel(request);
 }
 
+// A swipe between two points given as fractions of the screen's width and
+// height, so that every profile takes the same steps.
 json swipe(double x1, double y1, double x2, double y2) {
-    return onChannel({{"request", "swipe"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+    const device::Screen s = device::screen();
+    return onChannel({{"request", "swipe"}, {"x1", x1 * s.width}, {"y1", y1 * s.height}, {"x2", x2 * s.width},
+                      {"y2", y2 * s.height}});
 }
 
 // Up from the bottom edge: the lock screen opens, or the first page comes back.
-void toHomeScreen() { swipe(190, 840, 190, 500); }
+void toHomeScreen() { swipe(0.5, 0.995, 0.5, 0.6); }
 
 bool shows(const char* what) { return onChannel({{"request", "state"}}).value(what, false); }
 
 bool pullDownSearch() {
     toHomeScreen();
-    swipe(190, 300, 190, 600);
+    swipe(0.5, 0.36, 0.5, 0.71);
     return shows("search");
 }
 
 bool pullInTodayView() {
     toHomeScreen();
-    swipe(50, 400, 330, 400);
+    swipe(0.13, 0.47, 0.85, 0.47);
     return shows("today");
 }
 
@@ -70,25 +75,33 @@ bool expandedNotification(const std::string& out) {
     return notifications::renderExpanded(out);
 }
 
-bool labelShown(const std::string& label) {
-    const json shown = onChannel({{"request", "describe"}});
-    for (const json& element : shown["elements"])
+json described() { return onChannel({{"request", "describe"}})["elements"]; }
+
+bool labelIn(const json& elements, const std::string& label) {
+    for (const json& element : elements)
         if (element.value("label", "") == label) return true;
     return false;
 }
 
-constexpr int kPagesLooked = 4;
+constexpr int kMostPages = 16;  // more than the home screen ever holds, the App Library too
 
-// Swipes to the next page until the label shows, a few pages at most.
+// Page by page from the first until the label shows. Past the last page a
+// swipe changes nothing on the screen, and the label is not there.
 bool swipeOnUntil(const std::string& label) {
-    for (int page = 0; page < kPagesLooked && !labelShown(label); ++page) swipe(300, 400, 100, 400);
-    return labelShown(label);
+    json shown = described();
+    for (int page = 0; page < kMostPages && !labelIn(shown, label); ++page) {
+        swipe(0.77, 0.47, 0.26, 0.47);
+        json next = described();
+        if (next == shown) return false;
+        shown = std::move(next);
+    }
+    return labelIn(shown, label);
 }
 
-// Page by page to the stock Utilities folder, and a tap on it.
+// To the stock Utilities folder, on whichever page holds it, and a tap on it.
 bool openUtilities() {
     toHomeScreen();
-    swipeOnUntil("Utilities");
+    if (!swipeOnUntil("Utilities")) return false;
     onChannel({{"request", "tap"}, {"label", "Utilities"}});
     return shows("openFolder");
 }

@@ -102,6 +102,34 @@ nlohmann::json ask(const DeviceChannel& device, Builtin builtin, nlohmann::json 
     return answer;
 }
 
+// A JSON value as the console's values: dictionaries, arrays, strings, numbers, Booleans, NSNull.
+id objectOf(const nlohmann::json& j) {
+    if (j.is_object()) {
+        id dictionary = ns::makeMutableDictionary();
+        for (const auto& [key, value] : j.items())
+            rt::send(dictionary, "setObject:forKey:"_sel, objectOf(value), static_cast<id>(ns::makeString(key)));
+        return dictionary;
+    }
+    if (j.is_array()) {
+        std::vector<rt::Ref<>> items;
+        for (const nlohmann::json& item : j) items.emplace_back(objectOf(item));
+        return ns::makeArray(std::move(items));
+    }
+    if (j.is_string()) return ns::makeString(j.get<std::string>());
+    if (j.is_boolean()) return ns::makeBool(j.get<bool>());
+    if (j.is_number_integer()) return ns::makeInteger(j.get<long long>());
+    if (j.is_number()) return ns::makeDouble(j.get<double>());
+    return rt::send<id>(rt::lookUpClass("NSNull"), "null"_sel);
+}
+
+// What a touch landed on and did, as the channel answers it.
+Value landing(const nlohmann::json& answer) {
+    nlohmann::json report = nlohmann::json::object();
+    for (const char* key : {"hit", "did"})
+        if (answer.contains(key)) report[key] = answer[key];
+    return Value::of(objectOf(report));
+}
+
 // Where a touch lands on a view, a label, or a point {x, y}: the request's keys for it.
 nlohmann::json place(Builtin builtin, const Value& target, const DeviceChannel& device) {
     if (target.kind == Value::Kind::structure) {
@@ -123,15 +151,13 @@ Value tap(const std::vector<Value>& arguments, const DeviceChannel& device) {
                         {"y", numberArgument(Builtin::tap, arguments[1], "x and y")}});
     else
         request.update(place(Builtin::tap, arguments[0], device));
-    ask(device, Builtin::tap, request);
-    return Value::nothing();
+    return landing(ask(device, Builtin::tap, request));
 }
 
 Value press(const std::vector<Value>& arguments, const DeviceChannel& device) {
     nlohmann::json request{{"request", "tap"}, {"duration", numberArgument(Builtin::press, arguments[1], "seconds")}};
     request.update(place(Builtin::press, arguments[0], device));
-    ask(device, Builtin::press, request);
-    return Value::nothing();
+    return landing(ask(device, Builtin::press, request));
 }
 
 Value swipe(const std::vector<Value>& arguments, const DeviceChannel& device) {
@@ -139,8 +165,7 @@ Value swipe(const std::vector<Value>& arguments, const DeviceChannel& device) {
     if (!from.contains("x") || !to.contains("x")) throw Error("swipe goes from a point or view to another");
     nlohmann::json request{{"request", "swipe"}, {"x1", from["x"]}, {"y1", from["y"]}, {"x2", to["x"]}, {"y2", to["y"]}};
     if (arguments.size() == 3) request["duration"] = numberArgument(Builtin::swipe, arguments[2], "seconds");
-    ask(device, Builtin::swipe, request);
-    return Value::nothing();
+    return landing(ask(device, Builtin::swipe, request));
 }
 
 Value button(const std::vector<Value>& arguments, const DeviceChannel& device) {

@@ -88,7 +88,7 @@ std::string objectText(id object) {
 }
 
 nlohmann::json objectJson(id object) {
-    if (!object) return nullptr;
+    if (!object || rt::isMemberOf(object, rt::lookUpClass("NSNull"))) return nullptr;
     if (ns::isString(object)) return ns::stringValue(object);
     if (isBoolean(object)) return static_cast<ns::NSNumber*>(object)->integer != 0;
     Number number;

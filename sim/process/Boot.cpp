@@ -139,7 +139,8 @@ std::optional<ProcessSpec> presetProcess(const std::string& name) {
 ProcessSpec customProcess(const std::string& name, const std::string& path) { return {name, path, {path}, true}; }
 
 std::vector<InjectionRecord> bootProcess(const ProcessSpec& spec, const BootOptions& options) {
-    device::bootIfNeverBooted();
+    if (options.deviceBoots) device::bootNow();
+    else device::bootIfNeverBooted();
     prctl(PR_SET_NAME, spec.name.c_str(), 0, 0, 0);
     device::setProcess({spec.hasProcessInfo, spec.name, spec.arguments});
     registerClassesOf(spec);

@@ -21,7 +21,8 @@ std::optional<ProcessSpec> presetProcess(const std::string& name);
 ProcessSpec customProcess(const std::string& name, const std::string& path);
 
 struct BootOptions {
-    bool inject = true;  // false: a stock run, no tweak loaded
+    bool inject = true;        // false: a stock run, no tweak loaded
+    bool deviceBoots = false;  // the process starts with the device: a new boot time
 };
 
 // What the injector did with each library it found.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Device.h"
 #include "DeviceCommand.h"
 #include "Geometry.h"
+#include "InputReport.h"
 #include "OutputFolder.h"
 #include "PropertyList.h"
 #include "Registration.h"
@@ -46,6 +48,10 @@ constexpr double kBottomEdge = 34;      // points of the home indicator's strip
 constexpr double kSideHoldSeconds = 2;  // held this long, the side button brings up the power-down screen
 constexpr double kSwitcherHoldSeconds = 1;
 constexpr int kSwipeSteps = 12;
+// Past this many apps running, the device ends the one longest out of sight, as it does when memory runs short.
+constexpr size_t kMostRunningApps = 8;
+// Where an app's last frame is kept for its card in the switcher.
+constexpr const char* kSnapshotsFolder = "/var/mobile/Library/SplashBoard/Snapshots/";
 
 struct Refused {
     std::string message;
@@ -161,9 +167,25 @@ Child startChild(Request request) {
 struct SimDevice {
     bool inject = true;
     Child home = {};
-    std::optional<Child> app = {};
-    Child& front() { return app ? *app : home; }
+    std::vector<Child> apps = {};  // each app running, the one most recently in front first
+    bool appInFront = false;       // the first app shows; otherwise the home screen
+    Child& front() { return appInFront ? apps.front() : home; }
+    Child* app(const std::string& bundleIdentifier) {
+        for (Child& a : apps)
+            if (a.bundleIdentifier == bundleIdentifier) return &a;
+        return nullptr;
+    }
 };
+
+// The stock device beside the tweaked one keeps its frames apart.
+std::string snapshotPath(const SimDevice& d, const Child& app) {
+    return kSnapshotsFolder + app.bundleIdentifier + (d.inject ? "/last.png" : "/last-stock.png");
+}
+
+void removeSnapshot(const SimDevice& d, const Child& app) {
+    std::error_code ec;
+    if (auto host = device::hostPath(snapshotPath(d, app))) fs::remove(*host, ec);
+}
 
 std::string base64(const std::string& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -252,15 +274,14 @@ public:
         off_ = false;
     }
 
-    void boot() {
-        for (SimDevice& d : devices_) d.home = startHome(d);
-        off_ = false;
-    }
+    // The first start of the device, which keeps running between commands: its boot time stays.
+    void startUp() { startHomes(false); }
+    // A device that was off, or one restarting, boots: a new boot time.
+    void boot() { startHomes(true); }
 
     void shutDown() {
         for (SimDevice& d : devices_) {
-            if (d.app) endChild(*d.app);
-            d.app.reset();
+            endApps(d);
             endChild(d.home);
         }
         off_ = true;
@@ -306,12 +327,18 @@ public:
     }
 
 private:
-    Child startHome(const SimDevice& d) {
+    Child startHome(const SimDevice& d, bool deviceBoots = false) {
         Request r = options_.base;
         r.process = *presetProcess("SpringBoard");
         r.inject = d.inject;
+        r.deviceBoots = deviceBoots;
         r.device.time = clock_;
         return startChild(r);
+    }
+
+    void startHomes(bool deviceBoots) {
+        for (SimDevice& d : devices_) d.home = startHome(d, deviceBoots);
+        off_ = false;
     }
 
     void followRealTime() {
@@ -328,21 +355,27 @@ private:
     json toChild(SimDevice& d, Child& c, json request) {
         request["now"] = clock_;
         json answer = ask(c, request);
-        if (answer.contains("launched") && &c == &d.home) launch(d, answer["launched"]);
+        if (&c == &d.home && answer.contains("terminate"))
+            for (const json& app : answer["terminate"]) endApp(d, app, "switcher");
+        if (answer.contains("launched") && &c == &d.home && launch(d, answer["launched"]))
+            answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
-            for (const json& action : answer["power"]) power_.push_back(action);
+            for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
         return answer;
     }
 
-    // The same step on the front process of every device; the tweaked one's answer.
-    json toFront(const json& request) {
-        json first;
-        for (size_t i = 0; i < devices_.size(); ++i) {
-            json answer = toChild(devices_[i], devices_[i].front(), request);
-            if (i == 0) first = answer;
-        }
-        if (!first.value("ok", false)) throw Refused{first.value("error", "the process refused")};
-        return first;
+    // The same step on the front process of every device; each one's answer.
+    std::vector<json> toFronts(const json& request) {
+        std::vector<json> answers;
+        for (SimDevice& d : devices_) answers.push_back(toChild(d, d.front(), request));
+        if (!answers[0].value("ok", false)) throw Refused{answers[0].value("error", "the process refused")};
+        return answers;
+    }
+
+    // The home screen first, whose answer may start or end apps, then every app running after it.
+    void toEveryProcess(SimDevice& d, const json& request) {
+        toChild(d, d.home, request);
+        for (size_t i = 0; i < d.apps.size(); ++i) toChild(d, d.apps[i], request);
     }
 
     json toHome(const json& request) {
@@ -356,38 +389,89 @@ private:
 
     void advance(double seconds) {
         clock_ += seconds;
-        for (SimDevice& d : devices_) {
-            toChild(d, d.home, {{"do", "clock"}});
-            if (d.app) toChild(d, *d.app, {{"do", "clock"}});
-        }
+        for (SimDevice& d : devices_) toEveryProcess(d, {{"do", "clock"}});
     }
 
-    void launch(SimDevice& d, const std::string& bundleIdentifier) {
+    // An app asked for comes to the front: back from the background when it
+    // runs, in a process of its own otherwise. True when it is in front.
+    bool launch(SimDevice& d, const std::string& bundleIdentifier) {
+        if (Child* running = d.app(bundleIdentifier)) {
+            bringToFront(d, *running);
+            return true;
+        }
         auto spec = appProcess(bundleIdentifier);
-        if (!spec) return;
-        if (d.app) closeApp(d);
+        if (!spec) return false;
+        closeApp(d);
         Request r = options_.base;
         r.process = *spec;
         r.inject = d.inject;
         r.device.time = clock_;
-        d.app = startChild(r);
-        d.app->bundleIdentifier = bundleIdentifier;
+        d.apps.insert(d.apps.begin(), startChild(r));
+        d.apps.front().bundleIdentifier = bundleIdentifier;
+        d.appInFront = true;
         if (&d == &devices_[0])
             events_.push_back({{"event", "launched"}, {"process", spec->name}, {"bundleIdentifier", bundleIdentifier},
-                               {"injected", d.app->injected}});
+                               {"injected", d.apps.front().injected}});
+        while (d.apps.size() > kMostRunningApps) endApp(d, d.apps.back().bundleIdentifier, "memory");
+        return true;
     }
 
+    void bringToFront(SimDevice& d, Child& app) {
+        if (d.appInFront && &app == &d.apps.front()) return;
+        closeApp(d);
+        auto at = d.apps.begin() + (&app - d.apps.data());
+        std::rotate(d.apps.begin(), at, at + 1);
+        d.appInFront = true;
+        if (&d == &devices_[0])
+            events_.push_back({{"event", "resumed"}, {"process", d.apps.front().spec.name},
+                               {"bundleIdentifier", d.apps.front().bundleIdentifier}});
+    }
+
+    // The app in front goes to the background (its process runs on), leaving
+    // its last frame for its card in the switcher.
     void closeApp(SimDevice& d) {
-        if (!d.app) return;
-        if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", d.app->spec.name}});
-        endChild(*d.app);
-        d.app.reset();
+        if (!d.appInFront) return;
+        Child& app = d.apps.front();
+        if (auto host = device::hostPath(snapshotPath(d, app))) {
+            std::error_code ec;
+            fs::create_directories(host->parent_path(), ec);
+            toChild(d, app, {{"do", "frame"}, {"file", host->string()}});
+        }
+        d.appInFront = false;
+        if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", app.spec.name}});
     }
 
-    // What the processes asked of the device while the request ran.
+    // Ends an app's process, as the switcher or the device's want of memory asks.
+    void endApp(SimDevice& d, const std::string& bundleIdentifier, const char* reason) {
+        Child* app = d.app(bundleIdentifier);
+        if (!app) return;
+        if (&d == &devices_[0])
+            events_.push_back({{"event", "terminated"}, {"process", app->spec.name}, {"bundleIdentifier", bundleIdentifier},
+                               {"reason", reason}});
+        if (app == &d.apps.front()) d.appInFront = false;
+        endChild(*app);
+        removeSnapshot(d, *app);
+        d.apps.erase(d.apps.begin() + (app - d.apps.data()));
+    }
+
+    void endApps(SimDevice& d) {
+        for (Child& app : d.apps) {
+            endChild(app);
+            removeSnapshot(d, app);
+        }
+        d.apps.clear();
+        d.appInFront = false;
+    }
+
+    // What the processes asked of the device while the request ran. Under
+    // --compare one step reaches both devices, and each screen offers its own
+    // power actions there (the stock power-down screen has no modes): what
+    // the first device to ask chose is done on both, as each does it.
     void actOnPowerRequests() {
         std::vector<std::string> asked;
-        asked.swap(power_);
+        for (const auto& [device, action] : power_)
+            if (device == power_.front().first) asked.push_back(action);
+        power_.clear();
         for (const std::string& action : asked) {
             if (off_) return;
             if (local_) {
@@ -395,7 +479,7 @@ private:
                 events_.push_back({{"event", action}});
             } else if (action == "respring" || action == "safemode") {
                 for (SimDevice& d : devices_) {
-                    closeApp(d);
+                    endApps(d);
                     endChild(d.home);
                     d.home = startHome(d);
                 }
@@ -413,7 +497,8 @@ private:
 
     void recoverFromEnded() {
         for (SimDevice& d : devices_) {
-            if (d.app && d.app->pid < 0) d.app.reset();
+            if (d.appInFront && d.apps.front().pid < 0) d.appInFront = false;
+            std::erase_if(d.apps, [](const Child& app) { return app.pid < 0; });
             if (d.home.pid < 0 && !off_) d.home = startHome(d);
         }
     }
@@ -443,7 +528,9 @@ private:
         if (what == "touch") return touch(r);
         if (what == "button") return button(r);
         if (what == "face") return face(r);
-        if (what == "describe" || what == "describe-all") return describe();
+        if (what == "tilt") return tilt(r);
+        if (what == "describe" || what == "describe-all") return describe(r.contains("device") ? *shownIn(r)[0] : devices_[0]);
+        if (what == "describe-point") return describePoint(r);
         if (what == "screenshot") return screenshot(r);
         if (what == "alertAction") return alertAction(r);
         if (what == "device" || what == "status_bar") return deviceFacts(r);
@@ -469,33 +556,49 @@ private:
         return p;
     }
 
-    void touchAt(const char* phase, CGPoint p) { toFront({{"do", "touch"}, {"phase", phase}, {"x", p.x}, {"y", p.y}}); }
+    // Where a touch lands on each device: the same point on all, or what has
+    // that label on each device's own screen (nowhere on one that lacks it).
+    using Points = std::vector<std::optional<CGPoint>>;
 
-    // The front-most described view with that label, its centre.
-    CGPoint labelled(const std::string& label) {
-        json elements = describe()["elements"];
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-            if ((*it)["label"] == label) {
-                const json& f = (*it)["frame"];
-                device::Screen s = device::screen();
-                double x = f[0].get<double>() + f[2].get<double>() / 2, y = f[1].get<double>() + f[3].get<double>() / 2;
-                return {std::clamp(x, 0.0, s.width), std::clamp(y, 0.0, s.height)};
-            }
-        throw Refused{"nothing on the screen is labelled '" + label + "'"};
+    // One step of a touch on each device that has a point for it, its answer in the report.
+    void touchAt(const char* phase, const Points& at, InputReport& report) {
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            if (!at[i]) continue;
+            json answer = toChild(devices_[i], devices_[i].front(), {{"do", "touch"}, {"phase", phase}, {"x", at[i]->x}, {"y", at[i]->y}});
+            if (i == 0 && !answer.value("ok", false)) throw Refused{answer.value("error", "the process refused")};
+            report.add(i, answer);
+        }
+    }
+
+    Points everywhere(CGPoint p) { return Points(devices_.size(), p); }
+
+    // The front-most described element with that label on each device, the point a touch reaches it at.
+    Points labelled(const std::string& label, InputReport& report) {
+        Points at(devices_.size());
+        std::string absent = "nothing on the screen is labelled '" + label + "'";
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            json elements = describe(devices_[i])["elements"];
+            for (auto it = elements.rbegin(); it != elements.rend() && !at[i]; ++it)
+                if ((*it)["label"] == label) at[i] = CGPoint{(*it)["point"][0].get<double>(), (*it)["point"][1].get<double>()};
+            if (!at[i]) report.missed(i, absent);
+        }
+        if (std::none_of(at.begin(), at.end(), [](const auto& p) { return p.has_value(); })) throw Refused{absent};
+        return at;
     }
 
     json tap(const json& r) {
-        CGPoint p = r.contains("label") ? labelled(text(r, "label")) : point(r, "x", "y");
+        InputReport report(devices_.size());
+        Points at = r.contains("label") ? labelled(text(r, "label"), report) : everywhere(point(r, "x", "y"));
         double held = seconds(r, "duration", 0.05, 60);
         double count = number(r, "count", 1);
         if (count != 1 && count != 2) throw Refused{"'count' is 1 or 2"};
         for (int i = 0; i < int(count); ++i) {
             if (i) advance(0.1);
-            touchAt("down", p);
+            touchAt("down", at, report);
             advance(held);
-            touchAt("up", p);
+            touchAt("up", at, report);
         }
-        return {};
+        return report.answer();
     }
 
     json swipe(const json& r) {
@@ -503,26 +606,38 @@ private:
         double duration = seconds(r, "duration", 0.3, 60);
         device::Screen s = device::screen();
         if (a.y >= s.height - kBottomEdge && b.y < a.y - 40) return homeGesture(duration);
-        touchAt("down", a);
+        InputReport report(devices_.size());
+        touchAt("down", everywhere(a), report);
         for (int i = 1; i <= kSwipeSteps; ++i) {
             advance(duration / kSwipeSteps);
             double t = double(i) / kSwipeSteps;
-            touchAt(i == kSwipeSteps ? "up" : "move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            touchAt(i == kSwipeSteps ? "up" : "move", everywhere({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}), report);
         }
-        return {};
+        return report.answer();
     }
 
     // From the bottom edge: unlocks the lock screen; otherwise home, or the
     // switcher when the finger rests before letting go.
     json homeGesture(double duration) {
         advance(duration);
+        std::string gesture = "unlock";
         if (toHome({{"do", "state"}}).value("locked", false)) {
             toHome({{"do", "button"}, {"button", "unlock"}});
-            return {};
+        } else {
+            for (SimDevice& d : devices_) closeApp(d);
+            gesture = duration >= kSwitcherHoldSeconds ? "switcher" : "home";
+            for (SimDevice& d : devices_) toChild(d, d.home, {{"do", "button"}, {"button", gesture}, {"apps", switcherCards(d)}});
         }
-        for (SimDevice& d : devices_) closeApp(d);
-        toHome({{"do", "button"}, {"button", duration >= kSwitcherHoldSeconds ? "switcher" : "home"}});
-        return {};
+        InputReport report(devices_.size());
+        for (size_t i = 0; i < devices_.size(); ++i) report.step(i, {{"kind", "homeGesture"}, {"gesture", gesture}});
+        return report.answer();
+    }
+
+    // A card for each app running, the most recent first, with its last frame.
+    json switcherCards(const SimDevice& d) {
+        json cards = json::array();
+        for (const Child& app : d.apps) cards.push_back({{"bundleIdentifier", app.bundleIdentifier}, {"snapshot", snapshotPath(d, app)}});
+        return cards;
     }
 
     json touch(const json& r) {
@@ -531,8 +646,13 @@ private:
         CGPoint p = point(r, "x", "y");
         double after = seconds(r, "after", 0, 3600);
         if (after > 0) advance(after);
-        touchAt(phase.c_str(), p);
-        return {};
+        InputReport report(devices_.size());
+        touchAt(phase.c_str(), everywhere(p), report);
+        json answer = report.answer();
+        if (phase == "move") return {};
+        if (phase == "down") answer.erase("did");
+        else answer.erase("hit");
+        return answer;
     }
 
     json button(const json& r) {
@@ -557,9 +677,31 @@ private:
         return {};
     }
 
-    json describe() {
-        json answer = toFront({{"do", "describe"}});
+    // The device's attitude, held until the next: pitch tips the top edge
+    // away (positive) or towards the user, roll lowers the right edge
+    // (positive) or the left, each in degrees from -90 to 90 off upright.
+    json tilt(const json& r) {
+        double pitch = number(r, "pitch", 0), roll = number(r, "roll", 0);
+        if (std::abs(pitch) > 90 || std::abs(roll) > 90) throw Refused{"'pitch' and 'roll' are degrees from -90 to 90"};
+        toHome({{"do", "tilt"}, {"x", std::sin(roll * std::numbers::pi / 180)}, {"y", std::sin(pitch * std::numbers::pi / 180)}});
+        return {};
+    }
+
+    json describe(SimDevice& d) {
+        json answer = toChild(d, d.front(), {{"do", "describe"}});
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the process refused")};
         return {{"elements", answer["elements"]}};
+    }
+
+    // The element under a point, on each device.
+    json describePoint(const json& r) {
+        CGPoint p = point(r, "x", "y");
+        std::vector<json> answers = toFronts({{"do", "describePoint"}, {"x", p.x}, {"y", p.y}});
+        json answer{{"element", answers[0]["element"]}};
+        if (answers.size() > 1)
+            for (size_t i = 0; i < answers.size(); ++i)
+                answer["sides"].push_back({{"device", i ? "stock" : "tweaked"}, {"element", answers[i]["element"]}});
+        return answer;
     }
 
     std::string temporaryFrame(size_t i) { return scratch_.file("frame-" + std::to_string(i) + ".png"); }
@@ -604,7 +746,7 @@ private:
 
     json alertAction(const json& r) {
         std::string title = text(r, "title");
-        json elements = describe()["elements"];
+        json elements = describe(devices_[0])["elements"];
         for (auto it = elements.rbegin(); it != elements.rend(); ++it)
             if ((*it)["label"] == title && (*it)["class"] == "UILabel") return tap({{"label", title}});
         throw Refused{"no alert shows a button '" + title + "'"};
@@ -642,10 +784,7 @@ private:
         }
         if (!statusBar.empty()) facts["statusBar"] = statusBar;
         if (facts.size() > 1)
-            for (SimDevice& d : devices_) {
-                toChild(d, d.home, facts);
-                if (d.app) toChild(d, *d.app, facts);
-            }
+            for (SimDevice& d : devices_) toEveryProcess(d, facts);
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
@@ -662,7 +801,7 @@ private:
         if (off_) return answer;
         SimDevice& d = devices_[0];
         json home = toChild(d, d.home, {{"do", "state"}});
-        json front = d.app ? toChild(d, *d.app, {{"do", "state"}}) : home;
+        json front = d.appInFront ? toChild(d, d.front(), {{"do", "state"}}) : home;
         answer["foreground"] = d.front().spec.name;
         answer["locked"] = home.value("locked", false);
         answer["openFolder"] = home.value("openFolder", false);
@@ -671,12 +810,15 @@ private:
         answer["switcher"] = home.value("switcher", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
+        answer["camera"] = home.value("camera", false);
         answer["pasteboard"] = front.value("pasteboard", "");
         answer["device"] = home["device"];
         json processes = json::array();
-        processes.push_back({{"name", d.home.spec.name}, {"pid", d.home.pid}, {"injected", d.home.injected}});
-        if (d.app) processes.push_back({{"name", d.app->spec.name}, {"pid", d.app->pid}, {"injected", d.app->injected},
-                                        {"bundleIdentifier", d.app->bundleIdentifier}});
+        processes.push_back({{"name", d.home.spec.name}, {"pid", d.home.pid}, {"injected", d.home.injected},
+                             {"foreground", !d.appInFront}});
+        for (const Child& app : d.apps)
+            processes.push_back({{"name", app.spec.name}, {"pid", app.pid}, {"injected", app.injected},
+                                 {"bundleIdentifier", app.bundleIdentifier}, {"foreground", d.appInFront && &app == &d.apps.front()}});
         answer["processes"] = processes;
         return answer;
     }
@@ -685,7 +827,7 @@ private:
     OutputFolder outputs_;
     ScratchFolder scratch_;
     std::vector<SimDevice> devices_;
-    std::vector<std::string> power_;
+    std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
     double clock_ = 0;
     bool off_ = true;
@@ -716,7 +858,7 @@ int runDevice(const RunOptions& options) {
     }
     Driver& driver = *made;
     try {
-        driver.boot();
+        driver.startUp();
     } catch (const std::exception&) {
         std::fprintf(stderr, "ardsim: the device did not start\n");
         return 1;

@@ -1,8 +1,9 @@
 // `ardsim run`: the running device and its channel. The driver keeps the
-// device's processes (the home screen, and an app while one is open), each
-// an OS process serving requests (Serve.h) on a pipe pair of its own, and
-// the device clock they all follow. Clients speak JSON lines to it on
-// standard input/output and on a local socket; the README lists the requests.
+// device's processes (the home screen, and each app opened, in front or in
+// the background), each an OS process serving requests (Serve.h) on a pipe
+// pair of its own, and the device clock they all follow. Clients speak JSON
+// lines to it on standard input/output and on a local socket; the README
+// lists the requests.
 #pragma once
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Describe.h"
 #include "Device.h"
 #include "Exception.h"
 #include "Foundation.h"
@@ -62,6 +63,7 @@ void goHome() {
     if (send<bool>(manager, "isTodayOverlayPresented"_sel)) send(manager, "dismissTodayOverlayAnimated:"_sel, true);
     springboard::scrollHomeScreen(0);
     controlcenter::returnToHomeScreen();
+    systemsurfaces::setHomeScreenEditing(false);
 }
 
 // The side button: a press locks an unlocked device and wakes a locked one;
@@ -80,12 +82,22 @@ void unlock() {
     systemsurfaces::unlockDevice();
 }
 
+// The switcher with a card for each app the driver says runs, most recent
+// first, and the suggestion the canned switcher shows; without a list, the
+// canned one.
+void presentSwitcher(const json& r) {
+    if (!r.contains("apps")) return systemsurfaces::presentSwitcher();
+    std::vector<systemsurfaces::SwitcherApp> apps;
+    for (const json& app : r["apps"]) apps.push_back({app.at("bundleIdentifier"), app.value("snapshot", "")});
+    systemsurfaces::presentSwitcher(apps, apps.empty() ? "" : systemsurfaces::recentApplications().front());
+}
+
 json button(const json& r) {
     if (!isHomeScreen()) return {};
     std::string which = r.at("button");
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
-    else if (which == "switcher") systemsurfaces::presentSwitcher();
+    else if (which == "switcher") presentSwitcher(r);
     else if (which == "unlock") unlock();
     else throw Refused{"unknown button " + which};
     return {};
@@ -96,32 +108,28 @@ json face(const json& r) {
     return {};
 }
 
-// ---- touches -------------------------------------------------------------------------
-
-json touch(const json& r) {
-    std::string phase = r.at("phase");
-    ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
-    std::string refused = ui::deliverTouch(p, {r.at("x").get<double>(), r.at("y").get<double>()});
-    if (!refused.empty()) throw Refused{refused};
-    ui::layoutWindows();
+json tilt(const json& r) {
+    if (isHomeScreen()) systemsurfaces::tiltDevice(r.at("x").get<double>(), r.at("y").get<double>());
     return {};
 }
 
+// ---- touches -------------------------------------------------------------------------
+
+// A touch-down answers the element it lands on; a touch-up, what the whole touch did.
+json touch(const json& r) {
+    std::string phase = r.at("phase");
+    ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
+    CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    json answer = json::object();
+    if (p == ui::TouchPhase::down && !ui::touchIsDown()) answer["hit"] = elementAt(at);
+    std::string refused = ui::deliverTouch(p, at);
+    if (!refused.empty()) throw Refused{refused};
+    ui::layoutWindows();
+    if (p == ui::TouchPhase::up) answer["did"] = touchEffects();
+    return answer;
+}
+
 // ---- describing the screen -------------------------------------------------------------
-
-std::string labelOf(id view) {
-    if (respondsTo(view, "accessibilityLabel"_sel))
-        if (std::string label = ns::stringValue(send<id>(view, "accessibilityLabel"_sel)); !label.empty()) return label;
-    if (isKindOf(view, lookUpClass("UILabel")) || isKindOf(view, lookUpClass("UITextField")))
-        return ns::stringValue(send<id>(view, "text"_sel));
-    if (isKindOf(view, lookUpClass("UIButton"))) return ns::stringValue(send<id>(send<id>(view, "titleLabel"_sel), "text"_sel));
-    return "";
-}
-
-bool worthDescribing(ui::UIView* view, const std::string& label) {
-    return !label.empty() || isKindOf(view, lookUpClass("UIControl")) || isKindOf(view, lookUpClass("UINavigationBar")) ||
-           !view->gestureRecognizers.empty();
-}
 
 // In screen points: the window's own frame added to the view's in its window.
 CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
@@ -131,33 +139,7 @@ CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
     return frame;
 }
 
-// Shown views, back to front, that say something or take touches.
-void describeUnder(ui::UIView* view, CGPoint origin, CGRect screen, json& out) {
-    if (send<bool>(view, "isHidden"_sel) || send<double>(view, "alpha"_sel) < 0.01) return;
-    CGRect frame = onScreen(view, origin);
-    bool visible = frame.size.width > 0 && frame.size.height > 0 && CGRectGetMaxX(frame) > 0 && CGRectGetMaxY(frame) > 0 &&
-                   frame.origin.x < CGRectGetMaxX(screen) && frame.origin.y < CGRectGetMaxY(screen);
-    std::string label = labelOf(view);
-    if (visible && worthDescribing(view, label))
-        out.push_back({{"class", className(classOf(view))},
-                       {"label", label},
-                       {"frame", {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height}}});
-    for (auto& sub : std::vector<Ref<ui::UIView>>(view->subviews)) describeUnder(sub, origin, screen, out);
-}
-
-json describe() {
-    AutoreleasePool pool;
-    ui::layoutWindows();
-    device::Screen s = device::screen();
-    CGRect screen = CGRectMake(0, 0, s.width, s.height);
-    std::vector<ui::UIWindow*> shown;
-    for (id w : ui::windows())
-        if (!send<bool>(w, "isHidden"_sel)) shown.push_back(static_cast<ui::UIWindow*>(w));
-    std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
-    json elements = json::array();
-    for (ui::UIWindow* w : shown) describeUnder(w, w->frame().origin, screen, elements);
-    return {{"elements", elements}};
-}
+json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get<double>(), r.at("y").get<double>()})}}; }
 
 json frame(const json& r) {
     std::string file = r.at("file");
@@ -186,15 +168,16 @@ json facts(const json& r) {
     if (r.contains("weather")) {
         if (r["weather"].is_null()) state.weather.reset();
         else state.weather = r["weather"].get<std::string>();
+        postNotification(device::kWeatherDidChangeNotification);
     }
     if (r.contains("timeZone")) {
         state.timeZone = r["timeZone"];
         postNotification("NSSystemTimeZoneDidChangeNotification");
     }
-    if (r.contains("statusBar") && isHomeScreen())
+    if (r.contains("statusBar"))
         for (const auto& [key, value] : r["statusBar"].items())
-            controlcenter::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
-                                                                   : static_cast<id>(ns::makeBool(value.get<bool>())));
+            ui::setStatusBarFact(key, value.is_string() ? static_cast<id>(ns::makeString(value.get<std::string>()))
+                                                        : static_cast<id>(ns::makeBool(value.get<bool>())));
     if (isHomeScreen()) device::saveState();  // the home screen keeps the device's facts for the next start
     ui::layoutWindows();
     return {};
@@ -222,6 +205,9 @@ json stateNow() {
         answer["today"] = send<bool>(manager, "isTodayOverlayPresented"_sel);
     }
     if (isHomeScreen()) {
+        lockscreen::Page page = lockscreen::shownPage();
+        if (page == lockscreen::Page::today) answer["today"] = true;  // the lock screen's own Today view
+        answer["camera"] = page == lockscreen::Page::camera;
         answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
         answer["switcher"] = systemsurfaces::switcherController() != nullptr;
     }
@@ -238,7 +224,9 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "touch") return touch(r);
     if (what == "button") return button(r);
     if (what == "face") return face(r);
-    if (what == "describe") return describe();
+    if (what == "tilt") return tilt(r);
+    if (what == "describe") return describeScreen();
+    if (what == "describePoint") return describePoint(r);
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
     if (what == "state") return stateNow();
@@ -304,6 +292,8 @@ json handleServeRequest(const json& request) {
     }
     if (id manager = iconManager())
         if (id launched = send<id>(manager, "lastLaunchedBundleIdentifier"_sel)) answer["launched"] = ns::stringValue(launched);
+    if (isHomeScreen())
+        for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
     answer["now"] = device::now();

@@ -19,12 +19,14 @@
 #include <optional>
 #include <thread>
 
-#include "Catalogue.h"
+#include "Changes.h"
 #include "Children.h"
 #include "Defaults.h"
 #include "Device.h"
 #include "Registration.h"
 #include "ChildChannel.h"
+#include "HttpFront.h"
+#include "Requests.h"
 #include "StaticFiles.h"
 
 namespace studio {
@@ -32,14 +34,6 @@ namespace studio {
 namespace {
 
 using nlohmann::json;
-
-constexpr size_t kMaxBody = 16 * 1024;
-constexpr size_t kMaxWord = 200;
-
-struct Refused {
-    int status;
-    std::string message;
-};
 
 // The first line a command printed on its error stream, without the tool's name.
 std::string firstLine(const std::string& text) {
@@ -52,15 +46,8 @@ std::string contentType(std::string_view name) {
     if (name.ends_with(".html")) return "text/html; charset=utf-8";
     if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
     if (name.ends_with(".css")) return "text/css; charset=utf-8";
+    if (name.ends_with(".svg")) return "image/svg+xml";
     return "application/octet-stream";
-}
-
-// The text a settings write takes for a value the page sent.
-std::string valueText(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_boolean()) return value.get<bool>() ? "YES" : "NO";
-    if (value.is_number()) return value.dump();
-    throw Refused{400, "a value is a text, a number or a Boolean"};
 }
 
 std::optional<double> numberIn(const std::string& text) {
@@ -68,46 +55,6 @@ std::optional<double> numberIn(const std::string& text) {
     double n = std::strtod(text.c_str(), &end);
     if (text.empty() || *end) return std::nullopt;
     return n;
-}
-
-// The type a key is written with: the catalogue's; the master switch is a
-// Boolean; the few keys no module reads take the type of their row's default.
-std::string typeFlag(const std::string& key, const json& row) {
-    core::KeyType type = core::KeyType::string;
-    if (const core::KeySpec* spec = core::keySpec(key)) type = spec->type;
-    else if (key == ARD_MASTER_SWITCH) type = core::KeyType::boolean;
-    else if (const json& d = row.value("default", json()); d.is_boolean()) type = core::KeyType::boolean;
-    else if (d.is_number_integer()) type = core::KeyType::integer;
-    else if (d.is_number()) type = core::KeyType::doubleFloat;
-    switch (type) {
-        case core::KeyType::boolean: return "-bool";
-        case core::KeyType::integer: return "-int";
-        case core::KeyType::floating:
-        case core::KeyType::doubleFloat: return "-float";
-        case core::KeyType::string: return "-string";
-        case core::KeyType::list: return "-array";
-    }
-    return "-string";
-}
-
-// A list row takes one of its choices, a slider a number within its bounds.
-void checkAllowed(const json& row, const std::string& text) {
-    std::string label = row.value("label", row.value("key", ""));
-    if (row.contains("choices")) {
-        for (const json& choice : row["choices"]) {
-            const json& v = choice["value"];
-            if (v.is_string() ? v.get<std::string>() == text
-                              : v.is_number() && numberIn(text) && *numberIn(text) == v.get<double>())
-                return;
-        }
-        throw Refused{422, "\"" + text + "\" is not one of the choices of " + label};
-    }
-    if (row.value("cell", "") == "PSSliderCell" && row.contains("min") && row.contains("max")) {
-        auto n = numberIn(text);
-        if (n && (*n < row["min"].get<double>() || *n > row["max"].get<double>()))
-            throw Refused{422, text + " is outside the range of " + label + ", " + row["min"].dump() + " to " +
-                                   row["max"].dump()};
-    }
 }
 
 // A folder of the studio's own, where the device leaves the frames it draws
@@ -148,27 +95,13 @@ private:
     std::atomic<unsigned long> count_{0};
 };
 
-const json* rowWithKey(const json& page, const std::string& key) {
-    for (const json& group : page["groups"])
-        for (const json& row : group["rows"])
-            if (row.value("key", "") == key) return &row;
-    return nullptr;
-}
-
-json parseBody(const httplib::Request& req) {
-    json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object()) throw Refused{400, "the request's body is not a JSON object"};
-    return body;
-}
-
 class Studio {
 public:
     Studio(std::string root, int port) : root_(std::move(root)), port_(port) {}
 
     int run() {
         configure();
-        if (port_ == 0) port_ = server_.bind_to_any_port("127.0.0.1");
-        else if (!server_.bind_to_port("127.0.0.1", port_)) port_ = -1;
+        port_ = server_.listenOnLoopback(port_);
         if (port_ <= 0) {
             std::fprintf(stderr, "ardsim: cannot listen on 127.0.0.1 (is the port taken?)\n");
             return 1;
@@ -246,18 +179,9 @@ private:
         return answered;
     }
 
-    static json pathOf(const json& body) {
-        json path = body.value("path", json::array());
-        if (!path.is_array()) throw Refused{400, "a page path is a list of row names"};
-        for (const json& step : path)
-            if (!step.is_string() || step.get<std::string>().size() > kMaxWord) throw Refused{400, "a page path is a list of row names"};
-        return path;
-    }
-
-    void write(const std::string& domain, const std::string& key, const std::string& flag,
-               const std::vector<std::string>& words) const {
-        std::vector<std::string> args{"write", domain, key, flag};
-        args.insert(args.end(), words.begin(), words.end());
+    void write(const Change& change) const {
+        std::vector<std::string> args{"write", change.domain, change.key};
+        for (std::string& word : defaultsWords(change)) args.push_back(std::move(word));
         sim::DefaultsOutcome outcome = sim::defaults(args);
         if (outcome.status != 0) throw Refused{422, outcome.error};
     }
@@ -265,44 +189,14 @@ private:
     // A row's new value, checked against the row the page offers for the key.
     void setValue(const json& body) {
         std::lock_guard<std::mutex> one(changes_);
-        json page = ask({{"path", pathOf(body)}});
-        if (body.contains("app")) return pickApplication(page, body);
-        std::string key = body.value("key", "");
-        const json* row = rowWithKey(page, key);
-        if (!row) throw Refused{404, "no row of " + page.value("title", std::string()) + " sets \"" + key + "\""};
-        std::string domain = row->value("defaults", "");
-        if (domain.empty()) throw Refused{404, "the row for " + key + " names no settings domain"};
-        std::string text = valueText(body.value("value", json()));
-        if (text.size() > kMaxWord) throw Refused{422, "a value is at most " + std::to_string(kMaxWord) + " characters"};
-        checkAllowed(*row, text);
-        std::string flag = typeFlag(key, *row);
-        if (flag == "-array") throw Refused{422, "a list of applications is changed one application at a time"};
-        write(domain, key, flag, {text});
-    }
-
-    // The app picker: the opener's list gains the application or loses it,
-    // keeping the order in which they were picked.
-    void pickApplication(const json& page, const json& body) {
-        if (!page.contains("opener") || !body["app"].is_string()) throw Refused{404, "this page picks no applications"};
-        const json& opener = page["opener"];
-        std::string app = body["app"];
-        bool known = false;
-        for (const json& group : page["groups"])
-            for (const json& row : group["rows"]) known = known || row.value("bundleIdentifier", "") == app;
-        if (!known) throw Refused{404, "no application " + app + " is installed"};
-        std::vector<std::string> list;
-        for (const json& item : opener.value("value", json::array()))
-            if (item.is_string() && item != app) list.push_back(item);
-        if (body.value("on", false)) list.push_back(app);
-        write(opener.value("defaults", ""), opener.value("key", ""), "-array", list);
+        write(checkedChange(body, ask({{"path", pagePath(body)}})));
     }
 
     // A button of the pane; the power actions its confirmation asks for
     // (Apply's respring) are carried out by the running device.
     json press(const json& body) {
-        if (!body.value("press", json()).is_string()) throw Refused{400, "press names a button"};
-        json question{{"path", pathOf(body)}, {"press", body["press"]}};
-        if (body.contains("choose")) question["choose"] = body["choose"];
+        json question{{"path", pagePath(body)}, {"press", textField(body, "press")}};
+        if (std::optional<std::string> choice = optionalText(body, "choose")) question["choose"] = *choice;
         std::lock_guard<std::mutex> one(changes_);
         json answered = ask(question);
         for (const json& action : answered.value("powerRequests", json::array())) {
@@ -336,19 +230,15 @@ private:
     // A finger on the screen or a press of a button, checked field by field
     // before it reaches the device.
     json touch(const json& body) {
-        auto number = [&](const char* name) {
-            const json& v = body.value(name, json());
-            if (!v.is_number()) throw Refused{400, std::string("'") + name + "' is a number"};
-            return v.get<double>();
-        };
-        std::string kind = body.value("kind", "");
+        auto number = [&](const char* name) { return numberField(body, name); };
+        std::string kind = textField(body, "kind");
         json request{{"request", kind}};
         if (kind == "tap") request.update({{"x", number("x")}, {"y", number("y")}, {"duration", number("duration")}});
         else if (kind == "swipe")
             request.update({{"x1", number("x1")}, {"y1", number("y1")}, {"x2", number("x2")}, {"y2", number("y2")},
                             {"duration", number("duration")}});
         else if (kind == "button") {
-            std::string button = body.value("button", "");
+            std::string button = textField(body, "button");
             if (button != "side" && button != "home") throw Refused{400, "a button is side or home"};
             request.update({{"button", button}, {"duration", number("duration")}});
         } else
@@ -380,7 +270,8 @@ private:
         if (!words.is_array() || words.empty() || words.size() > 3) throw Refused{400, "a fact is a few words"};
         std::vector<std::string> args;
         for (const json& w : words) {
-            if (!w.is_string() || w.get<std::string>().size() > kMaxWord) throw Refused{400, "a fact is a few words"};
+            if (!w.is_string()) throw Refused{400, "a fact is a few words"};
+            checkPlainText(w.get_ref<const std::string&>(), "a fact");
             args.push_back(w);
         }
         std::lock_guard<std::mutex> one(changes_);
@@ -391,7 +282,9 @@ private:
         };
         if (fact == "battery") {
             auto level = numberIn(value(1));
-            if (!level) throw Refused{422, "a battery level is a number, not '" + value(1) + "'"};
+            if (!level || *level < 0 || *level > 100) throw Refused{422, "a battery level is a number from 0 to 100, not \u201c" + value(1) + "\u201d"};
+            if (value(2) != "Unplugged" && value(2) != "Charging" && value(2) != "Fully Charged")
+                throw Refused{422, "a battery is Unplugged, Charging or Fully Charged"};
             askDevice({{"request", "device"}, {"batteryLevel", *level}, {"batteryState", value(2)}});
         } else if (fact == "weather") {
             std::string text = value(1);
@@ -400,13 +293,14 @@ private:
             askDevice({{"request", "device"}, {"timeZone", value(1)}});
         } else if (fact == "time") {
             Finished f = runArdsim(root_, {"--time", value(1), "device"});
-            if (f.status != 0) throw Refused{422, firstLine(f.err)};
+            if (f.status != 0) throw Refused{422, "a time is a date and a time of day like 2026-12-18T15:45:00, not \u201c" + value(1) + "\u201d"};
             {
                 std::lock_guard<std::mutex> guard(timeLock_);
                 time_ = args[1];
             }
             restartDevice();
         } else if (fact == "locale" || fact == "profile") {
+            if (fact == "profile" && !device::screenForProfile(value(1))) throw Refused{422, "a profile is iphone, iphone-se or ipad"};
             Finished f = runArdsim(root_, {"device", fact, value(1)});
             if (f.status != 0) throw Refused{422, firstLine(f.err)};
             restartDevice();
@@ -432,13 +326,21 @@ private:
     }
 
     void configure() {
-        server_.set_payload_max_length(kMaxBody);
-        server_.set_read_timeout(5, 0);
-        server_.set_write_timeout(5, 0);
-        server_.set_default_headers({{"Cache-Control", "no-store"},
+        server_.setDefaultHeaders({{"Cache-Control", "no-store"},
                                      {"X-Content-Type-Options", "nosniff"},
                                      {"Content-Security-Policy", "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'"},
                                      {"Referrer-Policy", "no-referrer"}});
+        // Nothing a handler meets unforeseen ends the studio or leaves an empty answer.
+        server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+            std::string what = "the studio could not answer";
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                what += std::string(": ") + e.what();
+            } catch (...) {
+            }
+            answer(res, 500, {{"error", what}});
+        });
         server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return gate(req, res); });
         for (const StaticFile& file : staticFiles()) {
             std::string route = file.name == "index.html" ? "/" : "/" + std::string(file.name);
@@ -449,14 +351,14 @@ private:
         server_.Get("/api/page", guarded([this](const httplib::Request& req, httplib::Response& res) {
             json path = json::array();
             for (size_t i = 0; i < req.get_param_value_count("path"); ++i) path.push_back(req.get_param_value("path", i));
-            answer(res, 200, ask({{"path", pathOf({{"path", path}})}}));
+            answer(res, 200, ask({{"path", pagePath({{"path", path}})}}));
         }));
         server_.Post("/api/set", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            setValue(parseBody(req));
+            setValue(parseBody(req.body));
             answer(res, 200, {{"ok", true}});
         }));
         server_.Post("/api/press", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            answer(res, 200, press(parseBody(req)));
+            answer(res, 200, press(parseBody(req.body)));
         }));
         server_.Get("/api/screen", guarded([this](const httplib::Request& req, httplib::Response& res) {
             res.set_content(frame(req.has_param("look") ? req.get_param_value("look") : "tweaked"), "image/png");
@@ -467,20 +369,20 @@ private:
                 answer(res, 200, askDevice({{"request", question}}));
             }));
         server_.Post("/api/touch", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            answer(res, 200, touch(parseBody(req)));
+            answer(res, 200, touch(parseBody(req.body)));
         }));
         server_.Get("/api/device", guarded([this](const httplib::Request&, httplib::Response& res) {
             answer(res, 200, deviceFacts());
         }));
         server_.Post("/api/device", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            answer(res, 200, setFact(parseBody(req)));
+            answer(res, 200, setFact(parseBody(req.body)));
         }));
     }
 
     std::string root_;
     int port_;
     FrameFolder frames_;
-    httplib::Server server_;
+    FrontedServer server_;
     ChildChannel device_{"the device", [this] { return startDevice(); }};
     ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads

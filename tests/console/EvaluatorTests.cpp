@@ -190,28 +190,33 @@ TEST_F(EvaluatorTest, DeviceFunctionsAreTheChannelsRequests) {
         [&](const nlohmann::json& request) {
             asked.push_back(request);
             if (request.value("title", "") == "Maybe") return nlohmann::json{{"ok", false}, {"error", "no alert shows a button 'Maybe'"}};
-            return request["request"] == "screenshot" ? nlohmann::json{{"ok", true}, {"file", "/tmp/shot.png"}}
-                                                      : nlohmann::json{{"ok", true}};
+            if (request["request"] == "screenshot") return nlohmann::json{{"ok", true}, {"file", "/tmp/shot.png"}};
+            if (request["request"] == "tap" || request["request"] == "swipe")
+                return nlohmann::json{{"ok", true}, {"hit", {{"label", "Mail"}}}, {"did", nlohmann::json::array()}, {"time", 1}};
+            return nlohmann::json{{"ok", true}};
         },
         [](rt::id view) -> std::optional<std::array<double, 4>> {
             if (rt::send<int>(view, "count"_sel) == 0) return std::nullopt;  // a gadget of no count is off the screen
             return std::array<double, 4>{10, 20, 100, 40};
         }};
+    // A touch gives what it landed on and did, as the channel answers it; the rest give nothing.
+    const std::string landing = "{\n    did = (\n    );\n    hit = {\n        label = Mail;\n    };\n}\n";
     const struct {
         const char* source;
         nlohmann::json request;
+        std::string printed;
     } cases[] = {
-        {"tap(12, 34.5)", {{"request", "tap"}, {"x", 12}, {"y", 34.5}}},
-        {"tap(g)", {{"request", "tap"}, {"x", 60}, {"y", 40}}},
-        {"tap(\"Mail\")", {{"request", "tap"}, {"label", "Mail"}}},
-        {"press(g, 0.8)", {{"request", "tap"}, {"duration", 0.8}, {"x", 60}, {"y", 40}}},
+        {"tap(12, 34.5)", {{"request", "tap"}, {"x", 12}, {"y", 34.5}}, landing},
+        {"tap(g)", {{"request", "tap"}, {"x", 60}, {"y", 40}}, landing},
+        {"tap(\"Mail\")", {{"request", "tap"}, {"label", "Mail"}}, landing},
+        {"press(g, 0.8)", {{"request", "tap"}, {"duration", 0.8}, {"x", 60}, {"y", 40}}, landing},
         {"swipe({300, 400}, {100, 410}, 0.5)",
-         {{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 410}, {"duration", 0.5}}},
-        {"swipe(g, {100, 410})", {{"request", "swipe"}, {"x1", 60}, {"y1", 40}, {"x2", 100}, {"y2", 410}}},
-        {"button(\"side\", 3)", {{"request", "button"}, {"button", "side"}, {"duration", 3}}},
-        {"button(\"home\")", {{"request", "button"}, {"button", "home"}}},
-        {"alertAction(\"Yes\")", {{"request", "alertAction"}, {"title", "Yes"}}},
-        {"battery(50, \"Charging\")", {{"request", "device"}, {"batteryLevel", 50}, {"batteryState", "Charging"}}},
+         {{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 410}, {"duration", 0.5}}, landing},
+        {"swipe(g, {100, 410})", {{"request", "swipe"}, {"x1", 60}, {"y1", 40}, {"x2", 100}, {"y2", 410}}, landing},
+        {"button(\"side\", 3)", {{"request", "button"}, {"button", "side"}, {"duration", 3}}, ""},
+        {"button(\"home\")", {{"request", "button"}, {"button", "home"}}, ""},
+        {"alertAction(\"Yes\")", {{"request", "alertAction"}, {"title", "Yes"}}, ""},
+        {"battery(50, \"Charging\")", {{"request", "device"}, {"batteryLevel", 50}, {"batteryState", "Charging"}}, ""},
     };
     console::Session session({.device = device});
     ASSERT_TRUE(run(session, "g = [Gadget gadgetWithCount:3]").ok);
@@ -220,7 +225,7 @@ TEST_F(EvaluatorTest, DeviceFunctionsAreTheChannelsRequests) {
         asked.clear();
         Outcome outcome = run(session, c.source);
         EXPECT_TRUE(outcome.ok) << outcome.err;
-        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.out, c.printed);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], c.request);
     }

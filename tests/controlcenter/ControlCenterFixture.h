@@ -11,6 +11,7 @@
 
 #include "CALayer.h"
 #include "Device.h"
+#include "UIKitPlatform.h"
 #include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "modules/HomeModuleFixture.h"

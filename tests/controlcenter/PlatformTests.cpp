@@ -92,7 +92,7 @@ TEST_F(ControlCenterPlatform, NewFactsReachEveryStatusBarAndOutliveTheProcess) {
         id home = innerBar(controlcenter::homeStatusBar());
         id cc = innerBar(send<id>(controlcenter::overlayViewController(), "statusBar"_sel));
         json before{indicatorState(home, "bluetooth"), indicatorState(cc, "bluetooth")};
-        controlcenter::setStatusBarFact("bluetooth", ns::boolNumber(true));
+        ui::setStatusBarFact("bluetooth", ns::boolNumber(true));
         return json{{"before", before}, {"after", {indicatorState(home, "bluetooth"), indicatorState(cc, "bluetooth")}}};
     });
     EXPECT_EQ(got, json({{"before", {"hidden", "hidden"}}, {"after", {"shown", "shown"}}}));

@@ -32,8 +32,8 @@ TEST_F(StatusBarModule, EachHiddenIndicatorStaysAwayWhileTheOthersShow) {
         json got = withTweak({{setting, boolean(true)}}, [fact = std::string(fact)] {
             id bar = innerBar(controlcenter::homeStatusBar());
             json first = indicatorStates(bar);
-            controlcenter::setStatusBarFact(fact, ns::boolNumber(false));
-            controlcenter::setStatusBarFact(fact, ns::boolNumber(true));
+            ui::setStatusBarFact(fact, ns::boolNumber(false));
+            ui::setStatusBarFact(fact, ns::boolNumber(true));
             return json{{"first", first}, {"again", indicatorStates(bar)}};
         });
         for (const char* when : {"first", "again"})
@@ -76,7 +76,7 @@ TEST_F(StatusBarModule, CustomCarrierTextReplacesTheNameAfterEveryUpdate) {
             id bar = innerBar(controlcenter::homeStatusBar());
             id label = serviceNameView(bar);
             std::string first = ns::text(send<id>(label, "text"_sel));
-            controlcenter::setStatusBarFact("serviceName", ns::str("Harbour Net"));
+            ui::setStatusBarFact("serviceName", ns::str("Harbour Net"));
             return json{{"first", first}, {"after", ns::text(send<id>(label, "text"_sel))},
                         {"shrinks", send<bool>(label, "adjustsFontSizeToFitWidth"_sel)}};
         });

@@ -169,6 +169,23 @@ TEST_F(RunLoopTest, OneTurnRunsWhatIsDueWithoutMovingTheClock) {
     EXPECT_EQ(ns::deviceNow(), kStart);
 }
 
+// Turn observers run once at the end of every turn, after what fell due and
+// with the clock at the turn's end, until one stops itself.
+TEST_F(RunLoopTest, TurnObserversRunAtTheEndOfEachTurnUntilStopped) {
+    std::vector<std::string> ran;
+    ns::scheduleAfter(0.5, [&ran] { ran.push_back("due"); });
+    unsigned long handle = 0;
+    handle = ns::observeTurns([&ran, &handle] {
+        ran.push_back("turn at " + std::to_string(int(device::now() - kStart)));
+        if (ran.size() == 4) ns::stopObservingTurns(handle);
+    });
+    ns::advanceClock(1);
+    ns::runLoopOnce();
+    ns::advanceClock(2);
+    ns::advanceClock(3);
+    EXPECT_EQ(ran, (std::vector<std::string>{"due", "turn at 1", "turn at 1", "turn at 3"}));
+}
+
 // ---- timers ----------------------------------------------------------------
 
 // A timer that does not repeat sends its message once, with itself as the

@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "Command.h"
+#include "Foundation.h"
 #include "HomePicture.h"
+#include "PropertyList.h"
+#include "Registration.h"
+#include "SpringBoard.h"
 #include "TestDevice.h"
 
 using namespace testing_device;
@@ -218,6 +222,57 @@ TEST(Ardsim, EverySurfaceRenders) {
     }
     CommandResult unknown = runArdsim(device.root(), {"render", "toaster"});
     EXPECT_EQ(unknown.status, 2);
+}
+
+// The surfaces a user's steps bring up, brought up on the smaller phone and
+// on the tablet too: the steps' touches fit every screen.
+TEST(Ardsim, SteppedSurfacesRenderOnEveryProfile) {
+    TestDevice device;
+    for (const char* profile : {"iphone-se", "ipad"})
+        for (const char* surface : {"folder", "applibrary", "menu", "search", "today"}) {
+            std::string picture = (device.root() / "surface.png").string();
+            CommandResult run = runArdsim(device.root(), {"--profile", profile, "render", surface, "--out", picture});
+            EXPECT_EQ(run.status, 0) << profile << " " << surface;
+            EXPECT_EQ(run.err, "") << profile << " " << surface;
+        }
+}
+
+// Moves the Utilities folder from the second page to the front of the first.
+void moveUtilitiesToTheFirstPage(const TestDevice& device) {
+    using namespace rt;
+    device.inChild([] {
+        ns::registerFoundation();
+        id state = send<id>(ns::readPropertyListFile(springboard::kIconStatePath), "mutableCopy"_sel);
+        id lists = send<id>(state, "objectForKey:"_sel, ns::str("iconLists"));
+        id first = send<id>(ns::objectAt(lists, 0), "mutableCopy"_sel);
+        id second = send<id>(ns::objectAt(lists, 1), "mutableCopy"_sel);
+        for (unsigned long i = 0; i < ns::count(second); ++i)
+            if (ns::isDictionary(ns::objectAt(second, i))) {
+                send(first, "insertObject:atIndex:"_sel, ns::objectAt(second, i), 0ul);
+                send(second, "removeObjectAtIndex:"_sel, i);
+                break;
+            }
+        id pages = ns::makeMutableArray({Ref<>(first), Ref<>(second)});
+        send(state, "setObject:forKey:"_sel, pages, ns::str("iconLists"));
+        ns::writeFileAtomically(springboard::kIconStatePath, ns::writePropertyList(state, ns::PlistFormat::binary));
+        return std::string();
+    });
+}
+
+// The folder's steps find it on whichever page holds it: moved to the first
+// page, it opens there, with the tweak and without, on every profile.
+TEST(Ardsim, TheFolderRendersFromTheFirstPage) {
+    TestDevice device;
+    moveUtilitiesToTheFirstPage(device);
+    for (const char* profile : {"iphone", "iphone-se", "ipad"})
+        for (bool stock : {false, true}) {
+            std::vector<std::string> args{"--profile", profile, "render", "folder", "--out",
+                                          (device.root() / "folder.png").string()};
+            if (stock) args.push_back("--stock");
+            CommandResult run = runArdsim(device.root(), args);
+            EXPECT_EQ(run.status, 0) << profile << " stock " << stock;
+            EXPECT_EQ(run.err, "") << profile << " stock " << stock;
+        }
 }
 
 }  // namespace

@@ -38,27 +38,6 @@ std::string readFile(const std::string& path) {
 
 long homePid(RunningDevice& d) { return d.state()["processes"][0]["pid"]; }
 
-// Settings → scrolled to the pane's row → the pane, by touches only.
-// Drags the list up, from well above the bottom edge, until the row shows; then taps it.
-void scrollToAndTap(RunningDevice& d, const std::string& row) {
-    for (int i = 0; i < 6 && !d.shows(row); ++i)
-        d.take({{"request", "swipe"}, {"x1", 200}, {"y1", 700}, {"x2", 200}, {"y2", 300}});
-    d.tap(row);
-}
-
-void openPane(RunningDevice& d) {
-    d.unlock();
-    d.tap("Settings");
-    scrollToAndTap(d, "Ardent");
-}
-
-void tapApply(RunningDevice& d) {
-    json bar = elementOfClass(d, "UINavigationBar")["frame"];
-    ASSERT_TRUE(bar.is_array());
-    d.take({{"request", "tap"}, {"x", bar[0].get<double>() + bar[2].get<double>() - 20},
-            {"y", bar[1].get<double>() + bar[3].get<double>() / 2}});
-}
-
 TEST(RunningDevice, MalformedRequestsEachGetAnErrorAndTheDeviceKeepsAnswering) {
     TestDevice device;
     RunningDevice d(device.root().string());
@@ -271,19 +250,19 @@ TEST(RunningDevice, KnobTapsStepThroughTheFiveModesAndASlideActsOnTheShownOne) {
 TEST(RunningDevice, ThePanesApplyThenYesRestartsTheHomeScreenAndNoChangesNothing) {
     TestDevice device;
     RunningDevice d(device.root().string());
-    openPane(d);
+    d.openPane();
     json toggle = elementOfClass(d, "UISwitch")["frame"];  // "Enabled", the pane's first row
     ASSERT_TRUE(toggle.is_array());
     d.take({{"request", "tap"}, {"x", toggle[0].get<double>() + 20}, {"y", toggle[1].get<double>() + 15}});
     long before = homePid(d);
-    tapApply(d);
+    d.tap("Apply");
     EXPECT_TRUE(d.shows("Are you sure you want to respring?"));
     json no = d.take({{"request", "alertAction"}, {"title", "No"}});
     EXPECT_TRUE(eventsNamed(no, "respring").empty());
     EXPECT_EQ(homePid(d), before);
     EXPECT_EQ(d.state()["foreground"], "Preferences");
 
-    tapApply(d);
+    d.tap("Apply");
     json yes = d.take({{"request", "alertAction"}, {"title", "Yes"}});
     EXPECT_EQ(eventsNamed(yes, "respring").size(), 1u);
     EXPECT_NE(homePid(d), before);
@@ -296,10 +275,10 @@ TEST(RunningDevice, ThePanesApplyThenYesRestartsTheHomeScreenAndNoChangesNothing
 TEST(RunningDevice, AListValueTappedInThePaneIsStoredAsItsInteger) {
     TestDevice device;
     RunningDevice d(device.root().string());
-    openPane(d);
-    scrollToAndTap(d, "Home Screen");
-    scrollToAndTap(d, "App Library");
-    scrollToAndTap(d, "Style");
+    d.openPane();
+    d.scrollToAndTap("Home Screen");
+    d.scrollToAndTap("App Library");
+    d.scrollToAndTap("Style");
     EXPECT_TRUE(d.shows("Default"));
     d.tap("List");
     CommandResult read =
@@ -393,15 +372,20 @@ TEST(RunningDevice, ARebootRestartsTheHomeScreenWithANewBootTime) {
     EXPECT_EQ(after["locked"], true);  // a fresh start comes up locked
 }
 
+// Powered off, the device takes nothing but a boot, which starts it with a
+// new boot time, as a reboot does.
 TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
     TestDevice device;
     RunningDevice d(device.root().string());
+    double bootedBefore = d.state()["device"]["bootTime"];
+    d.take({{"request", "advance"}, {"seconds", 30}});
     json off = d.take({{"request", "power"}, {"action", "poweroff"}});
     EXPECT_EQ(eventsNamed(off, "poweroff").size(), 1u);
     EXPECT_EQ(d.state()["on"], false);
     EXPECT_EQ(d.request({{"request", "describe"}})["ok"], false);
     d.take({{"request", "boot"}});
     EXPECT_EQ(d.state()["locked"], true);
+    EXPECT_GE(d.state()["device"]["bootTime"].get<double>(), bootedBefore + 30);
     json safe = d.take({{"request", "power"}, {"action", "safemode"}});
     EXPECT_EQ(eventsNamed(safe, "safemode").size(), 1u);
     json state = d.state();
@@ -412,7 +396,8 @@ TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
 // The console's own functions are the channel's requests carried out in
 // the console's process: the swipe unlocks, the hold brings up the context
 // menu, the battery reaches the device state, the frame is written, and a
-// view is tapped where it shows.
+// view is tapped where it shows. A touch answers what it landed on and did,
+// as the channel does.
 TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFTCopyBundleID", boolean(true)}});
@@ -439,17 +424,23 @@ TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
     };
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
-    CommandResult result = runArdsim(device.root().string(), {"console", "SpringBoard"}, input);
+    CommandResult result = runArdsim(device.root().string(), {"console", "SpringBoard", "--json"}, input);
     fs::current_path(started);
     EXPECT_EQ(result.status, 0);
-    std::vector<std::string> printed;
+    std::vector<json> printed;
     std::istringstream out(result.out);
-    for (std::string line; std::getline(out, line);) printed.push_back(line);
-    ASSERT_EQ(printed.size(), 5u) << result.out << result.err;
-    EXPECT_EQ(printed[0], "\"com.apple.mobilemail\"");
-    EXPECT_EQ(printed[1], "0.5");
-    EXPECT_EQ(printed[2], "\"" + shot + "\"");
-    EXPECT_EQ(printed[4], "YES");
+    for (std::string line; std::getline(out, line);) printed.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(printed.size(), lines.size() - 2) << result.out << result.err;  // the two failing lines print nothing
+    EXPECT_EQ(printed[0]["did"][0]["gesture"], "unlock");
+    EXPECT_EQ(printed[1]["hit"]["label"], "Mail");
+    EXPECT_EQ(printed[1]["did"][0]["state"], "began");
+    EXPECT_EQ(printed[2]["hit"]["label"], "Copy Bundle ID");
+    EXPECT_EQ(printed[2]["did"][0]["actions"][0], "_itemTapped:");
+    EXPECT_EQ(printed[3], "com.apple.mobilemail");
+    EXPECT_EQ(printed[5], 0.5);
+    EXPECT_EQ(printed[6], shot);
+    EXPECT_EQ(printed[11]["hit"]["label"], "Utilities");
+    EXPECT_EQ(printed[12], true);
     EXPECT_EQ(readFile(shot).rfind("\x89PNG", 0), 0u);
     EXPECT_NE(result.err.find("is off the 390.0 x 844.0 screen"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("error: no alert shows a button 'Yes'"), std::string::npos) << result.err;

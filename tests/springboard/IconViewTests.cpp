@@ -1,11 +1,13 @@
 // Icon views: the badge and its two image views, the label dots made by
 // alloc and init, the label text taken from SBIconLabelImageParameters, the
-// accessory updates the platform sends, and how icon views describe
-// themselves.
+// accessory updates the platform sends, how icon views describe
+// themselves, and the Calendar's icon, which shows the device's day.
 #include <regex>
 
 #include "HomeScreenTest.h"
 #include "HomeSurfaces.h"
+#include "RunLoop.h"
+#include "UIKitPlatform.h"
 
 using namespace springboard_tests;
 
@@ -201,6 +203,83 @@ TEST_F(IconViewTest, EditingReachesEveryIconView) {
     EXPECT_TRUE(r["editing"]);
     EXPECT_TRUE(r["closeBoxShown"]);
     EXPECT_EQ(r["secondPage"], json(std::vector<bool>(14, true)));
+}
+
+// ---- the Calendar's icon ----------------------------------------------------------------
+
+// Noon (UTC) of a few days.
+constexpr double kSunday3 = 1798977600;     // 2027-01-03
+constexpr double kSunday3Of2021 = 1609675200;
+constexpr double kMonday3 = 1830513600;     // 2028-01-03
+constexpr double kMonday4 = 1799064000;     // 2027-01-04
+constexpr double kTuesday18 = 1787054400;   // 2026-08-18
+constexpr double kSunday3Late = 1799020740;  // 2027-01-03 23:59
+
+struct Moment {
+    double time;
+    const char* zone = "UTC";
+    const char* locale = "en_US";
+};
+
+// The Calendar's icon as its icon view shows it, as a fingerprint of its pixels.
+std::string calendarFace() {
+    id image = send<id>(send<id>(iconViewFor("com.apple.mobilecal"), "iconImageView"_sel), "image"_sel);
+    std::optional<ui::ImagePixels> pixels = ui::imagePixels(image);
+    if (!pixels) return "no image";
+    std::string_view bytes(reinterpret_cast<const char*>(pixels->rgba), size_t(pixels->width) * size_t(pixels->height) * 4);
+    return std::to_string(pixels->width) + ":" + std::to_string(std::hash<std::string_view>{}(bytes));
+}
+
+class CalendarIconTest : public HomeScreenTest {
+protected:
+    // The face on a home screen booted at that moment, then after each step on it.
+    json faces(Moment at, const std::vector<std::function<void()>>& steps = {}) const {
+        return json::parse(device.inChild([&] {
+            device::state().timeZone = at.zone;
+            device::state().locale = at.locale;
+            device::setNow(at.time);
+            springboard::registerSpringBoard();
+            springboard::launchHomeScreen();
+            AutoreleasePool pool;
+            json seen{calendarFace()};
+            for (const auto& step : steps) {
+                step();
+                seen.push_back(calendarFace());
+            }
+            return seen.dump();
+        }));
+    }
+
+    std::string face(Moment at) const { return faces(at)[0]; }
+};
+
+// The face is the day of the week and of the month in the device's locale
+// and zone: the same on another Sunday the 3rd, another on any other day.
+TEST_F(CalendarIconTest, TheIconShowsTheDayOfTheDeviceClock) {
+    const std::string sunday = face({kSunday3});
+    EXPECT_EQ(face({kSunday3Of2021}), sunday);
+    EXPECT_NE(face({kTuesday18}), sunday);
+    EXPECT_NE(face({kMonday3}), sunday) << "the day of the week counts";
+    EXPECT_NE(face({kSunday3, "UTC", "de_DE"}), sunday) << "the day is named in the device's language";
+    EXPECT_EQ(face({kSunday3Late, "Asia/Tokyo"}), face({kMonday4})) << "late on Sunday in UTC is Monday in Tokyo";
+}
+
+// On the running home screen the icon turns to the next day at midnight, and
+// to the day of a new time zone at once.
+TEST_F(CalendarIconTest, TheIconFollowsMidnightAndANewTimeZone) {
+    json seen = faces({kSunday3Late}, {
+                                          [] { ns::advanceClock(120); },
+                                          [] {
+                                              device::state().timeZone = "Pacific/Honolulu";
+                                              send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel),
+                                                   "postNotificationName:object:"_sel,
+                                                   ns::str("NSSystemTimeZoneDidChangeNotification"), static_cast<id>(nullptr));
+                                          },
+                                      });
+    EXPECT_EQ(seen[0], face({kSunday3}));
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_EQ(seen[1], face({kMonday4})) << "two minutes on, past midnight";
+    EXPECT_EQ(seen[2], face({kSunday3})) << "in Honolulu it is still Sunday afternoon";
 }
 
 }  // namespace

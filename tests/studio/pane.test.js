@@ -213,10 +213,10 @@ test.describe("writes", () => {
     const typed = page.getByRole("textbox", { name: "Top value" });
     await typed.fill("fast");
     await typed.press("Enter");
-    await expect(page.getByRole("alert")).toHaveText(/^-float takes a .*number, not 'fast'$/);
+    await expect(page.getByRole("alert")).toHaveText("Top takes a number, not “fast”");
     await typed.fill("500");
     await typed.press("Enter");
-    await expect(page.getByRole("alert")).toHaveText("500 is outside the range of Top, -100.0 to 200.0");
+    await expect(page.getByRole("alert")).toHaveText("Top goes from -100 to 200; 500 is outside that");
     expect(studio.settingsBytes().equals(before)).toBe(true);
     await expect(typed).toHaveValue("0");
   });

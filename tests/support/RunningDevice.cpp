@@ -71,6 +71,19 @@ json RunningDevice::take(const json& request) {
     return answer;
 }
 
+std::vector<json> RunningDevice::elements(const std::string& device) {
+    json request{{"request", "describe"}};
+    if (!device.empty()) request["device"] = device;
+    return take(request)["elements"];
+}
+
+json RunningDevice::element(const std::string& label, const std::string& device) {
+    std::vector<json> all = elements(device);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)["label"] == label) return *it;
+    return json();
+}
+
 bool RunningDevice::shows(const std::string& label) {
     for (const json& e : elements())
         if (e["label"] == label) return true;
@@ -78,6 +91,17 @@ bool RunningDevice::shows(const std::string& label) {
 }
 
 void RunningDevice::unlock() { take({{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}}); }
+
+void RunningDevice::scrollToAndTap(const std::string& row) {
+    for (int i = 0; i < 6 && !shows(row); ++i) take({{"request", "swipe"}, {"x1", 200}, {"y1", 700}, {"x2", 200}, {"y2", 300}});
+    tap(row);
+}
+
+void RunningDevice::openPane() {
+    unlock();
+    tap("Settings");
+    scrollToAndTap("Ardent");
+}
 
 std::vector<json> eventsNamed(const json& answer, const std::string& name) {
     std::vector<json> found;

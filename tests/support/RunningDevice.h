@@ -24,11 +24,18 @@ public:
     // Conveniences over request(); each expects the device to take it.
     nlohmann::json take(const nlohmann::json& request);
     nlohmann::json state() { return take({{"request", "state"}}); }
-    std::vector<nlohmann::json> elements() { return take({{"request", "describe"}})["elements"]; }
+    // What describe answers; of the stock device when asked, under --compare.
+    std::vector<nlohmann::json> elements(const std::string& device = "");
     bool shows(const std::string& label);
     void tap(const std::string& label, double duration = 0.05) { take({{"request", "tap"}, {"label", label}, {"duration", duration}}); }
     void unlock();  // the swipe up from the bottom edge
     pid_t pid() const { return pid_; }
+    // Drags a list up, from well above the bottom edge, until the row shows; then taps it.
+    void scrollToAndTap(const std::string& row);
+    // Settings → scrolled to the pane's row → the pane, by touches only.
+    void openPane();
+    // The front-most described element with that label; null when none.
+    nlohmann::json element(const std::string& label, const std::string& device = "");
 
 private:
     pid_t pid_ = -1;

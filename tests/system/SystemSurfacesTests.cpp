@@ -160,22 +160,49 @@ TEST_F(MotionEffects, IconsFlyInAndTheBacklightFadesInOnTheDeviceClock) {
     EXPECT_NEAR(got["lift"].get<double>(), 0.6 * 1.5, 0.011);
 }
 
+// Edited icons rock both ways within a small angle, a new angle each tenth
+// of a second, and stand straight once editing ends.
 TEST_F(MotionEffects, IconsBeingEditedRockUntilEditingEnds) {
     json got = onHomeScreen([] {
-        json out;
+        json out{{"angles", json::array()}};
         systemsurfaces::setHomeScreenEditing(true);
-        ns::advanceClock(0.1);
-        out["first"] = iconRotation();
-        ns::advanceClock(0.1);
-        out["second"] = iconRotation();
+        for (int i = 0; i < 5; ++i) {
+            ns::advanceClock(0.1);
+            out["angles"].push_back(iconRotation());
+        }
         systemsurfaces::setHomeScreenEditing(false);
         ns::advanceClock(0.2);
         out["after"] = iconRotation();
         return out;
     });
-    EXPECT_NE(got["first"], 0.0);
-    EXPECT_EQ(got["second"], -got["first"].get<double>());
+    std::vector<double> angles = got["angles"];
+    for (size_t i = 0; i < angles.size(); ++i) {
+        EXPECT_LE(std::abs(angles[i]), 0.035 + 1e-9) << i;
+        if (i) EXPECT_NE(angles[i], angles[i - 1]) << i;
+    }
+    EXPECT_LT(*std::min_element(angles.begin(), angles.end()), 0);
+    EXPECT_GT(*std::max_element(angles.begin(), angles.end()), 0);
     EXPECT_EQ(got["after"], 0.0);
+}
+
+// What moves shows its state at the clock's time, however the clock got
+// there: in one jump or in small steps.
+TEST_F(MotionEffects, AnimationsShowTheSameAtATimeWhetherTheClockJumpedOrCrept) {
+    auto at = [](bool creep) {
+        return [creep] {
+            systemsurfaces::setHomeScreenEditing(true);
+            systemsurfaces::dismissCoverSheet();
+            systemsurfaces::wakeScreen(false);
+            for (int i = 0; i < (creep ? 37 : 1); ++i) ns::advanceClock(creep ? 0.01 : 0.37);
+            return json{iconRotation(), iconScale(), systemsurfaces::backlightLevel()};
+        };
+    };
+    json jumped = onHomeScreen(at(false)), crept = onHomeScreen(at(true));
+    ASSERT_EQ(jumped.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(jumped[i].get<double>(), crept[i].get<double>(), 1e-5) << i;
+    EXPECT_NE(jumped[0], 0.0);  // still rocking
+    EXPECT_LT(jumped[1], 1.35);  // on its way in
+    EXPECT_LT(jumped[2], 1.0);   // still fading
 }
 
 // The wallpaper slides with the device and zooms in to keep its edges

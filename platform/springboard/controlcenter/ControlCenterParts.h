@@ -38,7 +38,4 @@ CGRect screenBounds();
 // screen's scale, cut to the given height in points (0: the whole screen).
 bool renderWindows(const std::vector<rt::id>& windows, const std::string& hostPath, double height = 0);
 
-// Hands the device's facts to a status bar (a _UIStatusBar).
-void feedStatusBar(rt::id bar);
-
 }  // namespace controlcenter

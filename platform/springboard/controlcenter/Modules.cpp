@@ -16,9 +16,10 @@
 
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
+#include "Device.h"
 #include "Foundation.h"
-#include "StatusBar.h"
 #include "UIKit.h"
+#include "UIKitPlatform.h"
 #include "Values.h"
 
 namespace controlcenter {
@@ -55,7 +56,7 @@ ui::UILabel* label(const char* text, double size, bool bold) {
 void fill(id view, CGRect bounds) { send(view, "setFrame:"_sel, bounds); }
 
 
-bool fact(const char* key) { return send<bool>(ns::objectForKey(statusBarData(), key), "boolValue"_sel); }
+bool fact(const char* key) { return device::state().statusBar.indicators.at(key); }
 
 // ---- the content containers ---------------------------------------------------------------
 
@@ -145,8 +146,13 @@ id initConnectivity(CCUIConnectivityModuleView* self, SEL cmd, CGRect frame) {
         send(self, "addSubview:"_sel, static_cast<id>(button));
         self->buttons.emplace_back(button);
     }
+    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_factsDidChange:"_sel, ns::str(ui::kStatusBarFactsDidChangeNotification), static_cast<id>(nullptr));
     return self;
 }
+
+// The buttons are lit anew from the facts at the next layout pass.
+void connectivityFactsChanged(CCUIConnectivityModuleView* self, SEL, id) { send(self, "setNeedsLayout"_sel); }
 
 bool lit(const RoundButtonSpec& spec) { return spec.fact[0] == '!' ? !fact(spec.fact + 1) : fact(spec.fact); }
 
@@ -314,7 +320,8 @@ void registerModules() {
         .ivar<&CCUIRoundButton::glyphView>("_glyphView");
     ClassDef<CCUIConnectivityModuleView>("CCUIConnectivityModuleView", "UIView")
         .method<initConnectivity>("initWithFrame:")
-        .method<layoutConnectivity>("layoutSubviews");
+        .method<layoutConnectivity>("layoutSubviews")
+        .method<connectivityFactsChanged>("_factsDidChange:");
     ClassDef<MediaControlsMaterialView>("MediaControlsMaterialView", "UIView")
         .method<initMedia>("initWithFrame:")
         .method<layoutMedia>("layoutSubviews")

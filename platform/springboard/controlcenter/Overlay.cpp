@@ -43,7 +43,6 @@ void pin(id view, id to, const char* edge) { activate(send<id>(anchor(view, edge
 id initCCStatusBar(CCUIStatusBar* self, SEL cmd, CGRect frame) {
     if (!sendSuper<id>(lookUpClass("CCUIStatusBar"), self, cmd, frame)) return nullptr;
     id bar = makeView("_UIStatusBar", CGRectMake(0, 0, frame.size.width, frame.size.height));
-    feedStatusBar(bar);
     self->statusBar = ui::asView(bar);
     send(self, "addSubview:"_sel, bar);
     return self;

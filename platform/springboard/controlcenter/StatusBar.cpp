@@ -1,13 +1,11 @@
-// The home screen's status bar, the facts every status bar of the process
-// shows, and the breadcrumb back to the app one came from (see StatusBar.h).
+// The home screen's status bar and the breadcrumb back to the app one came
+// from (see StatusBar.h).
 //
-// Facts come from the device state; the time is the device clock's, handed to
-// every status bar at each new minute. The home screen's status bar is made
-// at the first turn of the run loop once the home screen is up (or when it
-// is first asked for), so that everything loaded into the process before the
-// home screen came up sees it made.
-#include <cmath>
-#include <cstdio>
+// The status bar shows the device's facts as every status bar does (the UI
+// framework's statusBarData). It is made at the first turn of the run loop
+// once the home screen is up (or when it is first asked for), so that
+// everything loaded into the process before the home screen came up sees it
+// made.
 
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
@@ -29,34 +27,6 @@ constexpr double kWindowLevel = 1000;
 
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
-// ---- facts ---------------------------------------------------------------------------------------
-
-// The clock as status bars show it: hours 1 to 12 and minutes.
-std::string deviceTime() {
-    long minutes = long(std::floor(device::now() / 60));
-    long hour = (minutes / 60) % 24, minute = minutes % 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld:%02ld", hour % 12 ? hour % 12 : 12, minute);
-    return text;
-}
-
-void setEntry(id dictionary, const char* key, id value) { send(dictionary, "setObject:forKey:"_sel, value, ns::str(key)); }
-
-// Only facts of the kind each entry takes, a carrier name or a Boolean,
-// over the status bar's own defaults.
-id knownFacts() {
-    const device::StatusBarFacts& facts = device::state().statusBar;
-    id known = ns::makeMutableDictionary();
-    setEntry(known, "serviceName", ns::str(facts.serviceName));
-    for (const auto& [name, on] : facts.indicators) setEntry(known, name.c_str(), ns::makeBool(on));
-    return known;
-}
-
-void tellStatusBars(id data) {
-    for (id bar : liveInstances(lookUpClass("_UIStatusBar"))) send(bar, "setData:"_sel, data);
-    for (id view : liveInstances(lookUpClass("CCUIConnectivityModuleView"))) send(view, "setNeedsLayout"_sel);
-}
-
 // ---- the home screen's status bar -----------------------------------------------------------------------
 
 struct HomeStatusBar {
@@ -70,7 +40,6 @@ HomeStatusBar& home() {
     return *kept;
 }
 
-// The status bar gets its facts before it joins its window.
 id ensureHomeStatusBar() {
     HomeStatusBar& bar = home();
     if (bar.statusBar || !sb::homeScreenLaunched()) return bar.statusBar;
@@ -79,7 +48,6 @@ id ensureHomeStatusBar() {
     id window = send<id>(alloc("UIWindow"), "initWithFrame:"_sel, frame);
     send(window, "setWindowLevel:"_sel, kWindowLevel);
     id modern = send<id>(alloc("UIStatusBar_Modern"), "initWithFrame:"_sel, frame);
-    feedStatusBar(send<id>(modern, "statusBar"_sel));
     id breadcrumb = send<id>(alloc("SBStatusBarBreadcrumbView"), "initWithFrame:"_sel, CGRectZero);
     send(breadcrumb, "setFont:"_sel, send<id>(lookUpClass("UIFont"), "boldSystemFontOfSize:"_sel, 12.0));
     send(breadcrumb, "setTextColor:"_sel, send<id>(lookUpClass("UIColor"), "whiteColor"_sel));
@@ -104,14 +72,6 @@ void showBreadcrumb(const std::string& text) {
     send(label, "setFrame:"_sel, CGRectMake(screenBounds().size.width > 380 ? 20 : 8, statusBarHeight() - size.height,
                                             size.width, size.height));
     send(label, "setHidden:"_sel, text.empty());
-}
-
-void minuteTick() {
-    ensureHomeStatusBar();
-    AutoreleasePool pool;
-    id data = ns::makeMutableDictionary();
-    setEntry(data, "timeString", ns::str(deviceTime()));
-    tellStatusBars(data);
 }
 
 // ---- workspace transitions and the breadcrumb provider ----------------------------------------------------
@@ -151,29 +111,6 @@ Ref<>& foregroundEntity() {
 }
 
 }  // namespace
-
-id statusBarData() {
-    id data = knownFacts();
-    setEntry(data, "timeString", ns::str(deviceTime()));
-    return data;
-}
-
-void feedStatusBar(id bar) { send(bar, "setData:"_sel, statusBarData()); }
-
-bool setStatusBarFact(const std::string& key, id value) {
-    AutoreleasePool pool;
-    device::StatusBarFacts& facts = device::state().statusBar;
-    if (key == "serviceName" && ns::isString(value)) {
-        facts.serviceName = ns::stringValue(value);
-    } else if (auto indicator = facts.indicators.find(key); indicator != facts.indicators.end() && ns::isNumber(value)) {
-        indicator->second = send<bool>(value, "boolValue"_sel);
-    } else {
-        return false;
-    }
-    device::saveState();
-    tellStatusBars(statusBarData());
-    return true;
-}
 
 id homeStatusBar() { return ensureHomeStatusBar(); }
 
@@ -230,8 +167,6 @@ void registerStatusBar() {
         .classMethod<shouldAddBreadcrumb>("_shouldAddBreadcrumbToActivatingSceneEntity:sceneHandle:withTransitionContext:");
 
     ns::scheduleAfter(0, [] { ensureHomeStatusBar(); });
-    double now = device::now();
-    ns::scheduleAfter(60 - std::fmod(now, 60.0), minuteTick, 60);
 }
 
 }  // namespace controlcenter

@@ -1,11 +1,9 @@
 // The home screen's status bar as the platform shows it: a UIStatusBar_Modern
-// in a window of its own along the top of the screen, fed with the device's
-// facts (the time from the device clock, the battery from the device state,
-// the carrier, Wi-Fi and each indicator from the device state), and the
-// back-to-app breadcrumb that the workspace adds when one app opens another.
-// Products never include this.
+// in a window of its own along the top of the screen, showing the device's
+// facts as every status bar does (ui::statusBarData, ui::setStatusBarFact),
+// and the back-to-app breadcrumb that the workspace adds when one app opens
+// another. Products never include this.
 //
-//   controlcenter::setStatusBarFact("alarm", ns::boolNumber(true));
 //   controlcenter::openApplication("com.apple.MobileSMS");
 //   controlcenter::renderStatusBar("/tmp/bar.png");
 #pragma once
@@ -15,16 +13,6 @@
 #include "Runtime.h"
 
 namespace controlcenter {
-
-// Sets one of the device's status-bar facts (device::StatusBarFacts):
-// "serviceName" (the carrier) to a string, an indicator to a Boolean number.
-// Keeps it in the device state and hands it to every status bar of this
-// process with `setData:`. False, and nothing changed, for an unknown fact
-// or a value of the wrong kind.
-bool setStatusBarFact(const std::string& key, rt::id value);
-
-// The facts and the time as status bars take them with `setData:`.
-rt::id statusBarData();
 
 // The home screen's status bar (a UIStatusBar_Modern), made once the home
 // screen is up: on first need, or at the first turn of the run loop after

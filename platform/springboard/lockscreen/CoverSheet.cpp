@@ -11,6 +11,7 @@
 // authenticated. SBMainDisplayPolicyAggregator answers whether the camera
 // and the Today view may open; each capability has its own question.
 #include <algorithm>
+#include <cmath>
 
 #include "Block.h"
 #include "Device.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr double kCoverSheetWindowLevel = 1050;
 constexpr double kChargingDisplaySeconds = 4;
 constexpr double kTransientChargingDelay = 0.5;
+constexpr double kPageSwipeFraction = 0.2;  // of the screen's width, a swipe sideways turns the page
 
 enum Capability : long { capabilityLockScreenCamera = 0, capabilityLockScreenTodayView = 1, capabilityTodayView = 2 };
 
@@ -176,6 +178,9 @@ void loadCoverSheet(CSCoverSheetViewController* self, SEL) {
     CGRect screen = screenBounds();
     ui::UIView* view = makeView("CSCoverSheetView", screen);
     send(self, "setView:"_sel, static_cast<id>(view));
+    id pan = send<id>(send<id>(cls("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, static_cast<id>(self),
+                      "_handlePageSwipe:"_sel);
+    send(view, "addGestureRecognizer:"_sel, pan);
     id image = send<id>(cls("UIImage"), "imageWithContentsOfFile:"_sel, static_cast<id>(ns::makeString(lockscreen::kLockWallpaperPath)));
     // The wallpaper's own image view, set by message as the home screen's is.
     self->wallpaperView = makeView("SBFStaticWallpaperImageView", screen);
@@ -265,6 +270,24 @@ void activateMainPage(CSCoverSheetViewController* self, SEL) {
 }
 
 long activePage(CSCoverSheetViewController* self, SEL) { return self->activePage; }
+
+// A swipe sideways turns the page: to the right from the main page the
+// Today view, to the left the camera (each as the policy allows), and back.
+void pageSwiped(CSCoverSheetViewController* self, SEL, id recognizer) {
+    if (send<long>(recognizer, "state"_sel) != UIGestureRecognizerStateEnded) return;
+    double dx = send<CGPoint>(recognizer, "translationInView:"_sel, static_cast<id>(self->view.get())).x;
+    if (std::abs(dx) < kPageSwipeFraction * self->view->bounds().size.width) return;
+    bool right = dx > 0;
+    if (self->activePage == pageMain) send<bool>(self, right ? "activateTodayViewPage"_sel : "activateCameraPage"_sel);
+    else if ((self->activePage == pageToday) != right) send(self, "activateMainPage"_sel);
+}
+
+// Only a finger moving sideways turns the page.
+bool coverSheetViewGestureShouldBegin(ui::UIView* self, SEL cmd, id recognizer) {
+    if (!isKindOf(recognizer, cls("UIPanGestureRecognizer"))) return sendSuper<bool>(cls("CSCoverSheetView"), self, cmd, recognizer);
+    CGPoint moved = send<CGPoint>(recognizer, "translationInView:"_sel, static_cast<id>(self));
+    return std::abs(moved.x) > std::abs(moved.y);
+}
 
 bool isAuthenticated(CSCoverSheetViewController* self, SEL) { return self->authenticated; }
 void setAuthenticated(CSCoverSheetViewController* self, SEL, bool authenticated) {
@@ -419,7 +442,7 @@ void registerCoverSheet() {
     ClassDef<ui::UIView>("CSTodayPageView", "UIView");
     ClassDef<ui::UIView>("CSCameraPageView", "UIView");
     ClassDef<ui::UIView>("CSMainPageView", "UIView");
-    ClassDef<ui::UIView>("CSCoverSheetView", "UIView");
+    ClassDef<ui::UIView>("CSCoverSheetView", "UIView").method<coverSheetViewGestureShouldBegin>("gestureRecognizerShouldBegin:");
 
     ClassDef<CSMainPageContentViewController>("CSMainPageContentViewController", "UIViewController")
         .method<initMainPage>("initWithNibName:bundle:")
@@ -447,6 +470,7 @@ void registerCoverSheet() {
         .method<activateTodayViewPage>("activateTodayViewPage")
         .method<activateMainPage>("activateMainPage")
         .method<activePage>("activePage")
+        .method<pageSwiped>("_handlePageSwipe:")
         .method<coverMainPage>("mainPageContentViewController")
         .method<coverProudLock>("proudLockViewController")
         .method<coverTeachableMoments>("teachableMomentsContainerView")
@@ -532,6 +556,13 @@ bool swipeToCamera() {
     if (!isLocked()) return false;
     AutoreleasePool pool;
     return send<bool>(coverSheet(), "activateCameraPage"_sel);
+}
+
+Page shownPage() {
+    if (!isLocked()) return Page::main;
+    AutoreleasePool pool;
+    long page = send<long>(coverSheet(), "activePage"_sel);
+    return page == ls::pageToday ? Page::today : page == ls::pageCamera ? Page::camera : Page::main;
 }
 
 bool swipeToTodayView() {

@@ -7,7 +7,7 @@
 // date view of its own through `_setupDateViewWithOptions:`.
 //
 // Every label update goes through `_updateLabels`, sent by message whenever
-// the date or the custom subtitle changes.
+// the date, the custom subtitle or the device's time zone changes.
 #include <algorithm>
 #include <cmath>
 
@@ -58,8 +58,14 @@ id initDateView(SBFLockScreenDateView* self, SEL cmd, CGRect frame) {
                           static_cast<ui::UIView*>(self->customSubtitleView.get())})
         self->insertSubview(v, self->subviews.size());
     send(self, "setDate:"_sel, static_cast<id>(ns::makeDate(device::now())));
+    send(send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_timeZoneDidChange:"_sel,
+         static_cast<id>(ns::makeString("NSSystemTimeZoneDidChangeNotification")), static_cast<id>(nullptr));
     return self;
 }
+
+// The same moment in the new zone, at once.
+void dateViewTimeZoneChanged(SBFLockScreenDateView* self, SEL, id) { send(self, "_updateLabels"_sel); }
 
 id dateViewDate(SBFLockScreenDateView* self, SEL) { return self->date; }
 void setDateViewDate(SBFLockScreenDateView* self, SEL, id date) {
@@ -217,6 +223,7 @@ void registerDateView() {
         .method<customSubtitleText>("customSubtitleText")
         .method<setCustomSubtitleText>("setCustomSubtitleText:")
         .method<updateDateLabels>("_updateLabels")
+        .method<dateViewTimeZoneChanged>("_timeZoneDidChange:")
         .method<dateViewAlignment>("alignmentPercent")
         .method<setDateViewAlignment>("setAlignmentPercent:")
         .method<dateViewStretch>("dateToTimeStretch")

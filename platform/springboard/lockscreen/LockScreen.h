@@ -47,8 +47,13 @@ void swipeUp();
 
 // The swipes sideways: to the camera (left) and to the Today view (right),
 // each opened only when the policy aggregator allows it. True when it opened.
+// A finger drawn sideways across the lock screen turns its pages the same way.
 bool swipeToCamera();
 bool swipeToTodayView();
+
+// The page the lock screen shows; the main page while unlocked.
+enum class Page { today, main, camera };
+Page shownPage();
 
 // A notification arrives on the lock screen; gives its cell view.
 rt::id addNotification(const std::string& app, const std::string& title, const std::string& message);

@@ -1,11 +1,8 @@
 // Small pieces every lock-screen file uses: labels and views made by
 // message, the screen's bounds, and the stock clock's time and date text in
 // the device's time zone.
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-
 #include "Device.h"
+#include "Locales.h"
 #include "LockScreenViews.h"
 #include "Values.h"
 
@@ -26,40 +23,12 @@ ui::UIView* makeView(const char* className, CGRect frame) {
 
 CGRect screenBounds() { return send<CGRect>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "bounds"_sel); }
 
-namespace {
-
-// The C library reads the zone from TZ; it is set again only when the
-// device's zone changed since the last reading.
-std::tm deviceLocalTime(double secondsSince1970) {
-    static std::string applied;
-    const std::string& zone = device::state().timeZone;
-    if (applied != zone || applied.empty()) {
-        setenv("TZ", zone.empty() ? "UTC" : zone.c_str(), 1);
-        tzset();
-        applied = zone;
-    }
-    std::time_t t = std::time_t(std::floor(secondsSince1970));
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
-}  // namespace
-
 std::string clockTime(double secondsSince1970) {
-    std::tm t = deviceLocalTime(secondsSince1970);
-    int hour = t.tm_hour % 12 ? t.tm_hour % 12 : 12;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", hour, t.tm_min);
-    return text;
+    return ns::formatPattern(secondsSince1970, "h:mm", device::state().locale);
 }
 
 std::string clockDate(double secondsSince1970) {
-    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-    std::tm t = deviceLocalTime(secondsSince1970);
-    return std::string(days[t.tm_wday]) + ", " + months[t.tm_mon] + " " + std::to_string(t.tm_mday);
+    return ns::formatPattern(secondsSince1970, "EEEE, MMMM d", device::state().locale);
 }
 
 }  // namespace ls

@@ -10,7 +10,10 @@
 //   device once the motion engine runs.
 //
 // Each effect asks its settings by message every time it runs, so whoever
-// watches a getter or a setter sees it.
+// watches a getter or a setter sees it. What moves (the fly-in, the jitter,
+// the backlight) shows its state at the clock's time at the end of every
+// turn of the run loop, never a count of steps, so a frame after the clock
+// jumped on shows what it would after the clock crept on.
 #include <cmath>
 #include <numbers>
 
@@ -29,9 +32,9 @@ using namespace rt;
 
 namespace {
 
-constexpr double kFlyInStep = 1.0 / 30;
-constexpr double kJitterStep = 0.1;
+constexpr double kJitterPeriod = 0.26;  // seconds of one rock there and back
 constexpr double kJitterAngle = 0.035;  // radians either way
+constexpr double kBacklightWindowLevel = 10000;  // over every other window
 constexpr double kParallaxSlide = 12;   // points at full tilt
 constexpr double kParallaxIncrease = 1.5;
 constexpr double kParallaxScale = 1.1;  // how far a wallpaper zooms in so that its edges never show
@@ -184,7 +187,7 @@ struct FlyIn {
     double start = 0;
     double duration = 0;
     double scale = 1;
-    unsigned long handle = 0;
+    unsigned long observer = 0;
 };
 
 FlyIn& flyIn() {
@@ -192,14 +195,19 @@ FlyIn& flyIn() {
     return *running;
 }
 
-void stepFlyIn() {
+void stopFlyIn() {
     FlyIn& f = flyIn();
-    double t = f.duration > 0 ? std::min(1.0, (device::now() - f.start) / f.duration) : 1.0;
+    if (f.observer) ns::stopObservingTurns(std::exchange(f.observer, 0));
+    f.views.clear();
+}
+
+// The icons' scale at the clock's time: from the settings' size down to their own.
+void showFlyIn() {
+    FlyIn& f = flyIn();
+    double t = f.duration > 0 ? std::clamp((device::now() - f.start) / f.duration, 0.0, 1.0) : 1.0;
     double eased = 1 - (1 - t) * (1 - t);
     for (auto& view : f.views) setScale(view, f.scale + (1 - f.scale) * eased);
-    if (t < 1) return;
-    if (f.handle) ns::cancelScheduled(std::exchange(f.handle, 0));
-    f.views.clear();
+    if (t >= 1) stopFlyIn();
 }
 
 char kAllowsEditingAnimationKey;  // its address keys the flag in a view's associated storage
@@ -218,8 +226,8 @@ CATransform3D rotation(double angle) {
 }
 
 struct Jitter {
-    unsigned long handle = 0;
-    bool phase = false;
+    unsigned long observer = 0;
+    double start = 0;
 };
 
 Jitter& jitter() {
@@ -227,25 +235,29 @@ Jitter& jitter() {
     return *running;
 }
 
-// One step of the rocking: icons being edited that may jitter turn a little
-// the other way; the others stand straight. The ticker stops once none rocks.
-void stepJitter() {
+// The rocking at the clock's time: icons being edited that may jitter turn
+// to and fro from the moment the first began; the others stand straight.
+// It stops once none rocks.
+void showJitter() {
     Jitter& j = jitter();
-    j.phase = !j.phase;
+    double angle = kJitterAngle * std::sin(2 * std::numbers::pi * (device::now() - j.start) / kJitterPeriod);
     bool anyRocks = false;
     for (id view : liveInstances(lookUpClass("SBIconView"))) {
         bool rocks = send<bool>(view, "isEditing"_sel) && send<bool>(view, "allowsEditingAnimation"_sel);
         anyRocks |= rocks;
         id layer = send<id>(send<id>(view, "iconImageView"_sel), "layer"_sel);
-        send(layer, "setTransform:"_sel, rocks ? rotation(j.phase ? kJitterAngle : -kJitterAngle) : CATransform3DIdentity);
+        send(layer, "setTransform:"_sel, rocks ? rotation(angle) : CATransform3DIdentity);
     }
-    if (!anyRocks && j.handle) ns::cancelScheduled(std::exchange(j.handle, 0));
+    if (!anyRocks && j.observer) ns::stopObservingTurns(std::exchange(j.observer, 0));
 }
 
 void setAllowsEditingAnimation(ui::UIView* self, SEL, bool allows) {
     setAssociatedObject(self, &kAllowsEditingAnimationKey, ns::boolNumber(allows), Association::retainNonatomic);
     Jitter& j = jitter();
-    if (allows && !j.handle) j.handle = ns::scheduleAfter(kJitterStep, stepJitter, kJitterStep);
+    if (allows && !j.observer) {
+        j.start = device::now();
+        j.observer = ns::observeTurns(showJitter);
+    }
     if (!allows) send(send<id>(send<id>(self, "iconImageView"_sel), "layer"_sel), "setTransform:"_sel, CATransform3DIdentity);
 }
 
@@ -439,36 +451,54 @@ id parallaxSettings() { return sys::sharedSettings("SBFParallaxSettings"); }
 void setHomeScreenEditing(bool editing) {
     AutoreleasePool pool;
     id root = sys::homeRootFolderView();
-    if (!root) return;
-    send(root, "setEditing:animated:"_sel, editing, true);
-    for (auto& view : sys::homeIconViews()) send(view.get(), "setAllowsEditingAnimation:"_sel, editing);
+    if (root && send<bool>(root, "isEditing"_sel) != editing) send(root, "setEditing:animated:"_sel, editing, true);
 }
 
 void dismissCoverSheet() {
     AutoreleasePool pool;
     id settings = coverSheetTransitionSettings();
     if (!send<bool>(settings, "iconsFlyIn"_sel)) return;
+    sys::stopFlyIn();
     sys::FlyIn& f = sys::flyIn();
-    if (f.handle) ns::cancelScheduled(std::exchange(f.handle, 0));
     f.views = sys::homeIconViews();
     f.start = device::now();
     f.duration = sys::durationAtSpeed(settings, send<double>(settings, "duration"_sel));
     f.scale = send<double>(settings, "iconFlyInScale"_sel);
     for (auto& view : f.views) sys::setScale(view, f.scale);
-    f.handle = ns::scheduleAfter(sys::kFlyInStep, sys::stepFlyIn, sys::kFlyInStep);
+    f.observer = ns::observeTurns(sys::showFlyIn);
 }
 
 namespace {
 
+// The backlight's fade: black over every other window, as opaque as the
+// backlight is dark, which touches pass through.
 struct Backlight {
     double start = 0;
     double duration = 0;
     bool woken = false;
+    Ref<ui::UIWindow> window;
+    Ref<> shade;
+    unsigned long observer = 0;
 };
 
 Backlight& backlight() {
-    static Backlight b;
-    return b;
+    static auto* b = new Backlight;
+    return *b;
+}
+
+void showBacklight() {
+    Backlight& b = backlight();
+    double level = backlightLevel();
+    if (!b.window) {
+        b.window = sys::windowAtLevel(sys::kBacklightWindowLevel);
+        send(b.window.get(), "setUserInteractionEnabled:"_sel, false);
+        b.shade = sys::makeView("UIView", sys::screenBounds());
+        send(b.shade.get(), "setBackgroundColor:"_sel, sys::colour("blackColor"));
+        send(b.window.get(), "addSubview:"_sel, b.shade.get());
+    }
+    send(b.shade.get(), "setAlpha:"_sel, 1 - level);
+    send(b.window.get(), "setHidden:"_sel, level >= 1);
+    if (level >= 1 && b.observer) ns::stopObservingTurns(std::exchange(b.observer, 0));
 }
 
 }  // namespace
@@ -478,7 +508,12 @@ void wakeScreen(bool liftToWake) {
     id settings = wakeAnimationSettings();
     double multiplier = send<double>(settings, liftToWake ? "screenMultiplierForLiftToWake"_sel : "screenMultiplierForWake"_sel);
     double fade = send<double>(settings, "backlightFadeDuration"_sel) * multiplier;
-    backlight() = {device::now(), sys::durationAtSpeed(settings, fade), true};
+    Backlight& b = backlight();
+    b.start = device::now();
+    b.duration = sys::durationAtSpeed(settings, fade);
+    b.woken = true;
+    showBacklight();
+    if (!b.observer) b.observer = ns::observeTurns(showBacklight);
 }
 
 double backlightLevel() {

@@ -53,13 +53,24 @@ bool renderPowerDown(const std::string& hostPath);
 // The apps the switcher shows when asked for no others, the most recent first.
 std::vector<std::string> recentApplications();
 
+// An app the switcher shows: its card holds the app's last frame when the
+// device kept one (a device path of a PNG file), its icon otherwise.
+struct SwitcherApp {
+    std::string bundleIdentifier;
+    std::string snapshotPath;
+};
+
 // Opens the app switcher with a card for each app (most recent first) and,
 // when a bundle identifier is given, the app-suggestion banner for it. The
 // wallpaper and the home screen zoom out by the switcher's animation
 // settings; headers fade their names in once the cards settle; a switcher
-// with no cards dismisses itself after the settings' delay.
-void presentSwitcher(const std::vector<std::string>& bundleIdentifiers, const std::string& suggestion = "");
+// with no cards, or whose last card was swiped away, dismisses itself after
+// the settings' delay. A tap on a card or the banner closes the switcher and
+// asks for that app (the icon manager's lastLaunchedBundleIdentifier).
+void presentSwitcher(const std::vector<SwitcherApp>& apps, const std::string& suggestion = "");
 void presentSwitcher();  // the recent applications, with a suggestion for the first
+// The apps whose cards were swiped away since last asked, for the device to end.
+std::vector<std::string> takeDismissedApplications();
 rt::id switcherController();  // the open switcher's SBMainSwitcherViewController, or nothing
 // The open switcher's cards (SBFluidSwitcherItemContainer), most recent first.
 std::vector<rt::id> switcherCards();
@@ -77,8 +88,8 @@ rt::id wakeAnimationSettings();         // SBFWakeAnimationSettings
 rt::id parallaxSettings();              // SBFParallaxSettings
 
 // Begins or ends editing of the home screen: every icon view is told
-// setEditing:animated: and setAllowsEditingAnimation:, and icons allowed to
-// jitter rock on the device clock while they are edited.
+// setEditing:animated:, which asks setAllowsEditingAnimation:, and icons
+// allowed to jitter rock on the device clock while they are edited.
 void setHomeScreenEditing(bool editing);
 
 // The cover sheet goes away: the home screen's icons fly in from a larger
