@@ -54,7 +54,7 @@ void timeEach(benchmark::State& state, Step step) {
 // Each repetition is one tap, on a device kept for them all, so that the median is of single taps.
 void BM_TapToFrameEncoded(benchmark::State& state) {
     static auto root = deviceWith("ardent-tap", 0);
-    static RunningDevice device(root->path().string(), {"--output-dir", root->path().string()});
+    static RunningDevice device(root->path().string());
     static std::string frame = (root->path() / "frame.png").string();
     static bool open = false, onSecondPage = false;
     if (!onSecondPage) {
@@ -72,7 +72,7 @@ BENCHMARK(BM_TapToFrameEncoded)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
     static auto root = deviceWith("ardent-respring", 96);
-    static RunningDevice device(root->path().string(), {"--output-dir", root->path().string()});
+    static RunningDevice device(root->path().string());
     static std::string frame = (root->path() / "frame.png").string();
     timeEach(state, [&] {
         json respring = device.request({{"request", "power"}, {"action", "respring"}});

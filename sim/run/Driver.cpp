@@ -291,7 +291,8 @@ public:
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
-        return answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line).dump() + "\n";
+        json reply = answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line);
+        return reply.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";  // a label from a file may not be UTF-8
     }
 
     // The request as read from its line (null for a line too long to read).
