@@ -314,6 +314,24 @@ TEST(ChannelClients, AClientThatNeverReadsHoldsUpNobody) {
     close(late);
 }
 
+// An answer that carries text from a file that is not UTF-8 (an app's name)
+// goes out as one line, the bytes shown as U+FFFD; no process ends over it.
+TEST(ChannelAnswers, TextFromAFileThatIsNotUtf8GoesOutAsOneLine) {
+    TestDevice device;
+    fs::path info = device.hostPath("/Applications/MobileSMS.app/Info.plist");
+    std::string text = readFile(info);
+    size_t at = text.find("<string>Messages</string>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 25, "<string>Mess\xff" "ages</string>");
+    writeFile(info, text);
+    RunningDevice d(device.root().string());
+    long home = d.state()["processes"][0]["pid"];
+    d.unlock();
+    json described = d.take({{"request", "describe"}});
+    EXPECT_NE(described.dump().find("Mess\uFFFDages"), std::string::npos);
+    EXPECT_EQ(d.state()["processes"][0]["pid"], home);
+}
+
 // ---- bounded requests and the ends of a device ---------------------------------------------------
 
 // A move of the clock is refused past a day, on the channel and in the
