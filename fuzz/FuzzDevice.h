@@ -17,7 +17,7 @@ inline const std::filesystem::path& fuzzRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ardent-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         sim::prepareDeviceRoot(pattern);
-        if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
+        if (!sim::installBuildPackagesIfNew().empty()) std::abort();
         device::setRoot(pattern);
         return std::filesystem::path(pattern);
     }();

@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     sim::PackageRead read = sim::readPackage(bytes);
-    // The tweak's own package stays installed: the fuzzed one may not replace it.
-    if (!read.package || read.package->name() == "com.quillworks.ardent4") return 0;
+    // The build's own packages stay installed: the fuzzed one may not replace them.
+    if (!read.package || read.package->name() == "com.quillworks.ardent4" || read.package->name() == "liblumen") return 0;
     try {
-        sim::removePackage(sim::installPackage(bytes));
+        sim::installPackages({{"fuzzed.deb", std::string(bytes)}}, {.forceDepends = true});
+        sim::removePackage(read.package->name(), {.forceDepends = true, .purge = true});
     } catch (const sim::PackageRefused&) {
     }
     return 0;

@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libicu-dev libpng-dev libisal-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   fonts-inter libcli11-dev nlohmann-json3-dev libffi-dev
-  libarchive-dev dpkg libobjc-12-dev gobjc-12
+  libarchive-dev libssl-dev dpkg libobjc-12-dev gobjc-12
   libcpp-httplib-dev
 )
 if $tests; then

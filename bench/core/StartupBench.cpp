@@ -58,7 +58,7 @@ const BenchDeviceRoot& device() {
     static BenchDeviceRoot root("ardent-startup");
     static bool prepared = inChildProcess([] {
         sim::prepareDeviceRoot(root.path());
-        if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
+        if (!sim::installBuildPackagesIfNew().empty()) std::abort();
         ns::registerFoundation();
         writeSettings(true);
         return 0;

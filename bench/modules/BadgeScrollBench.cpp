@@ -37,7 +37,7 @@ void makeBadgedApps(const fs::path& root) {
 void bootHomeScreen() {
     static BenchDeviceRoot root("ardent-badges");
     sim::prepareDeviceRoot(root.path());
-    if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
+    if (!sim::installBuildPackagesIfNew().empty()) std::abort();
     makeBadgedApps(root.path());
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
     AutoreleasePool pool;

@@ -36,7 +36,7 @@ const BenchDeviceRoot* deviceWith(size_t apps) {
         root = std::make_unique<BenchDeviceRoot>(("ardent-boot" + std::to_string(apps)).c_str());
         bool made = inChildProcess([&] {
             sim::prepareDeviceRoot(root->path());
-            if (!sim::installBuildPackageIfNew(sim::builtPackage()).empty()) std::abort();
+            if (!sim::installBuildPackagesIfNew().empty()) std::abort();
             ns::registerFoundation();
             AutoreleasePool pool;
             bench_apps::writeHomeScreen(bench_apps::installApps(root->path(), apps), apps);

@@ -29,12 +29,14 @@ namespace fs = std::filesystem;
 // ardsim, built beside this program.
 std::string ardsim() { return (fs::read_symlink("/proc/self/exe").parent_path() / "ardsim").string(); }
 
-// `ardsim --root ROOT install` with the package this build made.
+// `ardsim --root ROOT install` with the packages this build made.
 bool installBuiltPackage(const fs::path& root) {
-    std::string tool = ardsim(), rootArg = root.string(), package = sim::builtPackage().string();
+    std::string tool = ardsim(), rootArg = root.string(), lumen = sim::builtPackages()[0].string(),
+                tweak = sim::builtPackages()[1].string();
     pid_t pid = fork();
     if (pid == 0) {
-        execl(tool.c_str(), tool.c_str(), "--root", rootArg.c_str(), "install", package.c_str(), static_cast<char*>(nullptr));
+        execl(tool.c_str(), tool.c_str(), "--root", rootArg.c_str(), "install", lumen.c_str(), tweak.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

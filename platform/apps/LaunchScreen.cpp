@@ -82,7 +82,6 @@ bool showLaunchScreen() {
     CGRect b = send<CGRect>(view, "bounds"_sel);
     send(name, "setFrame:"_sel, CGRectMake(0, b.size.height / 2 - 20, b.size.width, 40));
     showInWindow(static_cast<id>(controller));
-    send(controller, "release"_sel);
     return true;
 }
 

@@ -32,14 +32,17 @@ struct LUMWeather : Object {
 // The next refresh fetches, whatever the time of the last one.
 void providerChanged(LUMWeather* self, SEL, id) { self->lastFetch.reset(); }
 
+// Made once, observing the provider's announced changes.
+Ref<>* makeShared() {
+    auto* made = new Ref<>(Ref<>::adopt(allocInstance(lookUpClass("LUMWeather"))));
+    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         made->get(), "_providerDidChange:"_sel, static_cast<id>(ns::makeString(device::kWeatherDidChangeNotification)),
+         static_cast<id>(nullptr));
+    return made;
+}
+
 id sharedInstance() {
-    static auto* shared = [] {
-        auto* made = new Ref<>(Ref<>::adopt(allocInstance(lookUpClass("LUMWeather"))));
-        send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
-             made->get(), "_providerDidChange:"_sel, static_cast<id>(ns::makeString(device::kWeatherDidChangeNotification)),
-             static_cast<id>(nullptr));
-        return made;
-    }();
+    static Ref<>* shared = makeShared();
     return *shared;
 }
 

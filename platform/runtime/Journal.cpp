@@ -13,11 +13,19 @@ std::vector<JournalEntry>& entries() {
     static auto* list = new std::vector<JournalEntry>;
     return *list;
 }
+
+std::string& loadingImage() {
+    static auto* image = new std::string;
+    return *image;
+}
 }  // namespace
 
 void journal(JournalEntry entry) {
+    if (entry.image.empty()) entry.image = loadingImage();
     if (entries().size() < kMaxEntries) entries().push_back(std::move(entry));
 }
+
+void setLoadingImage(std::string image) { loadingImage() = std::move(image); }
 
 const std::vector<JournalEntry>& journalEntries() { return entries(); }
 

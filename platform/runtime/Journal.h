@@ -1,7 +1,9 @@
 // The process journal: what was done to the runtime at load time, in order.
 // The hooking facility, the run-time additions, the settings reader and the
 // injector write it; the simulator's inspector reads it to show what a tweak
-// hooked, added and read, and which files it could not read. It is checking, never behaviour a product needs.
+// hooked, added and read, and which files it could not read. Each entry
+// names the library whose load wrote it, so two libraries' hooks on one
+// method can be told apart. It is checking, never behaviour a product needs.
 #pragma once
 
 #include <string>
@@ -32,10 +34,14 @@ struct JournalEntry {
     bool done = false;
     std::string note;
     Ref<> value;
+    std::string image;  // the device path of the library loading when it was written; "" outside a load
 };
 
 // Keeps the first 65,536 entries of a process; later ones are dropped.
 void journal(JournalEntry entry);
 const std::vector<JournalEntry>& journalEntries();
+
+// The injector names the library it is loading, and "" once the load returns.
+void setLoadingImage(std::string image);
 
 }  // namespace rt

@@ -140,6 +140,11 @@ id iconAccessibilityLabel(SBIconView* self, SEL) { return send<id>(self->icon.ge
 // An icon is one element, a button, known by its app's bundle identifier.
 bool iconIsAccessibilityElement(SBIconView*, SEL) { return true; }
 unsigned long iconAccessibilityTraits(SBIconView*, SEL) { return UIAccessibilityTraitButton; }
+// Its badge, read out after its name.
+id iconAccessibilityValue(SBIconView* self, SEL) {
+    id badge = send<id>(self->icon.get(), "badgeNumberOrString"_sel);
+    return badge ? send<id>(badge, "description"_sel) : nullptr;
+}
 id location(SBIconView* self, SEL) { return self->location; }
 id iconImageView(SBIconView* self, SEL) { return self->iconImageView; }
 id labelView(SBIconView* self, SEL) { return self->labelView; }
@@ -326,6 +331,7 @@ void registerIconViews() {
         .method<iconAccessibilityLabel>("accessibilityLabel")
         .method<iconIsAccessibilityElement>("isAccessibilityElement")
         .method<iconAccessibilityTraits>("accessibilityTraits")
+        .method<iconAccessibilityValue>("accessibilityValue")
         .method<applicationBundleIdentifier>("accessibilityIdentifier")
         .method<handleLongPress>("_handleLongPress:")
         .method<allIconElementsButLabelHidden>("allIconElementsButLabelHidden")

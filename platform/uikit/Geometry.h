@@ -98,6 +98,9 @@ inline double CGRectGetMaxX(const CGRect& r) { return r.origin.x + r.size.width;
 inline double CGRectGetMaxY(const CGRect& r) { return r.origin.y + r.size.height; }
 inline double CGRectGetWidth(const CGRect& r) { return r.size.width; }
 inline double CGRectGetHeight(const CGRect& r) { return r.size.height; }
+inline bool CGRectContainsPoint(const CGRect& r, const CGPoint& p) {
+    return p.x >= r.origin.x && p.x < CGRectGetMaxX(r) && p.y >= r.origin.y && p.y < CGRectGetMaxY(r);
+}
 
 inline bool operator==(const CGPoint& a, const CGPoint& b) { return a.x == b.x && a.y == b.y; }
 inline bool operator==(const CGSize& a, const CGSize& b) { return a.width == b.width && a.height == b.height; }

@@ -257,11 +257,12 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
 // The windows shown, back to front: by level, then the oldest first. Each is
 // drawn on a canvas of its own (what it cuts out stays within it) and laid
 // over those beneath.
-bool renderScreenToPNG(const std::string& hostPath) {
+bool renderScreenToPNG(const std::string& hostPath, double scale) {
     AutoreleasePool pool;
     static cairo_surface_t* keptPicture = nullptr;
     static cairo_surface_t* keptWindow = nullptr;
     device::Screen screen = device::screen();
+    if (scale > 0) screen.scale = scale;
     std::vector<UIWindow*> shown;
     for (id window : windows())
         if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));

@@ -68,8 +68,9 @@ const std::map<std::string, InstalledApplication>& installedApplications();
 bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 
 // Draws the screen as it shows now: every window that is not hidden, back to
-// front, at the screen's size and scale. False when the file cannot be written.
-bool renderScreenToPNG(const std::string& hostPath);
+// front, at the screen's size and at that scale (pixels a point; the
+// screen's own when 0). False when the file cannot be written.
+bool renderScreenToPNG(const std::string& hostPath, double scale = 0);
 
 // Writes an image surface to a PNG file, quickly enough for a frame per
 // change: RGB when every pixel is opaque, else straight RGBA. False when the

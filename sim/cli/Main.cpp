@@ -17,6 +17,7 @@
 #include "DeviceCommand.h"
 #include "Driver.h"
 #include "Lumen.h"
+#include "NotifyCommand.h"
 #include "Render.h"
 #include "Surfaces.h"
 #include "UIKitPlatform.h"
@@ -24,7 +25,7 @@
 #include "Install.h"
 #include "Lifetime.h"
 #include "OutputFolder.h"
-#include "PackageManager.h"
+#include "PackageCommands.h"
 #include "Registration.h"
 #include "Request.h"
 #include "Studio.h"
@@ -147,54 +148,6 @@ int runRender(Request request, const std::string& what, std::string out, bool st
     return status;
 }
 
-constexpr std::uintmax_t kMaxPackageFileBytes = std::uintmax_t(1) << 30;
-
-std::string packageFileBytes(const std::string& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw UsageError{"no package file " + file};
-    if (std::filesystem::file_size(file, ec) > kMaxPackageFileBytes) throw UsageError{file + " is larger than a package may be"};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) throw UsageError{"cannot read " + file};
-    return bytes.str();
-}
-
-int runInstall(const std::string& file, const std::string& bytes) {
-    try {
-        std::printf("installed %s\n", installPackage(bytes).c_str());
-        return 0;
-    } catch (const PackageRefused& refused) {
-        // Names in the reason come from the archive: no control character of theirs reaches the terminal.
-        std::string reason = refused.reason;
-        for (char& c : reason)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        throw UsageError{"refused " + file + ": " + reason};
-    }
-}
-
-int runRemove(const std::string& name) {
-    try {
-        removePackage(name);
-        std::printf("removed %s\n", name.c_str());
-        return 0;
-    } catch (const PackageRefused& refused) {
-        std::fprintf(stderr, "ardsim: %s\n", refused.reason.c_str());
-        return 1;
-    }
-}
-
-int listPackages() {
-    try {
-        for (const InstalledPackage& p : installedPackages())
-            std::printf("%-32s %-12s %-14s %s\n", p.name.c_str(), p.version.c_str(), p.architecture.c_str(), p.title.c_str());
-        return 0;
-    } catch (const PackageRefused& refused) {
-        std::fprintf(stderr, "ardsim: %s\n", refused.reason.c_str());
-        return 1;
-    }
-}
-
 int run(int argc, char** argv) {
     CLI::App app{"ardsim: the simulated device Ardent is built and tested on"};
     app.require_subcommand(1);
@@ -241,20 +194,38 @@ int run(int argc, char** argv) {
     RunOptions runOptions;
     CLI::App* runCommand = app.add_subcommand("run", "keep the device running, driven by JSON requests a line on standard input "
                                                      "(and on --socket); the README lists them");
-    runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path");
+    CLI::Option* socketOption =
+        runCommand->add_option("--socket", runOptions.socketPath, "serve the same channel on a local socket at this path "
+                                                                  "(given none, the device root's own, where `notify` delivers)")
+            ->expected(0, 1);
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
     runCommand->add_option("--output-dir", runOptions.outputDir,
                            "the folder the files a client names are written in (the current folder unless given)");
+
+    std::string notifyBundle, notifyPayload, notifySocket;
+    CLI::App* notify = app.add_subcommand("notify", "deliver a notification to the running device, as an app's push would "
+                                                    "(it runs with `ardsim run --socket`)");
+    notify->add_option("bundle", notifyBundle, "the bundle identifier of the app it is from")->required();
+    notify->add_option("payload", notifyPayload, "a JSON file: {\"aps\": {\"alert\": {\"title\", \"body\"}, \"badge\", \"thread-id\"}}")
+        ->required();
+    notify->add_option("--socket", notifySocket, "the socket the device runs on, when not the device root's own");
 
     CLI::App* deviceCommand = app.add_subcommand(
         "device", "show the device, or set: battery LEVEL STATE | weather TEXT|none | timezone ZONE | locale L | profile P");
     deviceCommand->prefix_command();
 
-    std::string packageFile, packageName;
-    CLI::App* install = app.add_subcommand("install", "install a package (a .deb) into the device, as its package manager would");
-    install->add_option("file", packageFile, "the package file")->required();
-    CLI::App* remove = app.add_subcommand("remove", "remove an installed package's files; settings stay");
-    remove->add_option("package", packageName, "the package's name, as `packages` lists it")->required();
+    std::vector<std::string> packageFiles;
+    std::string packageName;
+    PackageOptions packageOptions;
+    CLI::App* install = app.add_subcommand("install", "install packages (.deb files) into the device, as its package manager would, "
+                                                      "those they depend on first");
+    install->add_option("files", packageFiles, "the package files")->required();
+    CLI::App* remove = app.add_subcommand("remove", "remove an installed package's files; settings and configuration files stay");
+    CLI::App* purge = app.add_subcommand("purge", "remove a package and its configuration files too");
+    for (CLI::App* command : {remove, purge})
+        command->add_option("package", packageName, "the package's name, as `packages` lists it")->required();
+    for (CLI::App* command : {install, remove, purge})
+        command->add_flag("--force-depends", packageOptions.forceDepends, "go ahead despite unmet dependencies, and say so");
     CLI::App* packages = app.add_subcommand("packages", "list the packages installed on the device");
 
     CLI::App* defaults = app.add_subcommand("defaults", "read|write|delete DOMAIN [KEY] [-bool|-int|-float|-string VALUE|-array VALUES...]");
@@ -281,13 +252,14 @@ int run(int argc, char** argv) {
 
     Request request;
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
-    std::string packageBytes = *install ? packageFileBytes(packageFile) : "";  // before the device is touched
+    std::vector<PackageFile> packageBytes;  // read before the device is touched
+    if (std::string unread = *install ? readPackageFiles(packageFiles, packageBytes) : ""; !unread.empty()) throw UsageError{unread};
     {
         // One command at a time makes the device and changes its packages.
         DeviceLock lock(request.root);
         prepareDeviceRoot(request.root);
         if (root.empty()) {
-            std::string refused = installBuildPackageIfNew(builtPackage());
+            std::string refused = installBuildPackagesIfNew();
             if (!refused.empty()) std::fprintf(stderr, "ardsim: the build's package was not installed: %s\n", refused.c_str());
         }
         useDevice(request.root, {});
@@ -297,8 +269,9 @@ int run(int argc, char** argv) {
         if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
-        if (*install) return runInstall(packageFile, packageBytes);
-        if (*remove) return runRemove(packageName);
+        if (*install) return runInstall(packageBytes, packageOptions);
+        packageOptions.purge = bool(*purge);
+        if (*remove || *purge) return runRemove(packageName, packageOptions);
         if (*packages) return listPackages();
     }
 
@@ -308,8 +281,12 @@ int run(int argc, char** argv) {
     }
     if (*serve) return studio::serve(request.root, servePort);
     if (*deviceCommand) return runDeviceCommand(deviceCommand->remaining());
+    if (*notify)
+        return runNotifyCommand(notifyBundle, notifyPayload,
+                                notifySocket.empty() ? rootSocketPath() : std::filesystem::absolute(notifySocket).string());
     if (*runCommand) {
         runOptions.base = request;
+        if (socketOption->count() && runOptions.socketPath.empty()) runOptions.socketPath = rootSocketPath();
         if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
         return runDevice(runOptions);
     }

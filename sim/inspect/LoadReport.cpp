@@ -4,8 +4,10 @@
 // modules whose filter admits them open their readers in start-up order.
 #include "LoadReport.h"
 
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "Boot.h"
 #include "Catalogue.h"
@@ -128,6 +130,43 @@ json unreadableFiles() {
     return files;
 }
 
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Every method hooked in the process, in the order first hooked, with each
+// hook on it in the order installed (so the last one listed runs first): the
+// library whose load placed it, and the tweak's module that did.
+json hookedMethods(const std::map<const JournalEntry*, std::string>& moduleOf) {
+    json methods = json::array();
+    std::map<std::tuple<std::string, std::string, bool>, size_t> index;
+    for (const JournalEntry& e : rt::journalEntries()) {
+        if (e.kind != Kind::hook || !e.done) continue;
+        auto [at, added] = index.emplace(std::tuple(e.className, e.name, e.classMethod), methods.size());
+        if (added)
+            methods.push_back({{"class", e.className}, {"method", e.name}, {"classMethod", e.classMethod},
+                               {"hooks", json::array()}, {"severalLibraries", false}});
+        json& method = methods[at->second];
+        auto module = moduleOf.find(&e);
+        method["hooks"].push_back({{"library", e.image.empty() ? json(nullptr) : json(e.image)},
+                                   {"module", module == moduleOf.end() ? json(nullptr) : json(module->second)}});
+        std::set<std::string> libraries;
+        for (const json& h : method["hooks"]) libraries.insert(h["library"].is_string() ? h["library"].get<std::string>() : "");
+        method["severalLibraries"] = libraries.size() > 1;
+    }
+    return methods;
+}
+
+std::string hookedMethodText(const json& method) {
+    std::string text = "  " + std::string(method["classMethod"] == true ? "+[" : "-[") + method["class"].get<std::string>() +
+                       " " + method["method"].get<std::string>() + "]:";
+    std::string separator = " ";
+    for (const json& h : method["hooks"]) {
+        text += separator + (h["library"].is_string() ? fileName(h["library"].get<std::string>()) : "(outside a load)");
+        if (h["module"].is_string()) text += " " + h["module"].get<std::string>();
+        separator = ", ";
+    }
+    return text + (method["severalLibraries"] == true ? "  <- hooked by more than one library" : "") + "\n";
+}
+
 }  // namespace
 
 json loadReport() {
@@ -139,13 +178,16 @@ json loadReport() {
     size_t next = 0;
     bool injected = tweakLoaded();
     report["modules"] = json::array();
+    std::map<const JournalEntry*, std::string> moduleOf;
     for (const char* code : core::moduleCodes()) {
         auto filter = core::isHomeScreenOnly(code) ? core::FilterKind::homeScreenOnly : core::FilterKind::processFilter;
         core::FilterDecision decision = core::evaluateFilter(filter);
         const Segment* segment = injected && decision.loads && next < segments.size() ? &segments[next++] : nullptr;
         std::string reason = !injected ? notInjectedReason() : decision.refusedBy;
         report["modules"].push_back(moduleEntry(code, segment, reason));
+        for (const JournalEntry* e : segment ? segment->entries : std::vector<const JournalEntry*>{}) moduleOf[e] = code;
     }
+    report["hookedMethods"] = hookedMethods(moduleOf);
     report["unreadable"] = unreadableFiles();
     rt::Class specifiers = rt::lookUpClass("ARDSpecifiers");
     report["specifiers"] = specifiers && !rt::liveInstances(specifiers).empty();
@@ -189,6 +231,10 @@ std::string loadReportText(const json& report) {
         if (m["hooks"].empty() && m["additions"].empty()) out << "  no hooks or additions\n";
     }
     out << "\nshared ARDSpecifiers: " << (report["specifiers"] == true ? "yes" : "no") << "\n";
+    if (!report["hookedMethods"].empty()) {
+        out << "\nmethods hooked (each hook in the order placed; the last runs first):\n";
+        for (const json& method : report["hookedMethods"]) out << hookedMethodText(method);
+    }
     return out.str();
 }
 

@@ -1,8 +1,10 @@
 // The load report of a booted process: who it is, what each module of the
 // tweak did in it (loaded or refused by which test, the settings it read,
 // the hooks it placed and what it added) and whether the shared
-// ARDSpecifiers object exists, and each file it found but could not read. Made from the process journal, read against
-// the tweak's own module table and catalogue.
+// ARDSpecifiers object exists, each file it found but could not read, and
+// every method hooked in the process with each library's hook on it in the
+// order placed. Made from the process journal, read against the tweak's own
+// module table and catalogue.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -101,7 +101,9 @@ InjectionRecord considerLibrary(const std::string& library, const ProcessSpec& s
     if (isHomeScreen(spec)) noteInjecting(library);
     auto host = device::hostPath(library);
     auto start = std::chrono::steady_clock::now();
+    setLoadingImage(library);
     void* loadedImage = host ? dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    setLoadingImage("");
     record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!loadedImage) {
         const char* error = dlerror();

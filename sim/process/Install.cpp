@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "Device.h"
+#include "Package.h"
 #include "PackageManager.h"
 
 namespace sim {
@@ -52,12 +53,14 @@ void copyIfAbsent(const fs::path& from, const std::string& devicePath) {
     if (ec) fs::remove(temporary, ec);
 }
 
+const fs::path kTemplate = kSourceDir / "sim" / "template";
+
 void fillFromTemplate() {
-    const fs::path folder = kSourceDir / "sim" / "template";
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string devicePath = "/" + fs::relative(it->path(), folder).generic_string();
-        if (it->is_directory()) makeFolder(devicePath);
+    for (fs::recursive_directory_iterator it(kTemplate, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string devicePath = "/" + fs::relative(it->path(), kTemplate).generic_string();
+        if (devicePath == kPackageDatabase) it.disable_recursion_pending();  // registered, never copied over
+        else if (it->is_directory()) makeFolder(devicePath);
         else if (it->is_regular_file()) copyIfAbsent(it->path(), devicePath);
     }
     makeFolder("/var/mobile/Library/Preferences");
@@ -67,21 +70,48 @@ void fillFromTemplate() {
     if (mobile && !entryExists(mobile)) fs::create_directory_symlink("/var/mobile", *mobile, ec);
 }
 
+std::string hostText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The template's base packages the device's database lacks, with their lists.
+// A database that cannot be read is left as it is: the command that needs it
+// refuses then.
+void registerBasePackages() {
+    const fs::path database = kTemplate / std::string(kPackageDatabase).substr(1);
+    ControlRead base = readControlText(hostText(database / "status"));
+    try {
+        std::vector<Stanza> status = readStatus();
+        bool added = false;
+        for (const Stanza& stanza : base.stanzas) {
+            std::string name = fieldOf(stanza, "Package");
+            if (findPackage(status, name)) continue;
+            std::string list = std::string(kPackageDatabase) + "/info/" + name + ".list";
+            if (!device::writeFileAtomically(list, hostText(database / "info" / (name + ".list"))))
+                throw std::runtime_error("cannot register the base package " + name);
+            status.push_back(stanza);
+            added = true;
+        }
+        if (added) writeStatus(status);
+    } catch (const PackageRefused&) {
+    }
+}
+
 std::optional<std::string> readSmallDeviceFile(const char* devicePath) {
     std::optional<fs::path> host = device::hostPath(devicePath);
     std::error_code ec;
     if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
-    std::ifstream in(*host, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return hostText(*host);
 }
 
 }  // namespace
 
 fs::path defaultDeviceRoot() { return kSourceDir / "device"; }
 
-fs::path builtPackage() { return ARD_PACKAGE_FILE; }
+std::vector<fs::path> builtPackages() { return {ARD_LUMEN_PACKAGE_FILE, ARD_PACKAGE_FILE}; }
 
 DeviceLock::DeviceLock(const fs::path& root) {
     std::error_code ec;
@@ -100,27 +130,30 @@ DeviceLock::~DeviceLock() { ::close(fd_); }
 
 void prepareDeviceRoot(const fs::path& root) {
     device::setRoot(root);
-    if (entryExists(device::hostPath(kTemplateMark))) return;
-    fillFromTemplate();
-    if (!device::writeFileAtomically(kTemplateMark, "made from the template\n"))
-        throw std::runtime_error("cannot make a device in " + root.string());
+    if (!entryExists(device::hostPath(kTemplateMark))) {
+        fillFromTemplate();
+        if (!device::writeFileAtomically(kTemplateMark, "made from the template\n"))
+            throw std::runtime_error("cannot make a device in " + root.string());
+    }
+    registerBasePackages();
 }
 
-std::string installBuildPackageIfNew(const fs::path& package) {
-    std::error_code ec;
-    auto size = fs::file_size(package, ec);
-    auto time = fs::last_write_time(package, ec);
-    if (ec) return "";  // nothing built yet
-    std::string stamp = package.string() + " " + std::to_string(size) + " " +
-                        std::to_string(time.time_since_epoch().count()) + "\n";
+std::string installBuildPackagesIfNew(const std::vector<fs::path>& packages) {
+    std::string stamp;
+    for (const fs::path& package : packages) {
+        std::error_code ec;
+        auto size = fs::file_size(package, ec);
+        auto time = fs::last_write_time(package, ec);
+        if (ec) return "";  // nothing built yet
+        stamp += package.string() + " " + std::to_string(size) + " " + std::to_string(time.time_since_epoch().count()) + "\n";
+    }
     if (readSmallDeviceFile(kBuildStamp) == stamp) return "";
-    std::ifstream in(package, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::vector<PackageFile> files;
+    for (const fs::path& package : packages) files.push_back({package.string(), hostText(package)});
     try {
-        installPackage(bytes.str());
+        installPackages(files);
     } catch (const PackageRefused& refused) {
-        return refused.reason;
+        return (refused.file.empty() ? "" : refused.file + ": ") + refused.reason;
     }
     device::writeFileAtomically(kBuildStamp, stamp);
     return "";

@@ -12,6 +12,9 @@
 #include <map>
 #include <memory>
 
+#include "Relations.h"
+#include "Version.h"
+
 namespace sim {
 
 namespace {
@@ -51,50 +54,89 @@ std::string readMember(archive* a, size_t limit, const std::string& what) {
 Archive openTar(const std::string& bytes) {
     Archive a(archive_read_new(), archive_read_free);
     archive_read_support_format_tar(a.get());
-    archive_read_support_filter_xz(a.get());
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_filter_zstd(a.get());
+    for (auto filter : {archive_read_support_filter_xz, archive_read_support_filter_gzip, archive_read_support_filter_zstd,
+                        archive_read_support_filter_bzip2, archive_read_support_filter_lzma})
+        filter(a.get());
     if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
         throw Refused{"not a tar archive: " + archiveError(a.get())};
     return a;
 }
 
-bool validPackageName(const std::string& name) {
-    if (name.size() < 2 || !std::isalnum(static_cast<unsigned char>(name[0]))) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+bool isArchitectureName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
     });
 }
 
-bool validVersion(const std::string& version) {
-    if (version.empty() || !std::isdigit(static_cast<unsigned char>(version[0]))) return false;
-    return std::all_of(version.begin(), version.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '~' || c == ':' || c == '-';
-    });
+constexpr const char* kRelationFields[] = {"Depends", "Pre-Depends", "Conflicts", "Breaks", "Replaces", "Provides"};
+constexpr const char* kMaintainerScripts[] = {"preinst", "postinst", "prerm", "postrm"};
+
+void checkControl(const Stanza& control) {
+    std::string name = fieldOf(control, "Package"), version = fieldOf(control, "Version");
+    if (name.empty()) throw Refused{"its control file has no Package field"};
+    if (!isPackageName(name)) throw Refused{"'" + name + "' is not a package name"};
+    if (version.empty()) throw Refused{"its control file has no Version field"};
+    if (std::string fault = versionFault(version); !fault.empty()) throw Refused{"version '" + version + "': " + fault};
+    std::string architecture = fieldOf(control, "Architecture");
+    if (architecture.empty()) throw Refused{"its control file has no Architecture field"};
+    if (!isArchitectureName(architecture)) throw Refused{"'" + architecture + "' is not an architecture"};
+    for (const char* field : kRelationFields)
+        if (std::string fault = relationsFault(field, fieldOf(control, field)); !fault.empty()) throw Refused{fault};
 }
 
-std::vector<std::pair<std::string, std::string>> readControl(const std::string& controlTar) {
+// The conffiles member: one absolute device path a line.
+std::vector<std::string> readConffiles(const std::string& text) {
+    std::vector<std::string> paths;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        if (hasControlCharacter(line)) throw Refused{"its conffiles list holds a control character"};
+        std::optional<std::string> path = line.front() == '/' ? normalDevicePath(line) : std::nullopt;
+        if (!path) throw Refused{"its conffiles list names '" + line + "', which is not a device path"};
+        if (std::find(paths.begin(), paths.end(), *path) != paths.end()) throw Refused{"its conffiles list names " + *path + " twice"};
+        paths.push_back(*path);
+    }
+    return paths;
+}
+
+struct ControlArchive {
+    Stanza control;
+    std::vector<std::string> conffiles, scripts;
+};
+
+ControlArchive readControlArchive(const std::string& controlTar) {
     Archive a = openTar(controlTar);
+    ControlArchive out;
+    bool found = false;
     archive_entry* entry;
     int status;
     while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
-        const char* name = archive_entry_pathname(entry);
-        if (!name || normalDevicePath(std::string("/") + name) != "/control") continue;
-        if (archive_entry_filetype(entry) != AE_IFREG) throw Refused{"its control file is not a file"};
-        auto stanzas = readControlStanzas(readMember(a.get(), kMaxControlBytes, "its control file"));
-        if (stanzas.size() != 1) throw Refused{"its control file does not hold one package"};
-        return stanzas.front();
+        const char* raw = archive_entry_pathname(entry);
+        std::optional<std::string> name = raw ? normalDevicePath(std::string("/") + raw) : std::nullopt;
+        if (!name || archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (*name == "/control") {
+            ControlRead read = readControlText(readMember(a.get(), kMaxControlBytes, "its control file"));
+            if (!read.refusal.empty()) throw Refused{"its control file: " + read.refusal};
+            if (read.stanzas.size() != 1) throw Refused{"its control file does not hold one package"};
+            out.control = std::move(read.stanzas.front());
+            found = true;
+        } else if (*name == "/conffiles") {
+            out.conffiles = readConffiles(readMember(a.get(), kMaxControlBytes, "its conffiles list"));
+        } else {
+            for (const char* script : kMaintainerScripts)
+                if (*name == std::string("/") + script) out.scripts.push_back(script);
+        }
     }
     if (status != ARCHIVE_EOF) throw Refused{"its control archive: " + archiveError(a.get())};
-    throw Refused{"it has no control file"};
-}
-
-void checkControl(const Package& package) {
-    std::string name = package.name();
-    if (name.empty()) throw Refused{"its control file has no Package field"};
-    if (!validPackageName(name)) throw Refused{"'" + name + "' is not a package name"};
-    if (package.version().empty()) throw Refused{"its control file has no Version field"};
-    if (!validVersion(package.version())) throw Refused{"'" + package.version() + "' is not a version"};
+    if (!found) throw Refused{"it has no control file"};
+    checkControl(out.control);
+    return out;
 }
 
 std::string parentOf(const std::string& path) {
@@ -113,6 +155,7 @@ PackageEntry entryFrom(archive* a, archive_entry* entry, size_t& dataBytes) {
     const char* raw = archive_entry_pathname(entry);
     std::string name = raw ? raw : "";
     if (name.empty() || name.size() > kMaxPathLength) throw Refused{"an entry's name is empty or too long"};
+    if (hasControlCharacter(name)) throw Refused{"path " + printable(name) + " holds a control character in its name"};
     std::string spelled = name.front() == '/' ? name : "/" + name;
     for (size_t start = 0; start < spelled.size();) {
         size_t end = std::min(spelled.find('/', start), spelled.size());
@@ -138,12 +181,18 @@ PackageEntry entryFrom(archive* a, archive_entry* entry, size_t& dataBytes) {
         throw Refused{"path " + out.path + " is in the package database"};
     if (out.kind == PackageEntry::Kind::file) {
         out.executable = (archive_entry_perm(entry) & 0111) != 0;
+        // A sparse file's size is its real size, holes and all; a hole at its
+        // end gives no data to read.
+        la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (size < 0 || size_t(size) > kMaxDataBytes - dataBytes) throw Refused{"path " + out.path + " is larger than a package may be"};
         out.contents = readMember(a, kMaxDataBytes - dataBytes, "path " + out.path);
+        if (out.contents.size() < size_t(size)) out.contents.resize(size_t(size), '\0');
         dataBytes += out.contents.size();
     }
     if (out.kind == PackageEntry::Kind::link) {
         const char* target = archive_entry_symlink(entry);
         out.target = target ? target : "";
+        if (hasControlCharacter(out.target)) throw Refused{"link " + out.path + " points to a name holding a control character"};
         std::optional<std::string> lands = linkDestination(out);
         if (!lands || !isBelowJailbreakRoot(*lands))
             throw Refused{"link " + out.path + " points to " + (out.target.empty() ? "nothing" : out.target) + ", outside /var/jb"};
@@ -176,6 +225,11 @@ std::vector<PackageEntry> readData(const std::string& dataTar) {
     return entries;
 }
 
+// deb(5)'s member names: the archive's name and one of its compressions.
+bool isMemberOf(const std::string& name, const std::string& archive, std::initializer_list<const char*> compressions) {
+    return std::any_of(compressions.begin(), compressions.end(), [&](const char* c) { return name == archive + c; });
+}
+
 Package readArchive(std::string_view bytes) {
     Archive a(archive_read_new(), archive_read_free);
     archive_read_support_format_ar(a.get());
@@ -191,10 +245,10 @@ Package readArchive(std::string_view bytes) {
             if (name != "debian-binary") throw Refused{"not a package: it does not begin with debian-binary"};
             if (!readMember(a.get(), 64, "its format version").starts_with("2."))
                 throw Refused{"not a package in format 2"};
-        } else if (name.starts_with("control.tar")) {
+        } else if (isMemberOf(name, "control.tar", {"", ".gz", ".xz", ".zst"})) {
             if (controlTar) throw Refused{"it has two control archives"};
             controlTar = readMember(a.get(), kMaxControlBytes, "not a package: its control archive");
-        } else if (name.starts_with("data.tar")) {
+        } else if (isMemberOf(name, "data.tar", {"", ".gz", ".xz", ".zst", ".bz2", ".lzma"})) {
             if (dataTar) throw Refused{"it has two data archives"};
             dataTar = readMember(a.get(), kMaxMemberBytes, "not a package: its data archive");
         } else if (!name.starts_with("_")) {
@@ -203,26 +257,20 @@ Package readArchive(std::string_view bytes) {
     }
     if (status != ARCHIVE_EOF) throw Refused{"not a package: " + archiveError(a.get())};
     if (!controlTar || !dataTar) throw Refused{"not a package: its control or data archive is missing"};
-    Package package;
-    package.control = readControl(*controlTar);
-    checkControl(package);
-    package.entries = readData(*dataTar);
+    ControlArchive control = readControlArchive(*controlTar);
+    Package package{std::move(control.control), readData(*dataTar), std::move(control.conffiles), std::move(control.scripts)};
+    for (const std::string& path : package.conffiles) {
+        auto entry = std::lower_bound(package.entries.begin(), package.entries.end(), path,
+                                      [](const PackageEntry& e, const std::string& p) { return e.path < p; });
+        if (entry == package.entries.end() || entry->path != path || entry->kind != PackageEntry::Kind::file)
+            throw Refused{"its conffiles list names " + path + ", which is not a file of the package"};
+    }
     return package;
-}
-
-std::string trimmed(std::string_view text) {
-    size_t start = text.find_first_not_of(" \t");
-    size_t end = text.find_last_not_of(" \t\r");
-    return start == std::string_view::npos ? "" : std::string(text.substr(start, end - start + 1));
 }
 
 }  // namespace
 
-std::string Package::field(std::string_view name) const {
-    for (const auto& [key, value] : control)
-        if (key == name) return value;
-    return "";
-}
+std::string Package::field(std::string_view name) const { return fieldOf(control, name); }
 
 PackageRead readPackage(std::string_view bytes) {
     try {
@@ -232,29 +280,6 @@ PackageRead readPackage(std::string_view bytes) {
     } catch (const std::bad_alloc&) {
         return {std::nullopt, "it is larger than this device can read"};
     }
-}
-
-std::vector<std::vector<std::pair<std::string, std::string>>> readControlStanzas(std::string_view text) {
-    std::vector<std::vector<std::pair<std::string, std::string>>> stanzas;
-    bool open = false;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (trimmed(line).empty()) {
-            open = false;
-            continue;
-        }
-        if (line.front() == ' ' || line.front() == '\t') {
-            if (open && !stanzas.back().empty()) stanzas.back().back().second += "\n" + std::string(line);
-            continue;
-        }
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || line.front() == '#') continue;
-        if (!open) stanzas.emplace_back(), open = true;
-        stanzas.back().emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
-    }
-    return stanzas;
 }
 
 std::optional<std::string> normalDevicePath(std::string_view path) {

@@ -1,7 +1,9 @@
 // A Debian package read from its bytes and checked before anything of it
 // reaches a device: the ar archive with its format version, the control
-// file's fields, and the data tree, each entry a folder, a file or a link
-// at a device path under /var/jb. Everything else refuses the package.
+// archive (the control file's fields, the configuration files it names, the
+// maintainer scripts it holds) and the data tree, each entry a folder, a file
+// or a link at a device path under /var/jb, its name free of control
+// characters. Everything else refuses the package.
 #pragma once
 
 #include <optional>
@@ -9,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Control.h"
 
 namespace sim {
 
@@ -19,14 +23,16 @@ struct PackageEntry {
     enum class Kind { folder, file, link };
     std::string path;  // device path: "/", "/var", "/var/jb" or below it
     Kind kind = Kind::file;
-    std::string contents;  // a file's bytes
+    std::string contents;  // a file's bytes, holes of a sparse file as zeros
     std::string target;    // a link's target, as the archive gives it
     bool executable = false;
 };
 
 struct Package {
-    std::vector<std::pair<std::string, std::string>> control;  // fields in the control file's order
-    std::vector<PackageEntry> entries;                         // parents before their children
+    Stanza control;                      // fields in the control file's order
+    std::vector<PackageEntry> entries;   // parents before their children
+    std::vector<std::string> conffiles;  // device paths of its files the user may change
+    std::vector<std::string> scripts;    // the maintainer scripts it holds, by name (preinst, postinst, ...)
 
     std::string field(std::string_view name) const;  // "" when absent
     std::string name() const { return field("Package"); }
@@ -39,10 +45,6 @@ struct PackageRead {
 };
 
 PackageRead readPackage(std::string_view bytes);
-
-// Control-file text (the control file, or the device's status file): its
-// stanzas, each its fields in order; continuation lines stay in the value.
-std::vector<std::vector<std::pair<std::string, std::string>>> readControlStanzas(std::string_view text);
 
 // A device path with "." and empty names dropped; nothing when a ".." would
 // climb above "/".

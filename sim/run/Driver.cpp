@@ -27,6 +27,7 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "Notify.h"
 #include "OutputFolder.h"
 #include "PropertyList.h"
 #include "Registration.h"
@@ -50,8 +51,10 @@ constexpr double kSwitcherHoldSeconds = 1;
 constexpr int kSwipeSteps = 12;
 // Past this many apps running, the device ends the one longest out of sight, as it does when memory runs short.
 constexpr size_t kMostRunningApps = 8;
-// Where an app's last frame is kept for its card in the switcher.
+// Where an app's last frame is kept for its card in the switcher, and its
+// pixels a point: a card is smaller than the screen and needs no more.
 constexpr const char* kSnapshotsFolder = "/var/mobile/Library/SplashBoard/Snapshots/";
+constexpr double kSnapshotScale = 2;
 
 struct Refused {
     std::string message;
@@ -362,7 +365,16 @@ private:
             answer["launchedProcess"] = d.apps.front().spec.name;
         if (answer.contains("power"))
             for (const json& action : answer["power"]) power_.push_back({size_t(&d - devices_.data()), action});
+        if (answer.contains("statusBar")) relayFacts(d, c, answer["statusBar"]);
         return answer;
+    }
+
+    // Facts one process changed (a Control Center toggle) reach the device's others.
+    void relayFacts(SimDevice& d, const Child& from, const json& statusBar) {
+        json facts{{"do", "facts"}, {"statusBar", statusBar}};
+        if (&from != &d.home) toChild(d, d.home, facts);
+        for (Child& app : d.apps)
+            if (&app != &from) toChild(d, app, facts);
     }
 
     // The same step on the front process of every device; each one's answer.
@@ -436,7 +448,7 @@ private:
         if (auto host = device::hostPath(snapshotPath(d, app))) {
             std::error_code ec;
             fs::create_directories(host->parent_path(), ec);
-            toChild(d, app, {{"do", "frame"}, {"file", host->string()}});
+            toChild(d, app, {{"do", "frame"}, {"file", host->string()}, {"scale", std::min(kSnapshotScale, device::screen().scale)}});
         }
         d.appInFront = false;
         if (&d == &devices_[0]) events_.push_back({{"event", "closed"}, {"process", app.spec.name}});
@@ -545,6 +557,8 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
+        if (what == "notify") return notify(r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -789,6 +803,19 @@ private:
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
     }
 
+    // To the home screen of every device (Notify.h); what showed on the tweaked one.
+    json notify(const json& r) {
+        json step;
+        try {
+            step = notificationStep(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
+        json answer = toHome(step);
+        if (!answer.value("ok", false)) throw Refused{answer.value("error", "the home screen refused the notification")};
+        return {{"shown", answer["shown"]}};
+    }
+
     json power(const json& r) {
         std::string action = text(r, "action");
         if (action != "respring" && action != "reboot" && action != "poweroff" && action != "safemode")
@@ -809,6 +836,7 @@ private:
         answer["contextMenu"] = home.value("contextMenu", false);
         answer["powerDown"] = home.value("powerDown", false);
         answer["switcher"] = home.value("switcher", false);
+        answer["controlCenter"] = home.value("controlCenter", false);
         answer["search"] = home.value("search", false);
         answer["today"] = home.value("today", false);
         answer["camera"] = home.value("camera", false);
@@ -844,6 +872,8 @@ std::function<json(const json&)> channelInThisProcess(const RunOptions& options)
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
     return [driver](const json& request) { return driver->answer(request); };
 }
+
+std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock").value_or(fs::path()).string(); }
 
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);

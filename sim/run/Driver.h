@@ -24,6 +24,10 @@ struct RunOptions {
 // Runs the device until input ends or a client asks it to quit; the exit status.
 int runDevice(const RunOptions& options);
 
+// The device root's own socket, served by `ardsim run --socket` given no path
+// (the device root is set).
+std::string rootSocketPath();
+
 // The same channel with this process, booted already, as the device's home
 // screen: a console's taps, buttons and facts are the channel's own requests.
 // An app a tap opens still runs as a process of its own; a power action is

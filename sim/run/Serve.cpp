@@ -15,11 +15,14 @@
 #include "Exception.h"
 #include "Foundation.h"
 #include "HomeSurfaces.h"
+#include "LoadReport.h"
+#include "Notify.h"
 #include "RunLoop.h"
 #include "SpringBoard.h"
 #include "UIKitPlatform.h"
 #include "UIView.h"
 #include "Values.h"
+#include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "lockscreen/LockScreen.h"
 #include "system/SystemSurfaces.h"
@@ -71,15 +74,15 @@ void goHome() {
 void sideButton(bool held) {
     if (held) return systemsurfaces::presentPowerDown();
     if (lockscreen::isLocked()) return systemsurfaces::wakeScreen(false);
+    controlcenter::dismissControlCenter();
     systemsurfaces::pressLockButton();
 }
 
-// The swipe up from the bottom edge of the lock screen, with the owner's face seen.
-void unlock() {
-    if (!lockscreen::isLocked()) return;
-    lockscreen::matchFace(true);
-    lockscreen::swipeUp();
-    systemsurfaces::unlockDevice();
+// The swipe up from the bottom edge of the lock screen, with the owner's
+// face seen; over Control Center it closes Control Center only.
+void swipeUpFromBottomEdge() {
+    if (controlcenter::controlCenterPresented()) return controlcenter::dismissControlCenter();
+    systemsurfaces::unlockAsOwner();
 }
 
 // The switcher with a card for each app the driver says runs, most recent
@@ -98,7 +101,7 @@ json button(const json& r) {
     if (which == "home") goHome();
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") presentSwitcher(r);
-    else if (which == "unlock") unlock();
+    else if (which == "unlock") swipeUpFromBottomEdge();
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -144,7 +147,7 @@ json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get
 json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
-    if (!ui::renderScreenToPNG(file)) throw Refused{"cannot write the frame to " + file};
+    if (!ui::renderScreenToPNG(file, r.value("scale", 0.0))) throw Refused{"cannot write the frame to " + file};
     return {};
 }
 
@@ -195,6 +198,13 @@ json power(const json& r) {
     return {};
 }
 
+json statusBarFacts() {
+    const device::StatusBarFacts& facts = device::state().statusBar;
+    json out{{"serviceName", facts.serviceName}};
+    for (const auto& [name, on] : facts.indicators) out[name] = on;
+    return out;
+}
+
 json stateNow() {
     id pasteboard = send<id>(lookUpClass("UIPasteboard"), "generalPasteboard"_sel);
     json answer{{"locked", lockscreen::isLocked()}, {"pasteboard", ns::stringValue(send<id>(pasteboard, "string"_sel))}};
@@ -210,13 +220,13 @@ json stateNow() {
         answer["camera"] = page == lockscreen::Page::camera;
         answer["powerDown"] = systemsurfaces::powerDownController() != nullptr;
         answer["switcher"] = systemsurfaces::switcherController() != nullptr;
+        answer["controlCenter"] = controlcenter::controlCenterPresented();
     }
     const device::State& s = device::state();
     answer["device"] = {{"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState}, {"timeZone", s.timeZone},
                         {"weather", s.weather ? json(*s.weather) : json(nullptr)}, {"safeMode", s.safeMode},
                         {"bootTime", s.bootTime}, {"profile", s.profile}, {"locale", s.locale},
-                        {"statusBar", {{"serviceName", s.statusBar.serviceName}}}};
-    for (const auto& [name, on] : s.statusBar.indicators) answer["device"]["statusBar"][name] = on;
+                        {"statusBar", statusBarFacts()}};
     return answer;
 }
 
@@ -230,8 +240,14 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
     if (what == "state") return stateNow();
+    if (what == "report") return {{"report", loadReport()}};
     if (what == "clock") return {};
     if (what == "power") return power(r);
+    if (what == "notify") try {
+            return deliverNotification(r);
+        } catch (const PayloadRefused& refused) {
+            throw Refused{refused.message};
+        }
     throw Refused{"unknown request " + what};
 }
 
@@ -276,6 +292,7 @@ std::optional<std::array<double, 4>> screenFrameOf(rt::id object) {
 json handleServeRequest(const json& request) {
     AutoreleasePool pool;
     size_t powerBefore = device::state().powerRequests.size();
+    json factsBefore = statusBarFacts();
     if (id manager = iconManager()) send(manager, "setLastLaunchedBundleIdentifier:"_sel, static_cast<id>(nullptr));
     json answer;
     try {
@@ -296,6 +313,8 @@ json handleServeRequest(const json& request) {
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
+    // Facts this process changed itself (a Control Center toggle), for the driver to pass on.
+    if (request.value("do", "") != "facts" && statusBarFacts() != factsBefore) answer["statusBar"] = statusBarFacts();
     answer["now"] = device::now();
     return answer;
 }

@@ -4,12 +4,14 @@
 //
 //   driver → process: {"do": "touch", "phase": "down", "x": 40, "y": 120, "now": 1797608700.5}
 //   process → driver: {"ok": true, "launched": "com.apple.mobilemail", "power": ["respring"]}
+//   process → driver: {"ok": true, "statusBar": {"serviceName": "Carrier", "wifi": false, ...}}
 //
 // Every request carries the device clock ("now"), which the process moves
 // its own clock on to first, running what falls due. The answer tells what
-// the request made the process ask of the device: an app to launch, power
-// actions. The process's first line, sent once it has booted, tells whether
-// the tweak was injected.
+// the request made the process ask of the device: an app to launch (or bring
+// back), apps to end ("terminate", their cards swiped away), power actions,
+// the status-bar facts when it changed them itself. The process's first
+// line, sent once it has booted, tells whether the tweak was injected.
 #pragma once
 
 #include <array>

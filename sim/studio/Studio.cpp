@@ -256,6 +256,10 @@ private:
         return out;
     }
 
+    // Every method hooked in the running home screen and the libraries whose
+    // hooks are on it, from its load report.
+    json hookedMethods() { return {{"hookedMethods", askDevice({{"request", "report"}})["report"]["hookedMethods"]}}; }
+
     std::optional<std::string> deviceTime() {
         std::lock_guard<std::mutex> guard(timeLock_);
         return time_;
@@ -370,6 +374,9 @@ private:
             }));
         server_.Post("/api/touch", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, touch(parseBody(req.body)));
+        }));
+        server_.Get("/api/hooks", guarded([this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, hookedMethods());
         }));
         server_.Get("/api/device", guarded([this](const httplib::Request&, httplib::Response& res) {
             answer(res, 200, deviceFacts());

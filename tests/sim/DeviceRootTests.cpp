@@ -1,7 +1,8 @@
 // Device roots as the simulator makes them: a root holding the user's own
 // folder first still becomes a device around it; links planted in a root
-// never take a write of the simulator's outside it, and a dangling one stops
-// nothing; six commands started at once on an empty root all succeed and
+// never take a write of the simulator's outside it (a package whose files
+// would pass through one is refused), and a dangling one stops nothing else;
+// six commands started at once on an empty root all succeed and
 // keep every key; the default device's products come only from the build's
 // package, and again only when the build made a new one.
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kSupport = "var/jb/Library/Tweak Support/Tarnwick/Ardent 4";
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Scratch {
 public:
@@ -55,8 +49,8 @@ TEST(DeviceRoot, AFolderTheUserMadeFirstGetsTheTemplateAroundIt) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(root / "Applications/MobileSMS.app/Info.plist"));
     EXPECT_TRUE(fs::exists(root / "var/mobile/Library/SpringBoard/HomeBackground.png"));
-    EXPECT_EQ(readFile(root / "var/mobile/Library/StatusBar/facts.plist"), "the user's");
-    EXPECT_EQ(readFile(root / "var/mobile/Library/SpringBoard/IconState.plist"), "the user's own layout");
+    EXPECT_EQ(hostFileText(root / "var/mobile/Library/StatusBar/facts.plist"), "the user's");
+    EXPECT_EQ(hostFileText(root / "var/mobile/Library/SpringBoard/IconState.plist"), "the user's own layout");
     EXPECT_EQ(fs::read_symlink(root / "var/jb/var/mobile"), "/var/mobile");
 }
 
@@ -64,30 +58,39 @@ TEST(DeviceRoot, LinksPlantedInTheRootKeepEveryWriteInsideAndADanglingOneStopsNo
     struct Case {
         const char* planted;  // below the root
         bool dangling;
+        bool onAPackagesWay;  // the products' files would pass through it
     };
     const Case cases[] = {
-        {".ardsim", false},
-        {"var/jb/Library/MobileSubstrate", false},
-        {"var/jb/Library/Tweak Support", false},
-        {"var/jb/Library/PreferenceBundles", true},
-        {"var/jb/var", false},
+        {".ardsim", false, false},
+        {"var/jb/Library/MobileSubstrate", false, true},
+        {"var/jb/Library/Tweak Support", false, true},
+        {"var/jb/Library/PreferenceBundles", true, true},
+        {"var/jb/var", false, false},
     };
+    std::vector<std::string> install{"install"};
+    for (const fs::path& package : sim::builtPackages()) install.push_back(package.string());
     for (const Case& c : cases) {
         Scratch scratch;
         fs::path root = scratch.path() / "device", outside = scratch.path() / "outside";
         fs::create_directories(outside);
         fs::create_directories((root / c.planted).parent_path());
         fs::create_directory_symlink(c.dangling ? scratch.path() / "nowhere" : outside, root / c.planted);
+        CommandResult installed = runArdsim(root.string(), install);
+        EXPECT_EQ(installed.status, c.onAPackagesWay ? 2 : 0) << c.planted << ": " << installed.err;
+        if (c.onAPackagesWay) {
+            EXPECT_NE(installed.err.find("passes through the link /" + std::string(c.planted) + ", which "), std::string::npos)
+                << installed.err;
+        }
         for (const std::vector<std::string>& command :
-             {std::vector<std::string>{"install", sim::builtPackage().string()}, {"device", "battery", "50", "Charging"},
-              {"defaults", "write", "com.quillworks.ardent4.prefs", "kARDEnabled", "-bool", "YES"},
-              {"boot", "SpringBoard"}}) {
+             {std::vector<std::string>{"device", "battery", "50", "Charging"},
+              {"defaults", "write", "com.quillworks.ardent4.prefs", "kARDEnabled", "-bool", "YES"}, {"boot", "SpringBoard"}}) {
             CommandResult run = runArdsim(root.string(), command);
             EXPECT_EQ(run.status, 0) << c.planted << " " << command.front() << ": " << run.err;
         }
         EXPECT_TRUE(fs::is_empty(outside)) << c.planted;
         EXPECT_FALSE(fs::exists(scratch.path() / "nowhere")) << c.planted;
-        EXPECT_NE(runArdsim(root.string(), {"packages"}).out.find("com.quillworks.ardent4"), std::string::npos) << c.planted;
+        EXPECT_EQ(runArdsim(root.string(), {"packages"}).out.find("com.quillworks.ardent4") != std::string::npos,
+                  !c.onAPackagesWay) << c.planted;
     }
 }
 
@@ -114,27 +117,32 @@ TEST(DeviceRoot, SixCommandsStartedTogetherOnAnEmptyRootAllSucceedAndKeepEveryKe
 
 TEST(DefaultDevice, GetsTheProductsFromTheBuildsPackageAgainOnlyWhenTheBuildMadeANewOne) {
     Scratch scratch;
-    fs::path root = scratch.path() / "device", build = scratch.path() / "built.deb";
-    fs::copy_file(sim::builtPackage(), build);
+    fs::path root = scratch.path() / "device";
+    std::vector<fs::path> build;
+    for (const fs::path& package : sim::builtPackages()) {
+        build.push_back(scratch.path() / package.filename());
+        fs::copy_file(package, build.back());
+    }
 
     // A root of the user's own gets no products behind their back.
     ASSERT_EQ(runArdsim(root.string(), {"boot", "SpringBoard"}).status, 0);
     EXPECT_FALSE(fs::exists(root / "var/jb/Library/MobileSubstrate"));
+    EXPECT_EQ(runArdsim(root.string(), {"packages"}).out.find("ardent4"), std::string::npos);
 
     sim::prepareDeviceRoot(root);
-    ASSERT_EQ(sim::installBuildPackageIfNew(build), "");
+    ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
     const fs::path table = root / kSupport / "ZuzedOde.plist", banner = root / kSupport / "Images/Branding/banner.png";
-    std::string shipped = readFile(table);
+    std::string shipped = hostFileText(table);
     ASSERT_FALSE(shipped.empty());
     std::ofstream(table, std::ios::trunc) << "<plist><dict/></plist>";
     fs::remove(banner);
-    ASSERT_EQ(sim::installBuildPackageIfNew(build), "");
-    EXPECT_EQ(readFile(table), "<plist><dict/></plist>");
+    ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
+    EXPECT_EQ(hostFileText(table), "<plist><dict/></plist>");
     EXPECT_FALSE(fs::exists(banner));
 
-    fs::last_write_time(build, fs::last_write_time(build) + std::chrono::seconds(5));  // the build made it anew
-    ASSERT_EQ(sim::installBuildPackageIfNew(build), "");
-    EXPECT_EQ(readFile(table), shipped);
+    fs::last_write_time(build[1], fs::last_write_time(build[1]) + std::chrono::seconds(5));  // the build made it anew
+    ASSERT_EQ(sim::installBuildPackagesIfNew(build), "");
+    EXPECT_EQ(hostFileText(table), shipped);
     EXPECT_TRUE(fs::exists(banner));
 }
 

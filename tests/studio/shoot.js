@@ -1,5 +1,5 @@
 // Takes the README's pictures of the studio, one per group of surfaces:
-//   ARDSIM=build/default/bin/ardsim ARD_PACKAGE=build/default/packages/com.quillworks.ardent4_4.0.0_amd64.deb \
+//   ARDSIM=build/default/bin/ardsim ARD_PACKAGES=build/default/packages/liblumen_1.0.0_amd64.deb:build/default/packages/com.quillworks.ardent4_4.0.0_amd64.deb \
 //     node tests/studio/shoot.js docs/studio
 // Each starts a studio on a fresh device root, sets a few settings through
 // the page as a person would, and photographs the page.
@@ -25,7 +25,7 @@ const shots = [
 
 async function studio() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ardent-shoot-"));
-  execFileSync(process.env.ARDSIM, ["--root", root, "install", process.env.ARD_PACKAGE]);
+  execFileSync(process.env.ARDSIM, ["--root", root, "install", ...process.env.ARD_PACKAGES.split(":")]);
   const server = spawn(process.env.ARDSIM, ["--root", root, "serve", "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve) => {
     let out = "";

@@ -8,8 +8,8 @@ const path = require("node:path");
 
 const ardsim = process.env.ARDSIM;
 if (!ardsim) throw new Error("ARDSIM names the ardsim binary to test");
-const builtPackage = process.env.ARD_PACKAGE;
-if (!builtPackage) throw new Error("ARD_PACKAGE names the package the build made");
+const builtPackages = (process.env.ARD_PACKAGES || "").split(":").filter(Boolean);
+if (!builtPackages.length) throw new Error("ARD_PACKAGES names the packages the build made, separated by ':'");
 
 const settingsFile = "var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist";
 
@@ -81,7 +81,7 @@ class Studio {
 
 async function startStudio() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ardent-studio-"));
-  execFileSync(ardsim, ["--root", root, "install", builtPackage]);  // the products, as a user installs them
+  execFileSync(ardsim, ["--root", root, "install", ...builtPackages]);  // the products, as a user installs them
   const server = spawn(ardsim, ["--root", root, "serve", "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
   const url = await new Promise((resolve, reject) => {
     let out = "", err = "";

@@ -19,12 +19,21 @@ void check(int status, archive* a) {
     if (status < ARCHIVE_WARN) throw std::runtime_error(archive_error_string(a));
 }
 
+void addFilter(archive* a, const std::string& compression) {
+    if (compression == "xz") check(archive_write_add_filter_xz(a), a);
+    else if (compression == "gz") check(archive_write_add_filter_gzip(a), a);
+    else if (compression == "bz2") check(archive_write_add_filter_bzip2(a), a);
+    else if (compression == "lzma") check(archive_write_add_filter_lzma(a), a);
+    else if (!compression.empty()) throw std::runtime_error("no compression " + compression);
+}
+
 class Writer {
 public:
-    Writer(bool tar) : a_(archive_write_new()) {
+    // An ar archive, or a tar archive with the compression given.
+    explicit Writer(bool tar, const std::string& compression = "xz") : a_(archive_write_new()) {
         if (tar) {
             check(archive_write_set_format_pax_restricted(a_), a_);
-            check(archive_write_add_filter_xz(a_), a_);
+            addFilter(a_, compression);
         } else {
             check(archive_write_set_format_ar_svr4(a_), a_);
             check(archive_write_set_bytes_in_last_block(a_, 1), a_);  // no padding after the last member
@@ -73,8 +82,8 @@ private:
     std::string bytes_;
 };
 
-std::string tarOf(const std::vector<ArchiveEntry>& entries) {
-    Writer tar(true);
+std::string tarOf(const std::vector<ArchiveEntry>& entries, const std::string& compression = "xz") {
+    Writer tar(true, compression);
     for (const ArchiveEntry& e : entries) tar.add(e);
     return tar.finish();
 }
@@ -82,10 +91,18 @@ std::string tarOf(const std::vector<ArchiveEntry>& entries) {
 }  // namespace
 
 std::string makePackage(const std::string& control, const std::vector<ArchiveEntry>& data) {
+    return makePackage(PackageParts{control, data});
+}
+
+std::string makePackage(const PackageParts& parts) {
+    std::vector<ArchiveEntry> controlArchive{{"./control", ArchiveEntry::Kind::file, parts.control}};
+    controlArchive.insert(controlArchive.end(), parts.controlFiles.begin(), parts.controlFiles.end());
+    std::string suffix = parts.compression.empty() ? "" : "." + parts.compression;
     Writer ar(false);
     ar.add({"debian-binary", ArchiveEntry::Kind::file, "2.0\n"});
-    ar.add({"control.tar.xz", ArchiveEntry::Kind::file, tarOf({{"./control", ArchiveEntry::Kind::file, control}})});
-    ar.add({"data.tar.xz", ArchiveEntry::Kind::file, tarOf(data)});
+    ar.add({"control.tar.xz", ArchiveEntry::Kind::file, tarOf(controlArchive)});
+    ar.add({"data.tar" + suffix, ArchiveEntry::Kind::file,
+            parts.dataTar.empty() ? tarOf(parts.data, parts.compression) : parts.dataTar});
     return ar.finish();
 }
 

@@ -15,6 +15,7 @@ namespace testing_device {
 using nlohmann::json;
 
 RunningDevice::RunningDevice(const std::string& root, const std::vector<std::string>& runArguments) {
+    signal(SIGPIPE, SIG_IGN);  // a device that ended leaves its input closed
     int in[2], out[2];
     if (pipe(in) || pipe(out)) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -39,11 +40,13 @@ RunningDevice::RunningDevice(const std::string& root, const std::vector<std::str
     from_ = out[0];
 }
 
+// A device serving a socket outlives its input: it is asked to quit (a
+// device that ended already leaves the line unread).
 RunningDevice::~RunningDevice() {
     // A device serving a socket too outlives its standard input: it is asked to end.
     signal(SIGPIPE, SIG_IGN);
-    const std::string quit = "{\"request\":\"quit\"}\n";
-    if (write(to_, quit.data(), quit.size()) < 0) {}
+    const char quit[] = "{\"request\": \"quit\"}\n";
+    [[maybe_unused]] ssize_t written = write(to_, quit, sizeof quit - 1);
     close(to_);
     close(from_);
     int status = 0;

@@ -27,7 +27,7 @@ TestDevice::TestDevice() {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a device root");
     root_ = pattern;
     sim::prepareDeviceRoot(root_);
-    std::string refused = sim::installBuildPackageIfNew(sim::builtPackage());
+    std::string refused = sim::installBuildPackagesIfNew();
     if (!refused.empty()) throw std::runtime_error("the build's package was refused: " + refused);
 }
 
@@ -117,6 +117,13 @@ TestDevice::Value strings(std::initializer_list<const char*> v) {
         for (const char* s : items) rt::send(list, "addObject:", ns::str(s));
         return list;
     };
+}
+
+std::string hostFileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::map<std::string, std::string> snapshot(const fs::path& root) {

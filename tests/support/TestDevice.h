@@ -54,6 +54,9 @@ TestDevice::Value real(double v);
 TestDevice::Value text(const char* v);
 TestDevice::Value strings(std::initializer_list<const char*> v);
 
+// A host file's bytes; "" when it cannot be read.
+std::string hostFileText(const std::filesystem::path& file);
+
 // Everything below a root: each file with its size and a hash of its
 // contents, each link with its target, each folder; to see that nothing
 // changed.

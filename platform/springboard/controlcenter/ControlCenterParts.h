@@ -21,7 +21,16 @@ void registerGlyphs();       // the glyph view
 void registerModules();      // module containers, buttons, media, connectivity
 void registerSliders();      // CCUIBaseSliderView and its subclasses
 void registerOverlay();      // the overlay, its status bar and the presenting controller
-void registerStatusBar();    // the home screen's status bar, facts and breadcrumbs
+void registerStatusBar();    // the home screen's status bar and breadcrumbs
+void registerGestures();     // the gestures that open and close Control Center
+
+// The home screen's status bar steps aside while Control Center, with its own, shows.
+void setHomeStatusBarShown(bool shown);
+
+// The gesture window at the top-right edge, made once the home screen is up.
+void armPresentationGesture();
+// The overlay's view closes Control Center by a swipe up or a tap beside the modules.
+void addDismissingGestures(rt::id overlayController);
 
 // Draws a named glyph ("sun", "speaker", "wifi", "airplane", "antenna",
 // "bluetooth", "moon", "lock.rotation", "flashlight", "timer", "calculator",

@@ -45,10 +45,14 @@ struct CCUIContentModuleContainerView : ui::UIView {
 };
 
 // A module of one button: a platter and a glyph, and a title when it is wide.
+// A module that switches a device fact shows it on with a light platter and
+// its glyph in its own colour.
 struct CCUIButtonModuleView : ui::UIControl {
     Ref<MTMaterialView> backgroundView;
     Ref<CCUICAPackageView> glyphView;
     Ref<ui::UILabel> titleLabel;
+    std::string fact;
+    Ref<ui::UIColor> litGlyphColour;
 };
 
 // A round button of the connectivity module.
@@ -75,6 +79,7 @@ struct MediaControlsMaterialView : ui::UIView {
 // out of the fill so the glyph reads on both.
 struct CCUIBaseSliderView : ui::UIControl {
     float value = 0;
+    float valueAtPanStart = 0;
     Ref<MTMaterialView> backgroundView;
     Ref<ui::UIView> valueView;
     Ref<CCUICAPackageView> glyphPackageView;

@@ -11,7 +11,10 @@
 //   sliders       the brightness and volume sliders (Sliders.cpp)
 //
 // The connectivity buttons show the device's facts: airplane mode, Wi-Fi
-// and Bluetooth lit while on, cellular while airplane mode is off.
+// and Bluetooth lit while on, cellular while airplane mode is off; a tap on
+// one of the first three, on orientation lock or on Do Not Disturb switches
+// its fact (ui::setStatusBarFact, so every status bar follows), and every
+// module showing a fact follows any change of it, selected while it is lit.
 #include <algorithm>
 
 #include "ControlCenterParts.h"
@@ -56,7 +59,16 @@ ui::UILabel* label(const char* text, double size, bool bold) {
 void fill(id view, CGRect bounds) { send(view, "setFrame:"_sel, bounds); }
 
 
-bool fact(const char* key) { return device::state().statusBar.indicators.at(key); }
+bool fact(const std::string& key) { return device::state().statusBar.indicators.at(key); }
+
+void toggleFact(const std::string& key) { ui::setStatusBarFact(key, ns::makeBool(!fact(key))); }
+
+void tapped(id control, id target, const char* action) {
+    send(control, "addTarget:action:forControlEvents:"_sel, target, selector(action),
+         static_cast<unsigned long>(UIControlEventTouchUpInside));
+}
+
+void name(id view, const char* text) { send(view, "setAccessibilityLabel:"_sel, ns::str(text)); }
 
 // ---- the content containers ---------------------------------------------------------------
 
@@ -105,11 +117,22 @@ void setButtonTitle(CCUIButtonModuleView* self, SEL, id title) {
     send(self, "setNeedsLayout"_sel);
 }
 
+void buttonModuleTapped(CCUIButtonModuleView* self, SEL, id) {
+    if (!self->fact.empty()) toggleFact(self->fact);
+}
+
 // The glyph centred; with a title, the glyph in the leading square and the title beside it.
 void layoutButtonModule(CCUIButtonModuleView* self, SEL cmd) {
     sendSuper(lookUpClass("CCUIButtonModuleView"), self, cmd);
     CGRect b = self->bounds();
     fill(self->backgroundView.get(), b);
+    bool lit = !self->fact.empty() && fact(self->fact);
+    send(self, "setSelected:"_sel, lit);
+    send(self->backgroundView.get(), "setHidden:"_sel, lit);
+    send(self, "setBackgroundColor:"_sel, lit ? static_cast<id>(ui::makeWhite(0.95)) : static_cast<id>(nullptr));
+    if (self->glyphView)
+        send(self->glyphView.get(), "setTintColor:"_sel,
+             lit && self->litGlyphColour ? static_cast<id>(self->litGlyphColour) : static_cast<id>(ui::makeWhite(1)));
     double glyph = gridMetrics().cell * kGlyphFraction;
     double glyphMid = self->titleLabel ? b.size.height / 2 : b.size.width / 2;
     send(self->glyphView.get(), "setFrame:"_sel,
@@ -124,15 +147,16 @@ void layoutButtonModule(CCUIButtonModuleView* self, SEL cmd) {
 
 struct RoundButtonSpec {
     const char* glyph;
-    const char* fact;  // lit while this fact is on; "!airplaneMode" while it is off
+    const char* label;
+    const char* fact;  // lit while this fact is on, and switched by a tap; "!airplaneMode" lit while it is off
     double red, green, blue;
 };
 
 constexpr RoundButtonSpec kConnectivityButtons[] = {
-    {"airplane", "airplaneMode", 1.0, 0.58, 0.0},
-    {"antenna", "!airplaneMode", 0.2, 0.78, 0.35},
-    {"wifi", "wifi", 0.0, 0.48, 1.0},
-    {"bluetooth", "bluetooth", 0.0, 0.48, 1.0},
+    {"airplane", "Airplane Mode", "airplaneMode", 1.0, 0.58, 0.0},
+    {"antenna", "Mobile Data", "!airplaneMode", 0.2, 0.78, 0.35},
+    {"wifi", "Wi-Fi", "wifi", 0.0, 0.48, 1.0},
+    {"bluetooth", "Bluetooth", "bluetooth", 0.0, 0.48, 1.0},
 };
 
 id initConnectivity(CCUIConnectivityModuleView* self, SEL cmd, CGRect frame) {
@@ -144,15 +168,19 @@ id initConnectivity(CCUIConnectivityModuleView* self, SEL cmd, CGRect frame) {
         send(button, "addSubview:"_sel, static_cast<id>(button->backgroundView));
         send(button, "addSubview:"_sel, static_cast<id>(button->glyphView));
         send(self, "addSubview:"_sel, static_cast<id>(button));
+        send(button, "setTag:"_sel, long(self->buttons.size()));
+        name(button, spec.label);
+        tapped(button, self, "_buttonTapped:");
         self->buttons.emplace_back(button);
     }
-    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
-         static_cast<id>(self), "_factsDidChange:"_sel, ns::str(ui::kStatusBarFactsDidChangeNotification), static_cast<id>(nullptr));
     return self;
 }
 
-// The buttons are lit anew from the facts at the next layout pass.
-void connectivityFactsChanged(CCUIConnectivityModuleView* self, SEL, id) { send(self, "setNeedsLayout"_sel); }
+// The cellular button has no fact of its own to switch.
+void connectivityButtonTapped(CCUIConnectivityModuleView*, SEL, id button) {
+    const RoundButtonSpec& spec = kConnectivityButtons[size_t(send<long>(button, "tag"_sel))];
+    if (spec.fact[0] != '!') toggleFact(spec.fact);
+}
 
 bool lit(const RoundButtonSpec& spec) { return spec.fact[0] == '!' ? !fact(spec.fact + 1) : fact(spec.fact); }
 
@@ -167,6 +195,7 @@ void layoutConnectivity(CCUIConnectivityModuleView* self, SEL cmd) {
         fill(button, CGRectMake(pad + double(i % 2) * (size + pad), pad + double(i / 2) * (size + pad), size, size));
         fill(button->backgroundView.get(), CGRectMake(0, 0, size, size));
         send(send<id>(button->backgroundView.get(), "layer"_sel), "setCornerRadius:"_sel, size / 2);
+        send(button, "setSelected:"_sel, lit(spec));
         send(button->backgroundView.get(), "setBackgroundColor:"_sel,
              static_cast<id>(lit(spec) ? ui::makeColor(spec.red, spec.green, spec.blue) : ui::makeWhite(1, 0.25)));
         fill(button->glyphView.get(), CGRectMake(size * 0.25, size * 0.25, size * 0.5, size * 0.5));
@@ -220,17 +249,29 @@ constexpr ModuleSpec kModules[] = {
     {"calculator", {2, 4, 1, 1}},       {"camera", {3, 4, 1, 1}},
 };
 
-id buttonModule(const char* glyph, const char* title = nullptr) {
+id buttonModule(const char* glyph, const char* accessibilityName, const char* title = nullptr) {
     id module = makeView("CCUIButtonModuleView");
     send(module, "setGlyphPackageName:"_sel, ns::str(glyph));
     if (title) send(module, "setTitle:"_sel, ns::str(title));
+    name(module, accessibilityName);
     return module;
 }
 
-id slider(const char* cls, const char* glyph, float value) {
+// A module that switches a fact, its glyph in that colour while the fact is on.
+id factModule(const char* glyph, const char* accessibilityName, const char* fact, ui::UIColor* litGlyph) {
+    id module = buttonModule(glyph, accessibilityName);
+    auto* button = static_cast<CCUIButtonModuleView*>(module);
+    button->fact = fact;
+    button->litGlyphColour = litGlyph;
+    tapped(module, module, "_moduleTapped:");
+    return module;
+}
+
+id slider(const char* cls, const char* glyph, const char* accessibilityName, float value) {
     id made = makeView(cls);
     send(made, "setGlyphPackageName:"_sel, ns::str(glyph));
     send(made, "setValue:"_sel, value);
+    name(made, accessibilityName);
     return made;
 }
 
@@ -238,15 +279,16 @@ id slider(const char* cls, const char* glyph, float value) {
 std::vector<id> contentOf(std::string_view identifier) {
     if (identifier == "connectivity") return {material(kRecipeModule), makeView("CCUIConnectivityModuleView")};
     if (identifier == "media") return {makeView("MediaControlsMaterialView")};
-    if (identifier == "orientation-lock") return {buttonModule("lock.rotation")};
-    if (identifier == "do-not-disturb") return {buttonModule("moon")};
-    if (identifier == "brightness") return {slider("CCUIContinuousSliderView", "sun", 0.6f)};
-    if (identifier == "volume") return {slider("MediaControlsVolumeSliderView", "speaker", 0.4f)};
-    if (identifier == "screen-mirroring") return {buttonModule("mirroring", "Screen Mirroring")};
-    if (identifier == "flashlight") return {buttonModule("flashlight")};
-    if (identifier == "timer") return {buttonModule("timer")};
-    if (identifier == "calculator") return {buttonModule("calculator")};
-    return {buttonModule("camera")};
+    if (identifier == "orientation-lock")
+        return {factModule("lock.rotation", "Orientation Lock", "rotationLock", ui::makeColor(1.0, 0.23, 0.19))};
+    if (identifier == "do-not-disturb") return {factModule("moon", "Do Not Disturb", "quietMode", ui::makeColor(0.35, 0.34, 0.84))};
+    if (identifier == "brightness") return {slider("CCUIContinuousSliderView", "sun", "Brightness", 0.6f)};
+    if (identifier == "volume") return {slider("MediaControlsVolumeSliderView", "speaker", "Volume", 0.4f)};
+    if (identifier == "screen-mirroring") return {buttonModule("mirroring", "Screen Mirroring", "Screen Mirroring")};
+    if (identifier == "flashlight") return {buttonModule("flashlight", "Flashlight")};
+    if (identifier == "timer") return {buttonModule("timer", "Timer")};
+    if (identifier == "calculator") return {buttonModule("calculator", "Calculator")};
+    return {buttonModule("camera", "Camera")};
 }
 
 id initCollection(CCUIModuleCollectionView* self, SEL cmd, CGRect frame) {
@@ -263,7 +305,15 @@ id initCollection(CCUIModuleCollectionView* self, SEL cmd, CGRect frame) {
         send(self, "addSubview:"_sel, static_cast<id>(container));
         self->modules.emplace_back(container);
     }
+    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_factsDidChange:"_sel, ns::str(ui::kStatusBarFactsDidChangeNotification), static_cast<id>(nullptr));
     return self;
+}
+
+// Each module shows the facts anew at the next layout pass.
+void collectionFactsChanged(CCUIModuleCollectionView* self, SEL, id) {
+    for (auto& module : self->modules)
+        for (auto& content : module->contentContainer->subviews) send(content.get(), "setNeedsLayout"_sel);
 }
 
 void layoutCollection(CCUIModuleCollectionView* self, SEL cmd) {
@@ -312,6 +362,7 @@ void registerModules() {
         .method<setButtonGlyph>("setGlyphPackageName:")
         .method<setButtonTitle>("setTitle:")
         .method<layoutButtonModule>("layoutSubviews")
+        .method<buttonModuleTapped>("_moduleTapped:")
         .ivar<&CCUIButtonModuleView::backgroundView>("_highlightedBackgroundView")
         .ivar<&CCUIButtonModuleView::glyphView>("_glyphView")
         .ivar<&CCUIButtonModuleView::titleLabel>("_titleLabel");
@@ -321,7 +372,7 @@ void registerModules() {
     ClassDef<CCUIConnectivityModuleView>("CCUIConnectivityModuleView", "UIView")
         .method<initConnectivity>("initWithFrame:")
         .method<layoutConnectivity>("layoutSubviews")
-        .method<connectivityFactsChanged>("_factsDidChange:");
+        .method<connectivityButtonTapped>("_buttonTapped:");
     ClassDef<MediaControlsMaterialView>("MediaControlsMaterialView", "UIView")
         .method<initMedia>("initWithFrame:")
         .method<layoutMedia>("layoutSubviews")
@@ -332,7 +383,8 @@ void registerModules() {
         .method<initCollection>("initWithFrame:")
         .method<layoutCollection>("layoutSubviews")
         .method<collectionModuleViews>("moduleContainerViews")
-        .method<containerForIdentifier>("containerViewForModuleIdentifier:");
+        .method<containerForIdentifier>("containerViewForModuleIdentifier:")
+        .method<collectionFactsChanged>("_factsDidChange:");
 }
 
 }  // namespace controlcenter

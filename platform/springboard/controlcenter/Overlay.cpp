@@ -8,7 +8,7 @@
 // where it is whatever height the view has.
 //
 // SBControlCenterController shows the overlay in SBControlCenterWindow, above
-// the home screen and its status bar.
+// the home screen, whose status bar steps aside meanwhile.
 #include "ControlCenter.h"
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
@@ -107,6 +107,7 @@ void overlayViewDidLoad(CCUIModularControlCenterOverlayViewController* self, SEL
     for (const char* edge : {"topAnchor", "leadingAnchor", "trailingAnchor"}) pin(pocket, view, edge);
     activate(send<id>(anchor(pocket, "bottomAnchor"), "constraintEqualToAnchor:constant:"_sel, anchor(view, "topAnchor"),
                       kStatusBarTop + statusBarHeight() + kPocketBelowStatusBar));
+    addDismissingGestures(self);
 }
 
 id overlayBackground(CCUIModularControlCenterOverlayViewController* self, SEL) { return self->backgroundView; }
@@ -145,6 +146,7 @@ void presentAnimated(SBControlCenterController* self, SEL, bool) {
     }
     send(self->window.get(), "setHidden:"_sel, false);
     self->presented = true;
+    setHomeStatusBarShown(false);
     send(self->window.get(), "layoutIfNeeded"_sel);
 }
 
@@ -152,6 +154,7 @@ void dismissAnimated(SBControlCenterController* self, SEL, bool) {
     if (!self->presented) return;
     send(self->window.get(), "setHidden:"_sel, true);
     self->presented = false;
+    setHomeStatusBarShown(true);
 }
 
 bool isPresented(SBControlCenterController* self, SEL) { return self->presented; }
@@ -239,6 +242,7 @@ void registerControlCenter() {
     registerModules();
     registerOverlay();
     registerStatusBar();
+    registerGestures();
 }
 
 }  // namespace controlcenter

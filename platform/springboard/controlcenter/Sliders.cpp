@@ -4,7 +4,10 @@
 // (_compensatingGlyphView) in the square at its foot. The glyph views come
 // with the glyph: a slider given none has neither. CCUIContinuousSliderView
 // is the brightness slider, MediaControlsVolumeSliderView the volume slider.
+// A finger drawn up or down the slider moves its value by as much of the
+// whole as it travels of the slider's height, from where it was.
 #include <algorithm>
+#include <cstdio>
 
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
@@ -49,7 +52,28 @@ id initSlider(CCUIBaseSliderView* self, SEL cmd, CGRect frame) {
     send(self, "addSubview:"_sel, static_cast<id>(self->backgroundView));
     send(self, "addSubview:"_sel, static_cast<id>(self->valueView));
     send(send<id>(self, "layer"_sel), "setMasksToBounds:"_sel, true);
+    id pan = send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                      static_cast<id>(self), "_handlePan:"_sel);
+    send(self, "addGestureRecognizer:"_sel, pan);
     return self;
+}
+
+// Read out as the share it is at, "60%".
+id sliderAccessibilityValue(CCUIBaseSliderView* self, SEL) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.f%%", double(self->value) * 100);
+    return ns::makeString(text);
+}
+unsigned long sliderAccessibilityTraits(CCUIBaseSliderView*, SEL) { return UIAccessibilityTraitAdjustable; }
+
+void sliderPanned(CCUIBaseSliderView* self, SEL, id recognizer) {
+    long state = send<long>(recognizer, "state"_sel);
+    if (state == UIGestureRecognizerStateBegan) self->valueAtPanStart = self->value;
+    double height = send<CGRect>(self, "bounds"_sel).size.height;
+    if (height <= 0) return;
+    double rise = -send<CGPoint>(recognizer, "translationInView:"_sel, static_cast<id>(nullptr)).y;
+    send(self, "setValue:"_sel, float(self->valueAtPanStart + rise / height));
+    send(self, "sendActionsForControlEvents:"_sel, static_cast<unsigned long>(UIControlEventValueChanged));
 }
 
 float sliderValue(CCUIBaseSliderView* self, SEL) { return self->value; }
@@ -111,6 +135,9 @@ void registerSliders() {
         .method<initSlider>("initWithFrame:")
         .method<sliderValue>("value")
         .method<setSliderValue>("setValue:")
+        .method<sliderPanned>("_handlePan:")
+        .method<sliderAccessibilityValue>("accessibilityValue")
+        .method<sliderAccessibilityTraits>("accessibilityTraits")
         .method<glyphPackageName>("glyphPackageName")
         .method<setGlyphPackageName>("setGlyphPackageName:")
         .method<layoutSlider>("layoutSubviews")

@@ -7,6 +7,7 @@
 // everything loaded into the process before the home screen came up sees it
 // made.
 
+#include "ControlCenter.h"
 #include "ControlCenterParts.h"
 #include "ControlCenterViews.h"
 #include "Device.h"
@@ -15,6 +16,7 @@
 #include "RunLoop.h"
 #include "StatusBar.h"
 #include "UIKit.h"
+#include "lockscreen/LockScreen.h"
 #include "Values.h"
 
 namespace controlcenter {
@@ -59,6 +61,7 @@ id ensureHomeStatusBar() {
     send(window, "addSubview:"_sel, breadcrumb);
     send(window, "setHidden:"_sel, false);
     send(window, "layoutIfNeeded"_sel);
+    armPresentationGesture();
     return modern;
 }
 
@@ -114,6 +117,14 @@ Ref<>& foregroundEntity() {
 
 id homeStatusBar() { return ensureHomeStatusBar(); }
 
+// The lock screen's own status bar too, while the device is locked.
+void setHomeStatusBarShown(bool shown) {
+    if (home().window) send(home().window.get(), "setHidden:"_sel, !shown);
+    if (!lockscreen::isLocked()) return;
+    id manager = send<id>(lookUpClass("SBLockScreenManager"), "sharedInstance"_sel);
+    send(send<id>(send<id>(manager, "coverSheetViewController"_sel), "statusBar"_sel), "setHidden:"_sel, !shown);
+}
+
 bool openApplication(const std::string& bundleIdentifier) {
     AutoreleasePool pool;
     id app = send<id>(send<id>(lookUpClass("SBApplicationController"), "sharedInstance"_sel),
@@ -133,6 +144,7 @@ bool openApplication(const std::string& bundleIdentifier) {
 }
 
 void returnToHomeScreen() {
+    dismissControlCenter();
     foregroundEntity() = nullptr;
     showBreadcrumb("");
 }

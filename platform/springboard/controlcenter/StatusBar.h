@@ -22,7 +22,8 @@ rt::id homeStatusBar();
 // Workspace transitions. Opening an app from another app asks
 // SBDeviceApplicationSceneStatusBarBreadcrumbProvider whether to add a
 // breadcrumb back to the app it leaves; opening one from the home screen
-// never does. False for an app that is not installed.
+// never does. False for an app that is not installed. Back on the home
+// screen there is no breadcrumb and Control Center is closed.
 bool openApplication(const std::string& bundleIdentifier);
 void returnToHomeScreen();
 // The breadcrumb the status bar shows ("◀ Messages"), or "" when none.

@@ -588,6 +588,11 @@ void addNotificationView(rt::id view) {
     send(send<id>(mainPage(), "combinedListViewController"_sel), "addNotificationView:"_sel, view);
 }
 
+void removeNotificationView(rt::id view) {
+    registerLockScreen();
+    send(send<id>(mainPage(), "combinedListViewController"_sel), "removeNotificationView:"_sel, view);
+}
+
 void startTimer(double seconds) {
     registerLockScreen();
     AutoreleasePool pool;

@@ -59,8 +59,9 @@ Page shownPage();
 rt::id addNotification(const std::string& app, const std::string& title, const std::string& message);
 
 // Puts a view of another surface's making (a notification's own look) into
-// the notification list, after the notifications there.
+// the notification list, after the notifications there; takes one out.
 void addNotificationView(rt::id view);
+void removeNotificationView(rt::id view);
 
 // A countdown timer starts: the lock screen shows it while it runs.
 void startTimer(double seconds);

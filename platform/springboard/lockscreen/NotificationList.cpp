@@ -1,9 +1,10 @@
 // The lock screen's notification list: CSCombinedListViewController keeps
 // the notifications that arrived, stacks them in its list view from the top
 // inset that `_listViewDefaultContentInsets` gives (asked by message at each
-// layout), and ends the list with the reveal hint "No Older Notifications".
-// A notification shows as a platter with its app, title and message; other
-// surfaces may hand the list views of their own making.
+// layout), each at the height it asks for the list's width, and shows the
+// reveal hint "No Older Notifications" while the list is empty. A
+// notification shows as a platter with its app, title and message; other
+// surfaces may hand the list views of their own making, and take them back.
 #include <cairo.h>
 
 #include <algorithm>
@@ -81,13 +82,32 @@ UIEdgeInsets defaultInsets(CSCombinedListViewController*, SEL) { return kDefault
 
 bool hasContent(CSCombinedListViewController* self, SEL) { return !self->notificationViews.empty(); }
 
+// The hint shows only under an empty list; it lays itself out again, so that
+// what its own layout decides about it still holds.
+void showRevealHintWhenEmpty(CSCombinedListViewController* self) {
+    send(self->revealHintView.get(), "setHidden:"_sel, !self->notificationViews.empty());
+    self->revealHintView->setNeedsLayout();
+    self->view->setNeedsLayout();
+}
+
 void addNotificationView(CSCombinedListViewController* self, SEL, id view) {
     ui::UIView* v = ui::asView(view);
     if (!v) return;
     self->loadedView();
     self->notificationViews.emplace_back(v);
     self->listView->insertSubview(v, self->listView->subviews.size());
-    self->view->setNeedsLayout();
+    showRevealHintWhenEmpty(self);
+}
+
+void removeNotificationView(CSCombinedListViewController* self, SEL, id view) {
+    self->loadedView();
+    auto found = std::find_if(self->notificationViews.begin(), self->notificationViews.end(),
+                              [view](const Ref<ui::UIView>& v) { return v.get() == view; });
+    if (found == self->notificationViews.end()) return;
+    Ref<ui::UIView> keep = *found;
+    self->notificationViews.erase(found);
+    send(keep.get(), "removeFromSuperview"_sel);
+    showRevealHintWhenEmpty(self);
 }
 
 id notificationViews(CSCombinedListViewController* self, SEL) {
@@ -99,8 +119,8 @@ id combinedListView(CSCombinedListViewController* self, SEL) {
     return self->listView;
 }
 
-// The notifications from the top inset down, each its own height or a
-// platter's, then the reveal hint.
+// The notifications from the top inset down, each at the height it asks for
+// the width (a platter's when it asks for none), then the reveal hint.
 void layoutCombinedList(CSCombinedListViewController* self, SEL) {
     CGRect b = self->view->bounds();
     UIEdgeInsets insets = send<UIEdgeInsets>(self, "_listViewDefaultContentInsets"_sel);
@@ -109,7 +129,8 @@ void layoutCombinedList(CSCombinedListViewController* self, SEL) {
     double x = insets.left + kSideInset, width = std::max(0.0, b.size.width - insets.left - insets.right - 2 * kSideInset);
     double y = insets.top;
     for (auto& cell : self->notificationViews) {
-        double h = cell->frame().size.height > 0 ? cell->frame().size.height : kCellHeight;
+        double asked = send<CGSize>(cell.get(), "sizeThatFits:"_sel, CGSizeMake(width, 0)).height;
+        double h = asked > 0 ? asked : kCellHeight;
         send(cell.get(), "setFrame:"_sel, CGRectMake(x, y, width, h));
         y += h + kCellSpacing;
     }
@@ -137,6 +158,7 @@ void registerNotificationList() {
         .method<defaultInsets>("_listViewDefaultContentInsets")
         .method<hasContent>("hasContent")
         .method<addNotificationView>("addNotificationView:")
+        .method<removeNotificationView>("removeNotificationView:")
         .method<notificationViews>("notificationViews")
         .method<combinedListView>("listView")
         .method<layoutCombinedList>("viewDidLayoutSubviews")

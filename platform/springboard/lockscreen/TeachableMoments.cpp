@@ -94,6 +94,13 @@ void layoutTeachableMoments(CSTeachableMomentsContainerView* self, SEL cmd) {
     self->homeAffordanceView->layer().cornerRadius = 2.5;
 }
 
+// The overlay stands over the whole lock screen but takes only the touches
+// that land on what it shows; the rest reach the notifications beneath.
+id hitTeachableMoments(CSTeachableMomentsContainerView* self, SEL cmd, CGPoint p, id event) {
+    id hit = sendSuper<id>(cls("CSTeachableMomentsContainerView"), self, cmd, p, event);
+    return hit == self ? nullptr : hit;
+}
+
 id grabberContainer(CSTeachableMomentsContainerView* self, SEL) { return self->controlCenterGrabberContainerView; }
 id callToActionLabel(CSTeachableMomentsContainerView* self, SEL) { return self->callToActionLabel; }
 
@@ -125,6 +132,7 @@ void registerTeachableMoments() {
         .method<teachableDidMoveToWindow>("didMoveToWindow")
         .method<layoutCallToActionLabel>("_layoutCallToActionLabel")
         .method<layoutTeachableMoments>("layoutSubviews")
+        .method<hitTeachableMoments>("hitTest:withEvent:")
         .method<grabberContainer>("controlCenterGrabberContainerView")
         .method<callToActionLabel>("callToActionLabel")
         .ivar<&CSTeachableMomentsContainerView::controlCenterGrabberContainerView>("_controlCenterGrabberContainerView")

@@ -3,7 +3,8 @@
 // (a short look) in a horizontal scroll view; beside the notification, in a
 // clipping view, sits NCNotificationListCellActionButtonsView, whose stack view
 // holds one NCNotificationListCellActionButton per action ("Options", "View",
-// "Clear"). A swipe to the left scrolls the buttons into view.
+// "Clear"). A swipe to the left scrolls the buttons into view; let go, the
+// cell settles open when the buttons showed half their width, else closed.
 #include "Foundation.h"
 #include "NotificationViews.h"
 #include "UIKit.h"
@@ -108,8 +109,15 @@ id initCell(NCNotificationListCell* self, SEL, CGRect frame) {
     }
     send(self->actionButtonsClippingView.get(), "addSubview:"_sel, static_cast<id>(self->rightActionButtonsView));
     send(scroll, "addSubview:"_sel, static_cast<id>(self->actionButtonsClippingView));
+    send(scroll, "setDelegate:"_sel, static_cast<id>(self));
     send(self, "addSubview:"_sel, scroll);
     return self;
+}
+
+void cellDidEndDragging(NCNotificationListCell* self, SEL, id scroll, bool) {
+    double revealed = revealedWidth(self);
+    bool open = send<CGPoint>(scroll, "contentOffset"_sel).x >= revealed / 2;
+    send(scroll, "setContentOffset:"_sel, CGPointMake(open ? revealed : 0, 0));
 }
 
 id contentViewController(NCNotificationListCell* self, SEL) { return self->contentViewController; }
@@ -173,6 +181,7 @@ void registerListCells() {
         .method<rightActionButtonsView>("rightActionButtonsView")
         .method<layoutCell>("layoutSubviews")
         .method<cellSizeThatFits>("sizeThatFits:")
+        .method<cellDidEndDragging>("scrollViewDidEndDragging:willDecelerate:")
         .ivar<&NCNotificationListCell::contentViewController>("_contentViewController")
         .ivar<&NCNotificationListCell::cellScrollView>("_cellScrollView")
         .ivar<&NCNotificationListCell::actionButtonsClippingView>("_actionButtonsClippingView")

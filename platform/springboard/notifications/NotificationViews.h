@@ -151,5 +151,6 @@ void registerContentViews();
 void registerPlatters();
 void registerControllers();
 void registerListCells();
+void registerDelivery();  // the list's stacks and the banner's destination
 
 }  // namespace nc

@@ -14,6 +14,7 @@
 // the first letter of its name.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,12 @@ rt::id presentExpanded(const Notification& notification);
 // A cell of the notification list over the dimmed screen, swiped open.
 rt::id presentNotificationCell(const Notification& notification);
 
-// Takes every banner, long look and list cell shown away.
+// Takes every banner, long look and list cell shown away; or only the banner,
+// or only the long look. The banner shown now (its short look), or nothing.
 void dismissNotifications();
+void dismissBanner();
+void dismissExpanded();
+rt::id shownBanner();
 
 // Draws the screen as it is with the banner, the long look or the list cell
 // shown over it (the home screen beneath, when launched), to a PNG at the
@@ -67,5 +72,26 @@ void dismissNotifications();
 bool renderBanner(const std::string& hostPath);
 bool renderExpanded(const std::string& hostPath);
 bool renderNotificationCell(const std::string& hostPath);
+
+// ---- delivery --------------------------------------------------------------------------------
+
+// How long a banner stays when nobody touches it, in seconds of device time.
+inline constexpr double kBannerSeconds = 5;
+
+struct Delivery {
+    Notification notification;  // no title and no message: a badge alone
+    std::string threadIdentifier;
+    std::optional<long> badge;  // the app's badge from now on; 0 clears it
+};
+
+// Delivers a notification as the device does. Its badge goes on the app's
+// icon and is kept. Its alert joins the notification list, where those of
+// one app and thread stack (a tap spreads a stack out); a swipe to the left
+// shows a row's actions ("Clear" takes it away, "View" opens its app,
+// "Options" its long look). On an unlocked device it also shows as a banner:
+// a tap opens its app, a press and hold expands it, a swipe up dismisses it,
+// and it leaves by itself after kBannerSeconds. Gives what showed: "banner",
+// "list" (the locked device's) or "badge".
+std::string deliver(const Delivery& delivery);
 
 }  // namespace notifications

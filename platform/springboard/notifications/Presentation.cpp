@@ -1,6 +1,7 @@
 // Showing notifications: each kind has a window of its own above the home
-// screen. A banner stands at the top of the screen over whatever is beneath;
-// the long look and the list cell stand over the dimmed screen. The renders
+// screen. A banner stands at the top of the screen over whatever is beneath,
+// which takes every touch off the banner; the long look and the list cell
+// stand over the dimmed screen. The renders
 // draw every shown window of the process, lowest level first, as the screen
 // composites them.
 #include <cairo.h>
@@ -14,6 +15,7 @@
 #include "Notifications.h"
 #include "Render.h"
 #include "UIKitPlatform.h"
+#include "ClassDef.h"
 #include "Values.h"
 
 namespace notifications {
@@ -65,7 +67,8 @@ void hide(Kind kind) {
 Shown& showWindow(Kind kind, double level, id dim) {
     hide(kind);
     Shown& s = shown(kind);
-    s.window = static_cast<ui::UIWindow*>(send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel));
+    const char* windowClass = kind == Kind::banner ? "SBBannerWindow" : "UIWindow";
+    s.window = static_cast<ui::UIWindow*>(send<id>(send<id>(lookUpClass(windowClass), "alloc"_sel), "init"_sel));
     send(s.window.get(), "setWindowLevel:"_sel, level);
     send(s.window.get(), "setBackgroundColor:"_sel, dim);
     return s;
@@ -115,17 +118,24 @@ bool renderScreen(Kind kind, const std::string& hostPath) {
     return written;
 }
 
+id hitBannerWindow(ui::UIWindow* self, SEL cmd, CGPoint p, id event) {
+    id hit = sendSuper<id>(lookUpClass("SBBannerWindow"), self, cmd, p, event);
+    return hit == self ? nullptr : hit;
+}
+
 }  // namespace
 
 void registerNotifications() {
     if (lookUpClass("NCNotificationShortLookView")) return;
     ui::registerUIKit();
     materials::registerMaterials();
+    ClassDef<ui::UIWindow>("SBBannerWindow", "UIWindow").method<hitBannerWindow>("hitTest:withEvent:");
     registerDateLabels();
     registerContentViews();
     registerPlatters();
     registerControllers();
     registerListCells();
+    registerDelivery();
 }
 
 id makeNotificationRequest(const Notification& n) {
@@ -200,6 +210,18 @@ id presentNotificationCell(const Notification& n) {
     send(s.window.get(), "layoutIfNeeded"_sel);
     return s.view;
 }
+
+void dismissBanner() {
+    AutoreleasePool pool;
+    hide(Kind::banner);
+}
+
+void dismissExpanded() {
+    AutoreleasePool pool;
+    hide(Kind::longLook);
+}
+
+rt::id shownBanner() { return shown(Kind::banner).view; }
 
 void dismissNotifications() {
     AutoreleasePool pool;

@@ -13,6 +13,7 @@
 #include "SystemSurfaces.h"
 #include "UIKit.h"
 #include "UIKitPlatform.h"
+#include "lockscreen/LockScreen.h"
 
 namespace sys {
 
@@ -271,6 +272,13 @@ void unlockDevice() {
     dismissCoverSheet();
     send(sys::alertItemsController(), "_reactivateAlertItemsAfterUnlock"_sel);
     send(sys::expirationTrigger(), "showDeveloperBuildExpirationAlertIfNecessaryFromLockscreen:toLauncher:"_sel, true, true);
+}
+
+void unlockAsOwner() {
+    if (!lockscreen::isLocked()) return;
+    lockscreen::matchFace(true);
+    lockscreen::swipeUp();
+    unlockDevice();
 }
 
 bool renderSystemAlert(const std::string& hostPath) {

@@ -125,6 +125,8 @@ bool deviceLocked();
 unsigned long lockButtonPresses();
 void pressLockButton();
 void unlockDevice();
+// The owner unlocks: Face ID recognises them and the lock screen is swiped up.
+void unlockAsOwner();
 
 // The SIM card asks for its PIN: a SIM-lock alert item is activated.
 void simCardLocked();

@@ -429,6 +429,41 @@ async function loadDevice() {
   }, 2000);
 }
 
+// ---- hooks ---------------------------------------------------------------
+
+// Every method hooked in the running home screen, each with the libraries'
+// hooks on it in the order placed (the last runs first); asked for each time
+// the list is opened.
+function loadHooks() {
+  const details = $("hooks");
+  details.addEventListener("toggle", async () => {
+    if (!details.open) return;
+    $("hook-status").textContent = "Reading the home screen's load report…";
+    try {
+      const { hookedMethods } = await call("GET", "/api/hooks");
+      $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
+      const shared = hookedMethods.filter((m) => m.severalLibraries).length;
+      const count = hookedMethods.length;
+      $("hook-status").textContent = `${count} method${count === 1 ? "" : "s"} hooked, ${shared} by more than one library`;
+    } catch (e) {
+      $("hook-status").textContent = e.message;
+    }
+  });
+}
+
+function hookedMethodItem(method) {
+  const li = document.createElement("li");
+  const hooks = method.hooks.map((h) => (h.library ? h.library.split("/").pop() : "outside a load") + (h.module ? " " + h.module : ""));
+  li.textContent = `${method.classMethod ? "+" : "-"}[${method.class} ${method.method}]: ${hooks.join(", ")}`;
+  if (method.severalLibraries) {
+    const mark = document.createElement("span");
+    mark.className = "mark";
+    mark.textContent = " more than one library";
+    li.append(mark);
+  }
+  return li;
+}
+
 window.addEventListener("hashchange", () => {
   showStatus("");
   loadPage();
@@ -437,3 +472,4 @@ window.addEventListener("hashchange", () => {
 window.addEventListener("focus", loadPage);
 loadPage();
 loadDevice();
+loadHooks();
