@@ -8,6 +8,9 @@
 //     tweak, its frame written. Goal: 400 ms.
 //   - a description of the home screen: what a user can reach of it, each
 //     element with its label, value, traits and frame. Goal: a median of 2 ms.
+//   - a session of 100 requests kept by run --record, played again by
+//     `ardsim replay` on a fresh device: the device started, every request
+//     answered and held to the recording, its frames too. Goal: 3 s.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "BenchDeviceRoot.h"
+#include "Command.h"
 #include "GeneratedApps.h"
 #include "Install.h"
 #include "Ratios.h"
@@ -95,6 +99,43 @@ void BM_DescribeHomeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DescribeHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(51)->ReportAggregatesOnly(true);
 
+// Taps, swipes, buttons, descriptions and screenshots, as a user's session has them.
+std::vector<json> hundredRequests() {
+    std::vector<json> requests{{{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}}};
+    const std::vector<json> round = {
+        {{"request", "tap"}, {"label", "Mail"}},
+        {{"request", "screenshot"}},
+        {{"request", "button"}, {"button", "home"}},
+        {{"request", "describe"}},
+        {{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}},
+        {{"request", "tap"}, {"label", "Utilities"}},
+        {{"request", "screenshot"}},
+        {{"request", "tap"}, {"x", 20}, {"y", 60}},
+        {{"request", "button"}, {"button", "home"}},
+        {{"request", "state"}},
+        {{"request", "advance"}, {"seconds", 1}},
+    };
+    while (requests.size() < 100) requests.push_back(round[(requests.size() - 1) % round.size()]);
+    return requests;
+}
+
+void BM_Replay100Requests(benchmark::State& state) {
+    static auto recorded = deviceWith("ardent-record", 0);
+    static std::string session = (recorded->path() / "session.jsonl").string();
+    static bool kept = false;
+    if (!kept) {
+        RunningDevice device(recorded->path().string(), {"--record", session});
+        for (const json& request : hundredRequests())
+            if (!took(device, request)) return state.SkipWithError("the recording device refused a request");
+        kept = true;
+    }
+    timeEach(state, [&] {
+        auto fresh = deviceWith("ardent-replay", 0);
+        return testing_device::runArdsim(fresh->path().string(), {"replay", session}).status == 0;
+    });
+}
+BENCHMARK(BM_Replay100Requests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -103,5 +144,6 @@ int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
                         {{"BM_TapToFrameEncoded", 0.050, "a tap on the home screen to its frame encoded"},
                          {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"},
-                         {"BM_DescribeHomeScreen", 0.002, "a description of the home screen"}});
+                         {"BM_DescribeHomeScreen", 0.002, "a description of the home screen"},
+                         {"BM_Replay100Requests", 3.0, "a session of 100 requests replayed"}});
 }

@@ -32,6 +32,16 @@ struct TimeGoal {
     std::string what;
 };
 
+// A ratio of two counters one benchmark reports, as for a figure that is not
+// a time (resident memory after many steps beside it after a few).
+struct CounterGoal {
+    std::string benchmark;
+    std::string measured;
+    std::string baseline;
+    double atMost;
+    std::string what;
+};
+
 // Keeps each benchmark's CPU time (or wall time, when it asks for that) in seconds, whatever unit it reports in;
 // with repetitions, the median of them.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -49,16 +59,19 @@ public:
                 times[run.run_name.function_name] = seconds;
                 medians.insert(run.run_name.function_name);
             }
+            if (run.run_type == Run::RT_Iteration)
+                for (const auto& [name, counter] : run.counters) counters[run.run_name.function_name][name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
     std::set<std::string> medians;
     std::map<std::string, std::string> failed;  // benchmarks that stopped with an error, and why
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goals,
-                        const std::vector<TimeGoal>& timeGoals = {}) {
+                        const std::vector<TimeGoal>& timeGoals = {}, const std::vector<CounterGoal>& counterGoals = {}) {
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -96,6 +109,20 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         if (!kept) status = 1;
         std::printf("%-58s %8.2fx  (%.2f ms, goal <= %.2f ms)  %s\n", goal.what.c_str(), ratio, m->second * 1e3,
                     goal.atMostSeconds * 1e3, kept ? "kept" : "MISSED");
+    }
+    for (const CounterGoal& goal : counterGoals) {
+        if (failed(goal.benchmark)) {
+            notMeasured(goal.what);
+            continue;
+        }
+        const auto& counters = reporter.counters[goal.benchmark];
+        auto m = counters.find(goal.measured), b = counters.find(goal.baseline);
+        if (m == counters.end() || b == counters.end() || b->second <= 0) continue;
+        double ratio = m->second / b->second;
+        bool kept = ratio <= goal.atMost;
+        if (!kept) status = 1;
+        std::printf("%-58s %8.3fx  (%.0f beside %.0f, goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, m->second, b->second,
+                    goal.atMost, kept ? "kept" : "MISSED");
     }
     for (const auto& [name, why] : reporter.failed) {
         std::printf("%-58s FAILED: %s\n", name.c_str(), why.c_str());

@@ -19,7 +19,6 @@ using namespace rt;
 namespace {
 
 constexpr unsigned long kEditingDidEnd = 1ul << 18;
-constexpr unsigned long kEditingDidEndOnExit = 1ul << 19;
 
 Class cls(const char* name) { return lookUpClass(name); }
 
@@ -268,8 +267,8 @@ id initEditableCell(ui::UIView* self, SEL, long style, id reuse, id specifier) {
     id field = make("UITextField");
     setIvarObject(cell, "_control", field);
     send(contentOf(cell), "addSubview:"_sel, field);
-    send(field, "addTarget:action:forControlEvents:"_sel, cell, "controlChanged:"_sel,
-         static_cast<unsigned long>(kEditingDidEnd | kEditingDidEndOnExit));
+    // Every way out of editing (return, another field, leaving the page) ends it: the value is stored once.
+    send(field, "addTarget:action:forControlEvents:"_sel, cell, "controlChanged:"_sel, kEditingDidEnd);
     send(cell, "setSpecifier:"_sel, specifier);
     return cell;
 }

@@ -346,8 +346,12 @@ void didSelectRow(PSListController* self, SEL, id table, id path) {
     PSSpecifier* s = asSpecifier(specifier);
     if (!s) return;
     switch (s->cellType) {
-        case PSGroupCell: case PSSliderCell: case PSSwitchCell: case PSStaticTextCell: case PSEditTextCell:
-        case PSSegmentCell: case PSSecureEditTextCell: case PSEditTextViewCell: case PSTitleValueCell:
+        case PSEditTextCell: case PSSecureEditTextCell: case PSEditTextViewCell:
+            // A tap on a text row edits its text, as one on its field does.
+            send<bool>(send<id>(send<id>(table, "cellForRowAtIndexPath:"_sel, path), "control"_sel), "becomeFirstResponder"_sel);
+            return;
+        case PSGroupCell: case PSSliderCell: case PSSwitchCell: case PSStaticTextCell: case PSSegmentCell:
+        case PSTitleValueCell:
             return;
         default:
             break;

@@ -8,7 +8,9 @@
 // a bundle that lies in "/var/jb/Library/PreferenceBundles/" opens that
 // bundle's page (loaded on the first tap), an entry naming none is itself
 // the row (a switch, say). Once loaded the list gains, by message, the VPN
-// row and the follow-up suggestions; a change of accounts reloads it.
+// row and the follow-up suggestions; a change of accounts reloads it. The
+// Airplane Mode switch shows the device's fact and sets it, and follows it
+// when it changes elsewhere.
 #include <algorithm>
 #include <filesystem>
 
@@ -17,6 +19,7 @@
 #include "PreferencesParts.h"
 #include "PropertyList.h"
 #include "UIKit.h"
+#include "UIKitPlatform.h"
 #include "UIView.h"
 
 namespace prefs {
@@ -30,6 +33,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLoaderFolder = "/var/jb/Library/PreferenceLoader/Preferences";
 constexpr const char* kBundleFolder = "/var/jb/Library/PreferenceBundles";
 constexpr const char* kAccountsChanged = "ACDAccountStoreDidChangeNotification";
+constexpr const char* kAirplaneModeID = "AIRPLANE_MODE";
 
 Class cls(const char* name) { return lookUpClass(name); }
 
@@ -153,13 +157,10 @@ id stockRow(const Stock& stock, id target) {
     send(row, "setIdentifier:"_sel, ns::str(stock.identifier));
     setProperty(row, "iconImage", rowIcon(stock.r, stock.g, stock.b));
     if (stock.value) setProperty(row, "value", ns::str(stock.value));
-    if (stock.type == PSSwitchCell) {
+    if (std::string_view(stock.identifier) == kAirplaneModeID) {
         PSSpecifier* s = asSpecifier(row);
-        s->getter = "readPreferenceValue:"_sel;
-        s->setter = "setPreferenceValue:specifier:"_sel;
-        setProperty(row, "defaults", ns::str("com.apple.Preferences"));
-        setProperty(row, "key", ns::str(stock.identifier));
-        setProperty(row, "default", ns::boolNumber(false));
+        s->getter = "airplaneMode:"_sel;
+        s->setter = "setAirplaneMode:specifier:"_sel;
     }
     return row;
 }
@@ -265,8 +266,11 @@ void rootDidLoad(PSUIPrefsListController* self, SEL cmd) {
     insertVPN(self);
     send(self, "updateFollowupSpecifiersWithCompletion:"_sel,
          static_cast<BlockObject*>(makeBlock<void()>([] {})));
-    send(send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
-         static_cast<id>(self), "_accountsChanged:"_sel, ns::str(kAccountsChanged), static_cast<id>(nullptr));
+    id center = send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel);
+    send(center, "addObserver:selector:name:object:"_sel, static_cast<id>(self), "_accountsChanged:"_sel,
+         ns::str(kAccountsChanged), static_cast<id>(nullptr));
+    send(center, "addObserver:selector:name:object:"_sel, static_cast<id>(self), "_airplaneModeChanged:"_sel,
+         ns::str(ui::kStatusBarFactsDidChangeNotification), static_cast<id>(nullptr));
 }
 
 // The suggestions to finish setting the device up go under the account.
@@ -292,6 +296,15 @@ void rootReload(PSUIPrefsListController* self, SEL cmd) {
 
 void accountsChanged(PSUIPrefsListController* self, SEL, id) { send(self, "reloadSpecifiers"_sel); }
 
+// Airplane mode is the device's, not a setting of the app's own.
+id airplaneMode(PSUIPrefsListController*, SEL, id) {
+    return ns::boolNumber(device::state().statusBar.indicators["airplaneMode"]);
+}
+void setAirplaneMode(PSUIPrefsListController*, SEL, id value, id) { ui::setStatusBarFact("airplaneMode", value); }
+void airplaneModeChanged(PSUIPrefsListController* self, SEL, id) {
+    send(self, "reloadSpecifierID:animated:"_sel, ns::str(kAirplaneModeID), false);
+}
+
 id rootSearchController(PSUIPrefsListController* self, SEL) { return self->searchController; }
 
 id searchBar(PSKeyboardNavigationSearchController* self, SEL) { return self->searchBar; }
@@ -312,6 +325,9 @@ void registerRootList() {
         .method<updateFollowups>("updateFollowupSpecifiersWithCompletion:")
         .method<rootReload>("reloadSpecifiers")
         .method<accountsChanged>("_accountsChanged:")
+        .method<airplaneMode>("airplaneMode:")
+        .method<setAirplaneMode>("setAirplaneMode:specifier:")
+        .method<airplaneModeChanged>("_airplaneModeChanged:")
         .method<rootSearchController>("searchController");
 }
 

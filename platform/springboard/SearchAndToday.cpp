@@ -6,6 +6,7 @@
 // again on a tap beside its content or when the home screen's overlays are
 // dismissed.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "Device.h"
@@ -110,13 +111,22 @@ void spotlightBackdropTapped(SBHomeScreenSpotlightViewController*, SEL, id) {
 
 // ---- the Today view ----------------------------------------------------------------------------
 
-id widget(const std::string& title, const std::string& line, CGRect frame) {
+constexpr long kWeatherLineTag = 0x7765;  // the weather widget's line, which follows the provider
+
+id widget(const std::string& title, const std::string& line, CGRect frame, long lineTag = 0) {
     id platter = make("UIView", frame);
     send(platter, "setBackgroundColor:"_sel, colour(1.0, 0.16));
     send(send<id>(platter, "layer"_sel), "setCornerRadius:"_sel, 22.0);
     send(platter, "addSubview:"_sel, label(title, 13, true, CGRectMake(16, 14, frame.size.width - 32, 18)));
-    send(platter, "addSubview:"_sel, label(line, 24, true, CGRectMake(16, 40, frame.size.width - 32, 32)));
+    id lineLabel = label(line, 24, true, CGRectMake(16, 40, frame.size.width - 32, 32));
+    send(lineLabel, "setTag:"_sel, lineTag);
+    send(platter, "addSubview:"_sel, lineLabel);
     return platter;
+}
+
+std::string weatherLine() {
+    const std::optional<std::string>& weather = device::state().weather;
+    return weather ? *weather : "--";
 }
 
 std::string batteryLine() { return std::to_string(long(std::lround(device::state().batteryLevel))) + "%"; }
@@ -131,11 +141,19 @@ void loadTodayView(ui::UIViewController* self, SEL) {
     double top = m.statusBarHeight + 12, width = std::min(screen.size.width, 420.0) - 40;
     send(view, "addSubview:"_sel, label("Today", 34, true, CGRectMake(20, top, width, 42)));
     double small = (width - 16) / 2;
-    std::optional<std::string> weather = device::state().weather;
     send(view, "addSubview:"_sel, widget("Batteries", batteryLine(), CGRectMake(20, top + 58, small, small)));
-    send(view, "addSubview:"_sel, widget("Weather", weather ? *weather : "--", CGRectMake(36 + small, top + 58, small, small)));
+    send(view, "addSubview:"_sel, widget("Weather", weatherLine(), CGRectMake(36 + small, top + 58, small, small), kWeatherLineTag));
     send(view, "addSubview:"_sel, widget("Up Next", "No more events today", CGRectMake(20, top + 74 + small, width, small * 0.8)));
     send(self, "setView:"_sel, view);
+    send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "addObserver:selector:name:object:"_sel,
+         static_cast<id>(self), "_weatherDidChange:"_sel, static_cast<id>(ns::makeString(device::kWeatherDidChangeNotification)),
+         static_cast<id>(nullptr));
+}
+
+// A new weather shows at once, as the lock screen's does.
+void todayWeatherChanged(ui::UIViewController* self, SEL, id) {
+    id line = send<id>(send<id>(self, "view"_sel), "viewWithTag:"_sel, kWeatherLineTag);
+    send(line, "setText:"_sel, static_cast<id>(ns::makeString(weatherLine())));
 }
 
 void todayBackdropTapped(ui::UIViewController*, SEL, id) { send(iconManager(), "dismissTodayOverlayAnimated:"_sel, true); }
@@ -197,6 +215,7 @@ void registerSearchAndToday() {
 
     ClassDef<ui::UIViewController>("SBHomeScreenTodayViewController", "UIViewController")
         .method<loadTodayView>("loadView")
+        .method<todayWeatherChanged>("_weatherDidChange:")
         .method<todayBackdropTapped>("_backdropTapped:");
 
     ClassDef<SBHIconManager>(lookUpClass("SBHIconManager"))

@@ -10,6 +10,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -152,24 +153,79 @@ std::vector<uint8_t> imageData(const uint8_t* data, int width, int height, int s
     return stream;
 }
 
-// The whole file.
-std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
-    bool withAlpha = false;
-    std::vector<uint8_t> image = imageData(data, width, height, stride, pixelsHaveAlpha, withAlpha);
-    if (image.empty()) return {};
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.reserve(file.size() + image.size() + 64);
+const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+void putHeader(std::vector<uint8_t>& file, int width, int height, bool withAlpha) {
     std::vector<uint8_t> header;
     putBigEndian(header, uint32_t(width));
     putBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, uint8_t(withAlpha ? 6 : 2), 0, 0, 0});  // 8 bits, RGBA or RGB, no interlace
     putChunk(file, "IHDR", header.data(), header.size());
+}
+
+// The whole file.
+std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
+    bool withAlpha = false;
+    std::vector<uint8_t> image = imageData(data, width, height, stride, pixelsHaveAlpha, withAlpha);
+    if (image.empty()) return {};
+    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
+    file.reserve(file.size() + image.size() + 64);
+    putHeader(file, width, height, withAlpha);
     putChunk(file, "IDAT", image.data(), image.size());
     putChunk(file, "IEND", nullptr, 0);
     return file;
 }
 
 }  // namespace
+
+AnimatedPNG::AnimatedPNG(int width, int height) : width_(width), height_(height) {}
+
+// Each frame is the whole picture over the last, shown for its delay: its
+// control chunk, then its image data (the first frame's is the still image's).
+bool AnimatedPNG::addFrame(cairo_surface_t* frame, double seconds) {
+    cairo_surface_flush(frame);
+    const uint8_t* data = cairo_image_surface_get_data(frame);
+    if (!data || cairo_image_surface_get_width(frame) != width_ || cairo_image_surface_get_height(frame) != height_) return false;
+    bool withAlpha = false;
+    std::vector<uint8_t> image = imageData(data, width_, height_, cairo_image_surface_get_stride(frame), false, withAlpha);
+    if (image.empty()) return false;
+    // A delay as a fraction: thousandths of a second while they fit in its 16 bits, whole seconds beyond.
+    double ms = std::max(0.0, seconds) * 1000;
+    uint16_t num = uint16_t(ms <= 65535 ? std::lround(ms) : std::min(65535.0, std::round(seconds)));
+    uint16_t den = ms <= 65535 ? 1000 : 1;
+    std::vector<uint8_t> control;
+    putBigEndian(control, sequence_++);
+    putBigEndian(control, uint32_t(width_));
+    putBigEndian(control, uint32_t(height_));
+    putBigEndian(control, 0);  // x offset
+    putBigEndian(control, 0);  // y offset
+    control.insert(control.end(), {uint8_t(num >> 8), uint8_t(num), uint8_t(den >> 8), uint8_t(den), 0, 0});  // no disposal, source
+    putChunk(frames_, "fcTL", control.data(), control.size());
+    if (count_ == 0) {
+        putChunk(frames_, "IDAT", image.data(), image.size());
+    } else {
+        std::vector<uint8_t> chunk;
+        putBigEndian(chunk, sequence_++);
+        chunk.insert(chunk.end(), image.begin(), image.end());
+        putChunk(frames_, "fdAT", chunk.data(), chunk.size());
+    }
+    ++count_;
+    return true;
+}
+
+std::vector<uint8_t> AnimatedPNG::finish() const {
+    if (count_ == 0) return {};
+    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
+    file.reserve(file.size() + frames_.size() + 64);
+    putHeader(file, width_, height_, false);
+    std::vector<uint8_t> animation;
+    putBigEndian(animation, count_);
+    putBigEndian(animation, 1);  // played once
+    putChunk(file, "acTL", animation.data(), animation.size());
+    file.insert(file.end(), frames_.begin(), frames_.end());
+    putChunk(file, "IEND", nullptr, 0);
+    return file;
+}
 
 bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath) {
     cairo_format_t format = cairo_image_surface_get_format(surface);

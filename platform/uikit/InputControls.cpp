@@ -1,6 +1,9 @@
 // The controls that take a value: sliders, text fields and segmented
 // controls. Each reports a change the way the device's does (value changed;
-// editing ended), and draws itself so that a rendered page shows its state.
+// editing began, changed, ended), and draws itself so that a rendered page
+// shows its state. A text field is edited as the first responder: a tap
+// makes it one and brings the keyboard, whose keys insert text, delete
+// backward and return.
 #include <cairo.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <numbers>
 
 #include "Foundation.h"
+#include "Keyboard.h"
 #include "UIKit.h"
 #include "UIView.h"
 #include "Values.h"
@@ -18,7 +22,10 @@ using namespace rt;
 
 namespace {
 
+constexpr unsigned long kEditingDidBegin = 1ul << 16;
+constexpr unsigned long kEditingChanged = 1ul << 17;
 constexpr unsigned long kEditingDidEnd = 1ul << 18;
+constexpr unsigned long kEditingDidEndOnExit = 1ul << 19;
 constexpr double pi = std::numbers::pi;
 
 Class cls(const char* name) { return lookUpClass(name); }
@@ -160,18 +167,61 @@ void setSecure(UITextField* self, SEL, bool s) {
     showFieldText(self);
 }
 bool isEditing(UITextField* self, SEL) { return self->editing; }
+
+void tellFieldDelegate(UITextField* self, SEL sel) {
+    id delegate = self->delegate.get();
+    if (delegate && respondsTo(delegate, sel)) send(delegate, sel, static_cast<id>(self));
+}
+
+bool canBecomeFirstResponder(UITextField*, SEL) { return true; }
+bool isFirstResponder(UITextField* self, SEL) { return firstResponder() == self; }
 bool becomeFirstResponder(UITextField* self, SEL) {
+    if (firstResponder() == self) return true;
+    takeFirstResponder(self);
     self->editing = true;
+    self->sendActions(kEditingDidBegin);
+    tellFieldDelegate(self, "textFieldDidBeginEditing:"_sel);
     return true;
 }
 // Ending the editing reports the text, as leaving the field does on the device.
 bool resignFirstResponder(UITextField* self, SEL) {
+    releaseFirstResponder(self);
     self->editing = false;
     self->sendActions(kEditingDidEnd);
-    id delegate = self->delegate.get();
-    if (delegate && respondsTo(delegate, "textFieldDidEndEditing:"_sel))
-        send(delegate, "textFieldDidEndEditing:"_sel, static_cast<id>(self));
+    tellFieldDelegate(self, "textFieldDidEndEditing:"_sel);
     return true;
+}
+
+// Return: unless the delegate keeps the field, its editing ends as an exit.
+void returnPressed(UITextField* self) {
+    id delegate = self->delegate.get();
+    SEL ask = "textFieldShouldReturn:"_sel;
+    if (delegate && respondsTo(delegate, ask) && !send<bool>(delegate, ask, static_cast<id>(self))) return;
+    self->sendActions(kEditingDidEndOnExit);
+    send<bool>(self, "resignFirstResponder"_sel);
+}
+
+void setTypedText(UITextField* self, const std::string& text) {
+    send(self, "setText:"_sel, static_cast<id>(ns::makeString(text)));
+    self->sendActions(kEditingChanged);
+}
+
+// Typed text goes at the end; a newline is the return key, which ends the typing.
+void insertFieldText(UITextField* self, SEL, id text) {
+    Ref<UITextField> keep(self);
+    Typing typed = typingOf(text);
+    setTypedText(self, ns::stringValue(self->text) + typed.text);
+    if (typed.returns) returnPressed(self);
+}
+
+void deleteFieldBackward(UITextField* self, SEL) {
+    if (std::string text = ns::stringValue(self->text); !text.empty()) setTypedText(self, withoutLastCharacter(text));
+}
+
+// A field taken off the screen is no longer edited.
+void fieldDidMoveToWindow(UITextField* self, SEL cmd) {
+    ui::sendSuper(self, "UIControl", cmd);
+    if (!self->window() && firstResponder() == self) send<bool>(self, "resignFirstResponder"_sel);
 }
 void layoutField(UITextField* self, SEL) {
     send(fieldLabel(self), "setFrame:"_sel, self->bounds());
@@ -275,8 +325,13 @@ void registerInputControls() {
         .method<isSecure>("isSecureTextEntry")
         .method<setSecure>("setSecureTextEntry:")
         .method<isEditing>("isEditing")
+        .method<canBecomeFirstResponder>("canBecomeFirstResponder")
+        .method<isFirstResponder>("isFirstResponder")
         .method<becomeFirstResponder>("becomeFirstResponder")
         .method<resignFirstResponder>("resignFirstResponder")
+        .method<insertFieldText>("insertText:")
+        .method<deleteFieldBackward>("deleteBackward")
+        .method<fieldDidMoveToWindow>("didMoveToWindow")
         .method<layoutField>("layoutSubviews");
     ClassDef<UISegmentedControl>("UISegmentedControl", "UIControl")
         .method<initWithItems>("initWithItems:")

@@ -95,6 +95,12 @@ bool takesTap(UIView* view, UIGestureRecognizer* r, unsigned long taps) {
     return !delegate || !respondsTo(delegate, ask) || send<bool>(delegate, ask, static_cast<id>(r));
 }
 
+// A view that takes text (a text field, a search bar) becomes the first
+// responder when tapped, and the keyboard comes up.
+bool editsOnTap(UIView* view) {
+    return send<bool>(view, "canBecomeFirstResponder"_sel) && send<bool>(view, "becomeFirstResponder"_sel);
+}
+
 // A control under the tap acts: a switch flips, every control reports the touch.
 bool controlTakesTap(UIView* view) {
     if (!isKindOf(view, cls("UIControl"))) return false;
@@ -225,7 +231,7 @@ bool simulateTap(id target, unsigned long taps) {
             r->state = 0;
             return true;
         }
-        if (taps == 1 && controlTakesTap(v)) return true;
+        if (taps == 1 && (editsOnTap(v) || controlTakesTap(v))) return true;
     }
     return false;
 }

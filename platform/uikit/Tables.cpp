@@ -13,6 +13,7 @@
 
 #include "Foundation.h"
 #include "IndexPath.h"
+#include "Keyboard.h"
 #include "UIKit.h"
 #include "UIView.h"
 #include "Values.h"
@@ -460,38 +461,49 @@ void setSearchPlaceholder(UISearchBar* self, SEL, id t) { self->placeholder = se
 id searchDelegate(UISearchBar* self, SEL) { return self->delegate.get(); }
 void setSearchDelegate(UISearchBar* self, SEL, id d) { self->delegate = d; }
 
-// A search bar can hold the keyboard focus. A process has one first
-// responder at a time; a search bar that becomes it is being edited, and
-// ending editing on it (or on a view holding it) lets it go. The search bar's
-// delegate hears both, as on the device.
-ui::Weak<>& firstResponder() {
-    static auto* responder = new ui::Weak<>;
-    return *responder;
-}
-
+// A search bar can hold the keyboard focus: one that becomes the first
+// responder is being edited, and ending editing on it (or on a view holding
+// it) lets it go. The search bar's delegate hears both, and each change the
+// keyboard makes to its text, as on the device; return is its search button.
 void tellDelegate(id searchBar, SEL sel) {
     id delegate = send<id>(searchBar, "delegate"_sel);
     if (delegate && respondsTo(delegate, sel)) send(delegate, sel, searchBar);
 }
 
-bool isFirstResponder(ui::UIView* self, SEL) { return firstResponder().get() == self; }
+bool canBecomeFirstResponder(ui::UIView*, SEL) { return true; }
 
 bool resignFirstResponder(ui::UIView* self, SEL) {
-    if (firstResponder().get() != self) return true;
-    firstResponder().reset();
+    if (firstResponder() != self) return true;
+    releaseFirstResponder(self);
     tellDelegate(self, "searchBarTextDidEndEditing:"_sel);
     return true;
 }
 
 bool becomeFirstResponder(ui::UIView* self, SEL) {
-    if (firstResponder().get() == self) return true;
-    if (id other = firstResponder().get()) send<bool>(other, "resignFirstResponder"_sel);
-    firstResponder().reset(self);
+    if (firstResponder() == self) return true;
+    takeFirstResponder(self);
     tellDelegate(self, "searchBarTextDidBeginEditing:"_sel);
     return true;
 }
 
-bool endEditing(ui::UIView* self, SEL, bool) { return resignFirstResponder(self, nullptr); }
+void searchTextChanged(UISearchBar* self, std::string text) {
+    id typed = ns::makeString(text);
+    send(self, "setText:"_sel, typed);
+    id delegate = self->delegate.get();
+    if (delegate && respondsTo(delegate, "searchBar:textDidChange:"_sel))
+        send(delegate, "searchBar:textDidChange:"_sel, static_cast<id>(self), typed);
+}
+
+void insertSearchText(UISearchBar* self, SEL, id text) {
+    Ref<UISearchBar> keep(self);
+    Typing typed = typingOf(text);
+    searchTextChanged(self, ns::stringValue(self->text) + typed.text);
+    if (typed.returns) tellDelegate(self, "searchBarSearchButtonClicked:"_sel);
+}
+
+void deleteSearchBackward(UISearchBar* self, SEL) {
+    if (std::string text = ns::stringValue(self->text); !text.empty()) searchTextChanged(self, withoutLastCharacter(text));
+}
 
 }  // namespace
 
@@ -572,10 +584,11 @@ void registerTables() {
         .method<setSearchPlaceholder>("setPlaceholder:")
         .method<searchDelegate>("delegate")
         .method<setSearchDelegate>("setDelegate:")
-        .method<isFirstResponder>("isFirstResponder")
+        .method<canBecomeFirstResponder>("canBecomeFirstResponder")
         .method<becomeFirstResponder>("becomeFirstResponder")
         .method<resignFirstResponder>("resignFirstResponder")
-        .method<endEditing>("endEditing:");
+        .method<insertSearchText>("insertText:")
+        .method<deleteSearchBackward>("deleteBackward");
 }
 
 }  // namespace ui

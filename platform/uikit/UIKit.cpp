@@ -2,6 +2,7 @@
 #include "Boxing.h"
 #include "Bundle.h"
 #include "Geometry.h"
+#include "Keyboard.h"
 #include "Registration.h"
 #include "UIKitPlatform.h"
 
@@ -52,6 +53,7 @@ void registerUIKit() {
     registerInputControls();
     registerStatusBars();
     registerAccessibility();
+    registerKeyboard();
     ns::noteFrameworkLoaded("/System/Library/Frameworks/UIKit.framework");
 }
 

@@ -77,6 +77,24 @@ bool renderScreenToPNG(const std::string& hostPath, double scale = 0);
 // file cannot be written.
 bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath);
 
+// An animated PNG made frame by frame in memory, for a recording of the
+// screen: every frame the whole picture at one size, opaque (RGB: what
+// alpha a frame has is dropped), shown for its delay, the whole played once.
+class AnimatedPNG {
+public:
+    AnimatedPNG(int width, int height);
+    // False when the frame is of another size or cannot be compressed.
+    bool addFrame(cairo_surface_t* frame, double seconds);
+    int frames() const { return int(count_); }
+    size_t bytes() const { return frames_.size(); }
+    std::vector<uint8_t> finish() const;  // the file; empty with no frame
+
+private:
+    int width_, height_;
+    uint32_t count_ = 0, sequence_ = 0;
+    std::vector<uint8_t> frames_;  // every frame's chunks, in order
+};
+
 // Draws the demonstration scene: a screen that shows each feature of the renderer.
 bool renderDemo(const std::string& hostPath);
 
@@ -104,6 +122,16 @@ void completeActionSlide(rt::id slider);
 
 // Presses a bar button item: sends its action to its target.
 bool pressBarButtonItem(rt::id item);
+
+// The keyboard, as a finger or the device's text requests type on it: text
+// goes into the first responder (the text field or search bar being edited)
+// as its keys would put it, a newline as the return key; return ends a text
+// field's editing, delete takes the last character away. False when nothing
+// is being edited.
+bool typeText(std::string_view text);
+enum class Key { returnKey, deleteKey };
+bool pressKey(Key key);
+bool keyboardShown();
 
 // Every alert presented in this process, oldest first.
 std::vector<rt::id> presentedAlerts();

@@ -212,7 +212,6 @@ bool isUserInteractionEnabled(UIView* self, SEL) { return self->userInteractionE
 void setUserInteractionEnabled(UIView* self, SEL, bool e) { self->userInteractionEnabled = e; }
 long contentMode(UIView* self, SEL) { return self->contentMode; }
 void setContentMode(UIView* self, SEL, long m) { self->contentMode = m; }
-bool endEditing(UIView*, SEL, bool) { return true; }
 
 std::string number(double v) {
     char text[32];
@@ -482,7 +481,6 @@ void registerViews() {
         .method<setUserInteractionEnabled>("setUserInteractionEnabled:")
         .method<contentMode>("contentMode")
         .method<setContentMode>("setContentMode:")
-        .method<endEditing>("endEditing:")
         .method<viewDescription>("description");
 
     ClassDef<UIWindow>("UIWindow", "UIView")

@@ -27,6 +27,7 @@
 #include "OutputFolder.h"
 #include "PackageCommands.h"
 #include "Registration.h"
+#include "Replay.h"
 #include "Request.h"
 #include "Studio.h"
 
@@ -201,6 +202,12 @@ int run(int argc, char** argv) {
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
     runCommand->add_option("--output-dir", runOptions.outputDir,
                            "the folder the files a client names are written in (the current folder unless given)");
+    runCommand->add_option("--record", runOptions.recordPath, "keep every request, its answer and its frame in this file (JSON lines)");
+
+    std::string sessionFile;
+    CLI::App* replay = app.add_subcommand("replay", "play a session kept by run --record on a fresh device made the same way; "
+                                                    "report the first request whose answer or frame differs");
+    replay->add_option("file", sessionFile, "the session file")->required();
 
     std::string notifyBundle, notifyPayload, notifySocket;
     CLI::App* notify = app.add_subcommand("notify", "deliver a notification to the running device, as an app's push would "
@@ -250,6 +257,13 @@ int run(int argc, char** argv) {
     if (!locale.empty() && locale.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
         throw UsageError{"--locale takes a name like de_DE, not '" + locale + "'"};
 
+    // A replayed device is made as the recorded one was: its clock, locale and profile.
+    std::optional<SessionHeader> session;
+    if (*replay) {
+        std::string why;
+        if (!(session = sessionHeader(sessionFile, why))) throw UsageError{why};
+    }
+
     Request request;
     request.root = (root.empty() ? defaultDeviceRoot() : std::filesystem::absolute(root)).string();
     std::vector<PackageFile> packageBytes;  // read before the device is touched
@@ -267,6 +281,7 @@ int run(int argc, char** argv) {
         if (!locale.empty()) request.device.locale = locale;
         if (!profile.empty()) request.device.profile = profile;
         if (!time.empty()) request.device.time = parseDeviceTime(time, device::state().timeZone);
+        if (session) request.device = {session->time, session->locale, session->profile};
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
         if (*install) return runInstall(packageBytes, packageOptions);
@@ -288,7 +303,12 @@ int run(int argc, char** argv) {
         runOptions.base = request;
         if (socketOption->count() && runOptions.socketPath.empty()) runOptions.socketPath = rootSocketPath();
         if (!runOptions.socketPath.empty()) runOptions.socketPath = std::filesystem::absolute(runOptions.socketPath).string();
+        if (!runOptions.recordPath.empty()) runOptions.recordPath = std::filesystem::absolute(runOptions.recordPath).string();
         return runDevice(runOptions);
+    }
+    if (*replay) {
+        runOptions.base = request;
+        return replaySession(sessionFile, runOptions);
     }
     if (*render) return runRender(request, renderWhat, renderOut, stock, compare);
     if (*respring) {

@@ -1,9 +1,15 @@
-// Putting two renders of the home screen side by side, stock on the left.
+// Putting two renders of the screen side by side, stock on the left.
 #pragma once
 
 #include <string>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace sim {
+
+// The two next to each other, with a gap, on white (the caller's to
+// destroy); nothing when either is no picture.
+cairo_surface_t* sideBySide(cairo_surface_t* left, cairo_surface_t* right);
 
 // Writes left and right next to each other, with a gap, into out. False when
 // either cannot be read or out cannot be written.

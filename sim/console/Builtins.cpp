@@ -194,6 +194,13 @@ Value battery(const Value& level, const Value& state, const DeviceChannel& devic
     return Value::nothing();
 }
 
+// The keyboard: text into what is being edited, or one of its keys (return, delete).
+Value typeOnKeyboard(Builtin builtin, const Value& typed, const DeviceChannel& device) {
+    const char* field = builtin == Builtin::type ? "text" : "key";
+    ask(device, builtin, {{"request", field}, {field, stringArgument(builtin, typed)}});
+    return Value::nothing();
+}
+
 }  // namespace
 
 Value callBuiltin(Builtin builtin, const std::vector<Value>& arguments, const DeviceChannel& device) {
@@ -215,6 +222,8 @@ Value callBuiltin(Builtin builtin, const std::vector<Value>& arguments, const De
         case Builtin::alertAction: return alertAction(arguments[0], device);
         case Builtin::screenshot: return screenshot(arguments[0], device);
         case Builtin::battery: return battery(arguments[0], arguments[1], device);
+        case Builtin::type:
+        case Builtin::key: return typeOnKeyboard(builtin, arguments[0], device);
     }
     throw Error("unknown function");
 }

@@ -1,6 +1,7 @@
 // The language's functions besides message sends: choose, ivar, kvc,
 // classOf, methods, advance and layout; and tap, press, swipe, button,
-// alertAction, screenshot and battery, which go to the device's channel.
+// alertAction, screenshot, battery, type and key, which go to the device's
+// channel.
 #pragma once
 
 #include <vector>

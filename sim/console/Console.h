@@ -24,7 +24,8 @@
 namespace console {
 
 // The running device's channel, for the functions that use the device as a
-// person does (tap, press, swipe, button, alertAction, screenshot, battery):
+// person does (tap, press, swipe, button, alertAction, screenshot, battery,
+// type, key):
 // each is one of the channel's requests.
 struct DeviceChannel {
     std::function<nlohmann::json(const nlohmann::json&)> request;            // one request, its answer

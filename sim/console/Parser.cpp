@@ -128,7 +128,7 @@ struct BuiltinSpelling {
     size_t fewest, most;  // arguments
 };
 
-constexpr std::array<BuiltinSpelling, 14> builtins{{
+constexpr std::array<BuiltinSpelling, 16> builtins{{
     {"choose", Builtin::choose, 1, 1},
     {"ivar", Builtin::ivar, 2, 2},
     {"kvc", Builtin::kvc, 2, 2},
@@ -143,6 +143,8 @@ constexpr std::array<BuiltinSpelling, 14> builtins{{
     {"alertAction", Builtin::alertAction, 1, 1},
     {"screenshot", Builtin::screenshot, 1, 1},
     {"battery", Builtin::battery, 2, 2},
+    {"type", Builtin::type, 1, 1},
+    {"key", Builtin::key, 1, 1},
 }};
 
 const BuiltinSpelling* findBuiltin(std::string_view name) {

@@ -18,7 +18,7 @@ namespace console {
 // The functions the language knows besides message sends.
 enum class Builtin {
     choose, ivar, kvc, classOf, methods, advance, layout,
-    tap, press, swipe, button, alertAction, screenshot, battery,  // the device's channel
+    tap, press, swipe, button, alertAction, screenshot, battery, type, key,  // the device's channel
 };
 
 struct Node {

@@ -5,6 +5,7 @@
 // carried out before the answer and reported in it.
 #include "Driver.h"
 
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,13 +28,16 @@
 #include "DeviceCommand.h"
 #include "Geometry.h"
 #include "InputReport.h"
+#include "JsonLine.h"
 #include "Notify.h"
 #include "OutputFolder.h"
 #include "PropertyList.h"
 #include "Registration.h"
 #include "RunLoop.h"
 #include "Render.h"
+#include "Recording.h"
 #include "Serve.h"
+#include "Session.h"
 #include "Values.h"
 
 namespace sim {
@@ -217,6 +221,7 @@ std::string readFile(const std::string& path) {
 
 // The app of an installed bundle: its folder's executable, as the device names the process.
 std::optional<ProcessSpec> appProcess(const std::string& bundleIdentifier) {
+    rt::AutoreleasePool pool;  // the Info.plists read go with it: the driver has no run loop to drain them
     auto folder = device::hostPath("/Applications");
     std::error_code ec;
     if (!folder) return std::nullopt;
@@ -291,17 +296,27 @@ public:
     }
 
     bool quitting() const { return quit_; }
+    // A recording still running when input ends is written all the same.
+    void finishRecording() { endRecording(); }
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
-        json reply = answer(line.size() == 1 && line[0] == '\0' ? json() : json::parse(line, nullptr, false), line);
+        json reply = answer(line.size() == 1 && line[0] == '\0' ? json() : parseJsonLine(line), line);
         return reply.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";  // a label from a file may not be UTF-8
+    }
+
+    double clock() const { return clock_; }
+    // The device clock when the last request was taken, after the host's clock moved it.
+    double takenAt() const { return takenAt_; }
+    void advanceTo(double deviceTime) {
+        if (deviceTime > clock_ && !off_) advance(deviceTime - clock_);
     }
 
     // The request as read from its line (null for a line too long to read).
     json answer(const json& request, const std::string& line = {}) {
         json reply;
         events_ = json::array();
+        takenAt_ = clock_;
         if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
         try {
             if (line.size() == 1 && line[0] == '\0') throw Refused{"the line is longer than the channel takes"};
@@ -310,6 +325,7 @@ public:
             if (!request.contains("request") || !request["request"].is_string()) throw Refused{"'request' names the request"};
             reapEnded(false);
             followRealTime();
+            takenAt_ = clock_;
             json result = carryOut(request["request"].get<std::string>(), request);
             if (result.is_object()) reply.update(result);
             reply["ok"] = true;
@@ -347,7 +363,7 @@ private:
 
     void followRealTime() {
         auto wall = std::chrono::steady_clock::now();
-        if (realTime_) {
+        if (realTime_ && !options_.recordedClock) {
             double elapsed = std::chrono::duration<double>(wall - lastWall_).count();
             if (elapsed > 0 && !off_) advance(elapsed);
         }
@@ -403,6 +419,7 @@ private:
     void advance(double seconds) {
         clock_ += seconds;
         for (SimDevice& d : devices_) toEveryProcess(d, {{"do", "clock"}});
+        captureFrame();
     }
 
     // An app asked for comes to the front: back from the background when it
@@ -521,6 +538,7 @@ private:
     json carryOut(const std::string& what, const json& r) {
         if (what == "quit") {
             quit_ = true;
+            endRecording();
             return {};
         }
         if (what == "boot") {
@@ -532,6 +550,7 @@ private:
         if (off_) throw Refused{"the device is off (boot starts it)"};
         json result = carryOutOnDevice(what, r);
         actOnPowerRequests();
+        if (what != "describe" && what != "describe-all" && what != "describe-point" && what != "screenshot") captureFrame();
         return result;
     }
 
@@ -557,8 +576,10 @@ private:
             return {};
         }
         if (what == "power") return power(r);
+        if (what == "recording") return recording(r);
         if (what == "report") return {{"report", toChild(devices_[0], devices_[0].home, {{"do", "report"}})["report"]}};
         if (what == "notify") return notify(r);
+        if (what == "text" || what == "key") return type(what, r);
         throw Refused{"unknown request '" + what + "'"};
     }
 
@@ -732,12 +753,18 @@ private:
         return {shown[which == "stock" ? 1 : 0]};
     }
 
-    // Drawn into this driver's own folder first; a file a client names is
-    // written where the output folder allows.
+    // Where a file a request names is written: every file a client names goes
+    // through here, and is refused when it leaves the output folder.
+    std::string outputFile(const json& r) {
+        std::string named = text(r, "file");
+        if (std::optional<std::string> refused = outputs_.whyRefused(named)) throw Refused{*refused};
+        return outputs_.place(named)->string();
+    }
+
+    // Drawn into this driver's own folder first, then written where the output folder allows.
     json screenshot(const json& r) {
         std::optional<std::string> file;
-        if (r.contains("file")) file = text(r, "file");
-        if (std::optional<std::string> refused = file ? outputs_.whyRefused(*file) : std::nullopt) throw Refused{*refused};
+        if (r.contains("file")) file = outputFile(r);
         std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -756,7 +783,54 @@ private:
         fs::remove(picture);
         if (!file) return {{"png", base64(png)}};
         if (std::optional<std::string> refused = outputs_.write(*file, png)) throw Refused{*refused};
-        return {{"file", outputs_.place(*file)->string()}};
+        return {{"file", *file}};
+    }
+
+    // ---- a recording of the screen -------------------------------------------------------------
+
+    json recording(const json& r) {
+        std::string action = text(r, "action");
+        if (action == "start") {
+            if (recording_) throw Refused{"a recording runs already: stop it first"};
+            recording_.emplace(outputFile(r), clock_);
+            captureFrame();
+            return {{"file", recording_->file()}};
+        }
+        if (action != "stop") throw Refused{"'action' is start or stop"};
+        if (!recording_) throw Refused{"no recording runs"};
+        captureFrame();
+        json answer = endRecording();
+        if (answer.contains("error")) throw Refused{answer["error"]};
+        return answer;
+    }
+
+    // The screen now, a frame of the recording: the devices side by side under --compare, at a point a pixel.
+    void captureFrame() {
+        if (!recording_ || off_) return;
+        std::vector<cairo_surface_t*> frames;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            std::string file = temporaryFrame(i);
+            toChild(devices_[i], devices_[i].front(), {{"do", "frame"}, {"file", file}, {"scale", 1}});
+            frames.push_back(cairo_image_surface_create_from_png(file.c_str()));
+            fs::remove(file);
+        }
+        cairo_surface_t* frame = frames.size() == 2 ? sideBySide(frames[1], frames[0]) : cairo_surface_reference(frames[0]);
+        for (cairo_surface_t* f : frames) cairo_surface_destroy(f);
+        if (frame && cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS) recording_->add(frame, clock_);
+        else if (frame) cairo_surface_destroy(frame);
+    }
+
+    // The recording written out: what it holds, or why it could not be written.
+    json endRecording() {
+        if (!recording_) return {};
+        json answer{{"file", recording_->file()}, {"seconds", clock_ - recording_->startedAt()}};
+        std::vector<uint8_t> movie = recording_->finish(clock_);
+        answer["frames"] = recording_->frames();
+        if (recording_->cut()) answer["cut"] = true;
+        recording_.reset();
+        std::string_view bytes(reinterpret_cast<const char*>(movie.data()), movie.size());
+        if (std::optional<std::string> refused = outputs_.write(answer["file"], bytes)) answer["error"] = *refused;
+        return answer;
     }
 
     json alertAction(const json& r) {
@@ -801,6 +875,14 @@ private:
         if (facts.size() > 1)
             for (SimDevice& d : devices_) toEveryProcess(d, facts);
         return {{"device", toChild(devices_[0], devices_[0].home, {{"do", "state"}})["device"]}};
+    }
+
+    // The keyboard of the process in front types into what is being edited.
+    json type(const std::string& what, const json& r) {
+        std::string typed = text(r, what.c_str());
+        if (what == "key" && typed != "return" && typed != "delete") throw Refused{"'key' is return or delete"};
+        toFronts({{"do", "type"}, {what, typed}});
+        return {};
     }
 
     // To the home screen of every device (Notify.h); what showed on the tweaked one.
@@ -859,6 +941,8 @@ private:
     std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
     double clock_ = 0;
+    double takenAt_ = 0;
+    std::optional<ScreenRecording> recording_;
     bool off_ = true;
     bool quit_ = false;
     bool realTime_ = false;
@@ -867,6 +951,31 @@ private:
 };
 
 }  // namespace
+
+struct DeviceSession::Running {
+    explicit Running(const RunOptions& options) : driver(options) {
+        try {
+            driver.startUp();
+        } catch (const ChildEnded& ended) {
+            throw std::runtime_error(ended.process + " ended while starting");
+        }
+    }
+    ~Running() {
+        driver.shutDown();
+        reapEnded(true);
+    }
+    Driver driver;
+};
+
+DeviceSession::DeviceSession(const RunOptions& options) {
+    signal(SIGPIPE, SIG_IGN);
+    ns::registerFoundation();
+    running_ = std::make_unique<Running>(options);
+}
+DeviceSession::~DeviceSession() = default;
+std::string DeviceSession::answer(const std::string& line) { return running_->driver.answer(line); }
+double DeviceSession::clock() const { return running_->driver.clock(); }
+void DeviceSession::advanceTo(double deviceTime) { running_->driver.advanceTo(deviceTime); }
 
 std::function<json(const json&)> channelInThisProcess(const RunOptions& options) {
     auto driver = std::make_shared<Driver>(options, Driver::InThisProcess{});
@@ -888,6 +997,16 @@ int runDevice(const RunOptions& options) {
         return 2;
     }
     Driver& driver = *made;
+    std::optional<SessionRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        std::string why;
+        const device::State& state = device::state();
+        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), state.locale, state.profile, options.compare}, why);
+        if (!recorder) {
+            std::fprintf(stderr, "ardsim: %s\n", why.c_str());
+            return 2;
+        }
+    }
     try {
         driver.startUp();
     } catch (const std::exception&) {
@@ -897,8 +1016,13 @@ int runDevice(const RunOptions& options) {
         std::fprintf(stderr, "ardsim: %s ended while starting\n", ended.process.c_str());
         return 1;
     }
-    serveClients(socket ? socket->listener() : -1,
-                 {[&](const std::string& line) { return driver.answer(line); }, [&] { return driver.quitting(); }});
+    auto answerAndNote = [&](const std::string& line) {
+        std::string answer = driver.answer(line);
+        if (recorder) recorder->note(line, driver.takenAt(), answer);
+        return answer;
+    };
+    serveClients(socket ? socket->listener() : -1, {answerAndNote, [&] { return driver.quitting(); }});
+    driver.finishRecording();
     driver.shutDown();
     reapEnded(true);
     return 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,6 +20,8 @@ struct RunOptions {
     std::string socketPath;   // also serve the channel here, when given
     std::string outputDir;    // where files the channel names are written; the current folder when empty
     bool compare = false;     // a stock device beside the tweaked one
+    std::string recordPath;   // keep the session in this file, when given (Session.h)
+    bool recordedClock = false;  // the clock moves only as told, never after the host's (a session played again)
 };
 
 // Runs the device until input ends or a client asks it to quit; the exit status.
@@ -27,6 +30,24 @@ int runDevice(const RunOptions& options);
 // The device root's own socket, served by `ardsim run --socket` given no path
 // (the device root is set).
 std::string rootSocketPath();
+// A running device driven from this process one line at a time, as the
+// channel drives it: for a recorded session played again. Starting it
+// throws the one-line reason when it does not start.
+class DeviceSession {
+public:
+    explicit DeviceSession(const RunOptions& options);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    std::string answer(const std::string& line);  // one line in, one line out
+    double clock() const;
+    void advanceTo(double deviceTime);  // what falls due until then runs, as if the host's clock had moved it
+
+private:
+    struct Running;
+    std::unique_ptr<Running> running_;
+};
 
 // The same channel with this process, booted already, as the device's home
 // screen: a console's taps, buttons and facts are the channel's own requests.

@@ -132,6 +132,15 @@ json touch(const json& r) {
     return answer;
 }
 
+// What the keyboard types into the text being edited.
+json type(const json& r) {
+    bool typed = r.contains("text") ? ui::typeText(r["text"].get<std::string>())
+                                    : ui::pressKey(r.at("key") == "return" ? ui::Key::returnKey : ui::Key::deleteKey);
+    if (!typed) throw Refused{"nothing is being edited: a tap on a text field brings the keyboard"};
+    ui::layoutWindows();
+    return {};
+}
+
 // ---- describing the screen -------------------------------------------------------------
 
 // In screen points: the window's own frame added to the view's in its window.
@@ -234,6 +243,7 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "touch") return touch(r);
     if (what == "button") return button(r);
     if (what == "face") return face(r);
+    if (what == "type") return type(r);
     if (what == "tilt") return tilt(r);
     if (what == "describe") return describeScreen();
     if (what == "describePoint") return describePoint(r);

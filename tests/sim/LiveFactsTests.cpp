@@ -1,6 +1,8 @@
 // Facts changed on the running device reach every view that shows them at
 // the next tick of the device clock, by requests only: the lock screen's
-// weather line and clocks that agree with the status bar in any zone.
+// weather line and clocks that agree with the status bar in any zone; and a
+// fact changed in an app, by the Settings app's Airplane Mode switch,
+// reaches the device and the home screen.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -23,7 +25,8 @@ std::vector<std::string> clocksOfClass(RunningDevice& d, const std::string& cls)
     return found;
 }
 
-TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTick) {
+// The Today view, open when the weather changes, shows the new one at once.
+TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTickAndInTheOpenTodayView) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDRedesignedLS", boolean(true)}});
     RunningDevice d(device.root().string());
@@ -37,6 +40,11 @@ TEST(LiveFacts, ANewWeatherShowsOnTheLockScreenAtTheNextTick) {
     d.take({{"request", "device"}, {"weather", nullptr}});
     d.take({{"request", "advance"}, {"seconds", 1}});
     EXPECT_TRUE(d.shows("--"));
+    d.unlock();
+    d.take({{"request", "swipe"}, {"x1", 50}, {"y1", 400}, {"x2", 330}, {"y2", 400}});
+    ASSERT_TRUE(d.state()["today"]);
+    d.take({{"request", "device"}, {"weather", "12°C"}});
+    EXPECT_TRUE(d.shows("12°C"));
 }
 
 // The device starts at 15:45 UTC; the zone moves both clocks at once, the
@@ -61,6 +69,51 @@ TEST(LiveFacts, TheLockScreenClockAndTheStatusBarAgreeAfterAZoneChange) {
         for (const std::string& bar : bars) EXPECT_EQ(bar, c.shown);
         EXPECT_EQ(lock[0].substr(0, lock[0].find(' ')), c.shown);
     }
+}
+
+bool airplaneMode(RunningDevice& d) { return d.take({{"request", "device"}})["device"]["statusBar"]["airplaneMode"]; }
+
+// The home screen, once what moves has come to rest, as a fingerprint of its picture.
+size_t homeScreenPicture(RunningDevice& d) {
+    d.take({{"request", "button"}, {"button", "home"}});
+    d.take({{"request", "advance"}, {"seconds", 2}});
+    return std::hash<std::string>{}(d.take({{"request", "screenshot"}})["png"].get<std::string>());
+}
+
+void tapTheAirplaneSwitch(RunningDevice& d) {
+    for (const json& e : d.elements())
+        if (e["class"] == "UISwitch") {
+            const json& f = e["frame"];
+            d.take({{"request", "tap"}, {"x", f[0].get<double>() + f[2].get<double>() / 2},
+                    {"y", f[1].get<double>() + f[3].get<double>() / 2}});
+            return;
+        }
+    ADD_FAILURE() << "no switch shows";
+}
+
+// The switch shows the device's fact and sets it: the device's facts and the
+// home screen's status bar follow, as they do when the channel sets it; and a
+// change made elsewhere while Settings is open shows on the switch.
+TEST(LiveFacts, TheSettingsAirplaneModeSwitchSetsTheDevicesFact) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    const size_t offPicture = homeScreenPicture(d);
+    d.tap("Settings");
+    tapTheAirplaneSwitch(d);
+    EXPECT_TRUE(airplaneMode(d));
+    d.take({{"request", "device"}, {"airplaneMode", false}});
+    tapTheAirplaneSwitch(d);
+    EXPECT_TRUE(airplaneMode(d)) << "the switch showed the fact set while it was open";
+    const size_t onPicture = homeScreenPicture(d);
+    EXPECT_NE(onPicture, offPicture);
+    d.take({{"request", "device"}, {"airplaneMode", false}});
+    EXPECT_EQ(homeScreenPicture(d), offPicture);
+    d.take({{"request", "device"}, {"airplaneMode", true}});
+    EXPECT_EQ(homeScreenPicture(d), onPicture) << "the status bar shows what the channel's own change shows";
+    d.tap("Settings");
+    tapTheAirplaneSwitch(d);
+    EXPECT_FALSE(airplaneMode(d)) << "a switch opened with airplane mode on shows it on";
 }
 
 }  // namespace

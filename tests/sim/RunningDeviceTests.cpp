@@ -87,6 +87,9 @@ TEST(RunningDevice, MalformedRequestsEachGetAnErrorAndTheDeviceKeepsAnswering) {
     }
     json overlong = d.sendLine(std::string(2 << 20, 'x'));
     EXPECT_EQ(overlong["ok"], false);
+    // An id nested past any request's, which answering would echo.
+    json deep = d.sendLine("{\"request\": \"state\", \"id\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
+    EXPECT_EQ(deep["ok"], false) << deep.dump();
     // A touch down, then a second one, is refused too; the first still ends.
     d.take({{"request", "touch"}, {"phase", "down"}, {"x", 10}, {"y", 10}});
     EXPECT_EQ(d.request({{"request", "touch"}, {"phase", "down"}, {"x", 20}, {"y", 20}})["ok"], false);

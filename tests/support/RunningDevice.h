@@ -19,6 +19,7 @@ public:
 
     // Sends a line as it is and gives the answer line, parsed.
     nlohmann::json sendLine(const std::string& line);
+    pid_t pid() const { return pid_; }
     nlohmann::json request(const nlohmann::json& request) { return sendLine(request.dump()); }
 
     // Conveniences over request(); each expects the device to take it.
@@ -29,7 +30,6 @@ public:
     bool shows(const std::string& label);
     void tap(const std::string& label, double duration = 0.05) { take({{"request", "tap"}, {"label", label}, {"duration", duration}}); }
     void unlock();  // the swipe up from the bottom edge
-    pid_t pid() const { return pid_; }
     // Drags a list up, from well above the bottom edge, until the row shows; then taps it.
     void scrollToAndTap(const std::string& row);
     // Settings → scrolled to the pane's row → the pane, by touches only.
