@@ -6,8 +6,8 @@ namespace core {
 using namespace rt;
 
 SettingsReader::SettingsReader()
-    : preferences_(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"_sel), "initWithIdentifier:"_sel,
-                            ns::str(kSettingsDomain))) {}
+    : preferences_(adopt(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"_sel), "initWithIdentifier:"_sel,
+                                  ns::str(kSettingsDomain)))) {}
 
 SettingsReader::~SettingsReader() = default;
 

@@ -23,6 +23,13 @@ namespace core {
 
 inline constexpr const char* kSettingsDomain = "com.quillworks.ardent4.prefs";
 
+// What a replaced initialiser answers when the object is not to be made: the
+// fresh instance it was sent to belongs to it, so it lets that go first.
+inline rt::id initialiseNothing(rt::id fresh) {
+    rt::release(fresh);
+    return nullptr;
+}
+
 class SettingsReader {
 public:
     SettingsReader();

@@ -1,7 +1,8 @@
 // The library's start-up: when it is loaded into a process, the start-up
 // steps run one after another before the load returns. Each module step
 // applies its filter afresh and, when the module is admitted, calls its
-// loader. A loader that throws stops its own module only.
+// loader. A loader that raises anything, a C++ exception or an Objective-C
+// one, stops its own module only; what it made is released on the way out.
 #include "Startup.h"
 
 #include "ProcessFilter.h"
@@ -15,7 +16,7 @@ void runModuleStep(FilterKind filter, void (*loader)()) {
     try {
         rt::AutoreleasePool pool;
         if (evaluateFilter(filter).loads) loader();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The system reports nothing; the other modules still load.
     }
 }
@@ -23,7 +24,7 @@ void runModuleStep(FilterKind filter, void (*loader)()) {
 void runSpecifiersStep() {
     try {
         makeSharedSpecifiers();
-    } catch (const std::exception&) {
+    } catch (...) {
     }
 }
 

@@ -24,7 +24,7 @@ id realNavigation(id self, SEL) { return realNavigationController(self); }
 
 // A new suite object for each change; a row without a key stores nothing there.
 void setPreferenceValue(id self, SEL cmd, id value, id specifier) {
-    id suite = send<id>(send<id>(cls("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(kDomain));
+    id suite = autorelease(send<id>(send<id>(cls("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(kDomain)));
     id key = send<id>(specifier, "propertyForKey:"_sel, ns::str("key"));
     if (key) send(suite, "setValue:forKey:"_sel, value, key);
     sendSuper(listControllerClass(), self, cmd, value, specifier);

@@ -67,8 +67,8 @@ id specifiers(id self, SEL) {
 }
 
 void addApplyButton(id page) {
-    id item = send<id>(send<id>(lookUpClass("UIBarButtonItem"), "alloc"_sel), "initWithTitle:style:target:action:"_sel,
-                       ns::str("Apply"), long(UIBarButtonItemStylePlain), page, "apply:"_sel);
+    id item = autorelease(send<id>(send<id>(lookUpClass("UIBarButtonItem"), "alloc"_sel), "initWithTitle:style:target:action:"_sel,
+                                               ns::str("Apply"), long(UIBarButtonItemStylePlain), page, "apply:"_sel));
     send(send<id>(page, "navigationItem"_sel), "setRightBarButtonItem:"_sel, item);
 }
 

@@ -25,7 +25,7 @@ CGRect bannerFrame() {
 void viewDidLoad(id self, SEL cmd) {
     sendSuper(rootClass(), self, cmd);
     id image = send<id>(cls("UIImage"), "imageWithContentsOfFile:"_sel, ns::str(kBannerImage));
-    id banner = send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel, bannerFrame(), image);
+    id banner = autorelease(send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel, bannerFrame(), image));
     send(self, "setBannerView:"_sel, banner);
 }
 

@@ -22,7 +22,8 @@ packages=(
   libcpp-httplib-dev
 )
 if $tests; then
-  packages+=(chromium)
+  # xz makes the package tests' tar archives; Chromium runs the browser tests.
+  packages+=(xz-utils chromium)
   # Node and npm for the browser tests: the machine's own when it has them
   # (its node bundles npm), else Debian's.
   command -v npm >/dev/null || packages+=(nodejs npm)

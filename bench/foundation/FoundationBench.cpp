@@ -43,7 +43,7 @@ void prepareDevice() {
 }
 
 id suite() {
-    return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(kSuite));
+    return autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(kSuite)));
 }
 
 void BM_ReadBinarySettingsBytes(benchmark::State& state) {
@@ -104,7 +104,7 @@ void BM_PostNotification(benchmark::State& state) {
     id center = send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel);
     std::vector<Ref<>> observers;
     for (long i = 0; i < state.range(0); ++i) {
-        observers.emplace_back(send<id>(lookUpClass("BenchObserver"), "new"_sel));
+        observers.emplace_back(autorelease(send<id>(lookUpClass("BenchObserver"), "new"_sel)));
         send(center, "addObserver:selector:name:object:"_sel, observers.back().get(), "hear:"_sel, ns::str("showStatusBar"),
              static_cast<id>(nullptr));
     }

@@ -27,7 +27,7 @@ id counter(const char* name) {
         addMethod(cls, "add:"_sel, counterAdd, "q@:q");
         registerClassPair(cls);
     }
-    return send<id>(cls, "new"_sel);
+    return autorelease(send<id>(cls, "new"_sel));
 }
 
 void sendTo(benchmark::State& state, id receiver) {

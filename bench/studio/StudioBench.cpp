@@ -1,12 +1,17 @@
 // What the studio costs a person using it, measured through its own HTTP
 // requests to `ardsim serve` on a loopback port of its own, in a device root
-// of its own with the build's package installed, as a user installs it: the page loaded (the page, its script and style, and the
-// pane's root page); a setting changed, applied and shown (the write,
-// Apply confirmed and the running device resprung, its new frame); and a
-// click on the picture to the frame after it (the tap, the new frame).
+// of its own with the build's package installed, as a user installs it and
+// with the tweak on: the page loaded (the page, its script, style and icon,
+// the pane's root page and the changes waiting for Apply); a change to its
+// new preview frame (the change kept to wait for Apply, the preview device
+// started again with it and its frame drawn); a setting changed, applied and
+// shown (the write, Apply confirmed and the running device resprung, its new
+// frame); and a click on the picture to the frame after it (the tap, the new
+// frame).
 //
-// Goals: page load within 300 ms; a change applied to a new picture within
-// 500 ms, median; a click to its new frame within 100 ms, median.
+// Goals: page load within 100 ms; a change to its preview frame within
+// 150 ms, median; a change applied to a new picture within 500 ms, median; a
+// click to its new frame within 100 ms, median.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <signal.h>
@@ -99,7 +104,19 @@ std::unique_ptr<httplib::Client> client() {
 bool ok(const httplib::Result& r) { return r && r->status == 200 && !r->body.empty(); }
 
 bool loadPage(httplib::Client& c) {
-    return ok(c.Get("/")) && ok(c.Get("/studio.js")) && ok(c.Get("/studio.css")) && ok(c.Get("/api/page"));
+    return ok(c.Get("/")) && ok(c.Get("/studio.js")) && ok(c.Get("/studio.css")) && ok(c.Get("/favicon.svg")) &&
+           ok(c.Get("/api/page")) && ok(c.Get("/api/pending"));
+}
+
+// The suite and the icon layout on, as the user has them before looking at columns.
+bool tweakOn(httplib::Client& c) {
+    return ok(c.Post("/api/set", R"({"path":[],"key":"kARDEnabled","value":true})", "application/json")) &&
+           ok(c.Post("/api/set", R"({"path":["Home Screen","Layout"],"key":"kARDIconLayout","value":true})", "application/json")) &&
+           ok(c.Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})", "application/json"));
+}
+
+std::string columnsChange(int round) {
+    return R"({"path":["Home Screen","Layout"],"key":"kARDIconColumns","value":)" + std::string(round % 2 ? "5" : "6") + "}";
 }
 
 template <class Step>
@@ -121,15 +138,22 @@ void BM_StudioPageLoad(benchmark::State& state) {
     timed(state, [](httplib::Client& c, int) { return loadPage(c); });
 }
 
+// Columns between five and six, waiting for Apply, so that every round
+// starts the preview again with a new picture.
+void BM_StudioChangeToPreviewFrame(benchmark::State& state) {
+    if (server().port() && !tweakOn(*client())) return state.SkipWithError("the tweak could not be switched on");
+    timed(state, [](httplib::Client& c, int round) {
+        return ok(c.Post("/api/set", columnsChange(round), "application/json")) &&
+               ok(c.Get("/api/screen?look=preview&surface=home"));
+    });
+    client()->Post("/api/discard", "{}", "application/json");
+}
+
 // Columns between five and six, so that every round changes the picture.
 void BM_StudioChangeAppliedToPicture(benchmark::State& state) {
-    auto c = client();
-    c->Post("/api/set", R"({"path":[],"key":"kARDEnabled","value":true})", "application/json");
-    c->Post("/api/set", R"({"path":["Home Screen","Layout"],"key":"kARDIconLayout","value":true})", "application/json");
+    if (server().port() && !tweakOn(*client())) return state.SkipWithError("the tweak could not be switched on");
     timed(state, [](httplib::Client& c, int round) {
-        std::string columns = round % 2 ? "5" : "6";
-        return ok(c.Post("/api/set", R"({"path":["Home Screen","Layout"],"key":"kARDIconColumns","value":)" + columns + "}",
-                         "application/json")) &&
+        return ok(c.Post("/api/set", columnsChange(round), "application/json")) &&
                ok(c.Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})",
                          "application/json")) &&
                ok(c.Get("/api/screen"));
@@ -145,6 +169,7 @@ void BM_StudioClickToFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StudioPageLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StudioChangeToPreviewFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StudioChangeAppliedToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StudioClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -152,7 +177,8 @@ BENCHMARK(BM_StudioClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
-                        {{"BM_StudioPageLoad", 0.300, "studio page load, wall time"},
+                        {{"BM_StudioPageLoad", 0.100, "studio page load, wall time"},
+                         {"BM_StudioChangeToPreviewFrame", 0.150, "studio change to its new preview frame, median"},
                          {"BM_StudioChangeAppliedToPicture", 0.500, "studio change applied to a new picture, median"},
                          {"BM_StudioClickToFrame", 0.100, "studio click on the picture to its new frame, median"}});
 }

@@ -39,7 +39,7 @@ void prepareDevice() {
     (void)ready;
 }
 
-id make(const char* cls) { return send<id>(lookUpClass(cls), "new"_sel); }
+id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
 
 id label(const std::string& text, double size) {
     id l = make("UILabel");

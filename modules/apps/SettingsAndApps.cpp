@@ -101,7 +101,7 @@ bool containsText(id text, id part) { return send<bool>(text, "containsString:"_
 // "\nh:mm a" where the locale writes its short times with a day period,
 // "\nHH:mm" where it does not.
 id exactTimePattern() {
-    id probe = send<id>(dateFormatterClass(), "new"_sel);
+    id probe = autorelease(send<id>(dateFormatterClass(), "new"_sel));
     send(probe, "setLocale:"_sel, send<id>(lookUpClass("NSLocale"), "currentLocale"_sel));
     send(probe, "setDateStyle:"_sel, kNoStyle);
     send(probe, "setTimeStyle:"_sel, kShortStyle);
@@ -264,7 +264,7 @@ void recentsLayoutSubviews(id self, SEL cmd) {
     recentsLayoutSubviewsOrig(self, cmd);
     if (!settings.showExactTime) return;
     id pattern = exactTimePattern();
-    id output = send<id>(dateFormatterClass(), "new"_sel);
+    id output = autorelease(send<id>(dateFormatterClass(), "new"_sel));
     send(output, "setDateFormat:"_sel, pattern);
     id label = send<id>(self, "callerDateLabel"_sel);
     id shown = send<id>(label, "text"_sel);
@@ -334,7 +334,7 @@ id mainSpecifiers(id self, SEL) {
 // page; each matching bundle is loaded, also when no row follows.
 id tweakSpecifiers(id, SEL) {
     id list = mutableArray();
-    id bundles = send<id>(sortedNames(kPreferenceBundles), "mutableCopy"_sel);
+    id bundles = autorelease(send<id>(sortedNames(kPreferenceBundles), "mutableCopy"_sel));
     for (const char* library : kLibraryBundles) send(bundles, "removeObject:"_sel, str(library));
     id entries = sortedNames(kLoaderEntries);
     if (count(bundles) == 0) return list;
@@ -455,8 +455,8 @@ Orig<void()> rootLoadViewOrig;
 void rootLoadView(id self, SEL cmd) {
     rootLoadViewOrig(self, cmd);
     if (!settings.respringButton) return;
-    id item = send<id>(send<id>(lookUpClass("UIBarButtonItem"), "alloc"_sel), "initWithTitle:style:target:action:"_sel,
-                       str("Respring"), long(UIBarButtonItemStylePlain), self, "respring:"_sel);
+    id item = autorelease(send<id>(send<id>(lookUpClass("UIBarButtonItem"), "alloc"_sel), "initWithTitle:style:target:action:"_sel,
+                                               str("Respring"), long(UIBarButtonItemStylePlain), self, "respring:"_sel));
     send(send<id>(self, "navigationItem"_sel), "setRightBarButtonItem:"_sel, item);
 }
 
@@ -481,7 +481,7 @@ void updateFollowups(id self, SEL cmd, BlockObject* completion) {
 // ---- PSGAboutController ------------------------------------------------------------------------------
 
 id aboutRow(id self, SEL, id name, id value, bool copyable) {
-    id row = send<id>(specifierClass(), "new"_sel);
+    id row = autorelease(send<id>(specifierClass(), "new"_sel));
     send(row, "setIdentifier:"_sel, name);
     send(row, "setName:"_sel, name);
     send(row, "setTarget:"_sel, self);
@@ -629,5 +629,5 @@ void core::makeSharedSpecifiers() {
     ARDSpecifiers = makeSpecifiersClass();
     ARDTweaksListController = makePageClass<kTweaksPage>();
     ARDSystemListController = makePageClass<kSystemPage>();
-    sharedSpecifiers = send<id>(ARDSpecifiers, "new"_sel);
+    sharedSpecifiers = adopt(send<id>(ARDSpecifiers, "new"_sel));
 }

@@ -60,7 +60,7 @@ void styleBadge(id badge, id icon) {
     if (!background || !number) return;
     id colour = dominantColour(iconImage(icon));
     id textColour = send<id>(lookUpClass("LUMColor"), "textColor:"_sel, colour);
-    id shape = settings.customBadgeRadius ? send<id>(lookUpClass("UIImage"), "new"_sel)
+    id shape = settings.customBadgeRadius ? autorelease(send<id>(lookUpClass("UIImage"), "new"_sel))
                                           : send<id>(background, "image"_sel);
     send(background, "setImage:"_sel, asTemplate(shape));
     send(background, "setTintColor:"_sel, colour);

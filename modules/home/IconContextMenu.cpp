@@ -36,7 +36,7 @@ id bundleIdentifierOf(id iconView) {
 }
 
 id copyBundleIDItem(id bundleIdentifier) {
-    id item = send<id>(send<id>(shortcutItemClass(), "alloc"_sel), "init"_sel);
+    id item = autorelease(send<id>(send<id>(shortcutItemClass(), "alloc"_sel), "init"_sel));
     send(item, "setLocalizedTitle:"_sel, str("Copy Bundle ID"));
     send(item, "setLocalizedSubtitle:"_sel, bundleIdentifier);
     send(item, "setBundleIdentifierToLaunch:"_sel, static_cast<id>(nullptr));
@@ -53,7 +53,7 @@ id applicationShortcutItems(id self, SEL cmd) {
         if (!isDropped(objectAt(items, i))) send(kept, "addObject:"_sel, objectAt(items, i));
     if (settings.copyBundleID)
         if (id bundleIdentifier = bundleIdentifierOf(self)) send(kept, "addObject:"_sel, copyBundleIDItem(bundleIdentifier));
-    return send<id>(kept, "copy"_sel);
+    return autorelease(send<id>(kept, "copy"_sel));
 }
 
 Orig<bool(id, id, unsigned long, id)> shouldActivateOrig;

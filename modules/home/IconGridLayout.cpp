@@ -85,11 +85,12 @@ void widenInsets(id configuration) {
 
 void makePageLayout(id listView, id original) {
     if (!settings.iconLayout) return;
-    id configuration = send<id>(send<id>(original, "layoutConfiguration"_sel), "copy"_sel);
+    Ref<> configuration = adopt(send<id>(send<id>(original, "layoutConfiguration"_sel), "copy"_sel));
     applyPageGrid(configuration);
     widenInsets(configuration);
-    id layout = send<id>(send<id>(flowLayoutClass(), "alloc"_sel), "initWithLayoutConfiguration:"_sel, configuration);
-    send(listView, "setCustomLayout:"_sel, layout);
+    Ref<> layout = adopt(send<id>(send<id>(flowLayoutClass(), "alloc"_sel), "initWithLayoutConfiguration:"_sel,
+                                  configuration.get()));
+    send(listView, "setCustomLayout:"_sel, layout.get());
 }
 
 // Four dock icons leave the dock's own counts; any other number makes one
@@ -111,7 +112,8 @@ void adjustDockLayout(id listView, id original) {
 }
 
 id layoutStateStore() {
-    return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(kLayoutStateSuite));
+    return autorelease(
+                    send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(kLayoutStateSuite)));
 }
 
 void scaleIconView(id iconView, int32_t step) {
@@ -120,7 +122,7 @@ void scaleIconView(id iconView, int32_t step) {
 }
 
 id sharedProvider() {
-    if (!sharedLibraryProvider) sharedLibraryProvider = send<id>(libraryProviderClass(), "new"_sel);
+    if (!sharedLibraryProvider) sharedLibraryProvider = adopt(send<id>(libraryProviderClass(), "new"_sel));
     return sharedLibraryProvider;
 }
 

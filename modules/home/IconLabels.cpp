@@ -9,13 +9,15 @@ using namespace ns;
 ARD_SETTINGS(ARD_KEYS_IO) settings;
 
 Orig<id()> betaDotInitOrig;
-id betaDotInit(id self, SEL cmd) { return settings.hideBetaDots ? nullptr : betaDotInitOrig(self, cmd); }
+id betaDotInit(id self, SEL cmd) { return settings.hideBetaDots ? core::initialiseNothing(self) : betaDotInitOrig(self, cmd); }
 
 Orig<id()> labelTextOrig;
 id labelText(id self, SEL cmd) { return settings.hideIconLabels ? nullptr : labelTextOrig(self, cmd); }
 
 Orig<id()> updatedDotInitOrig;
-id updatedDotInit(id self, SEL cmd) { return settings.hideUpdateDots ? nullptr : updatedDotInitOrig(self, cmd); }
+id updatedDotInit(id self, SEL cmd) {
+    return settings.hideUpdateDots ? core::initialiseNothing(self) : updatedDotInitOrig(self, cmd);
+}
 
 }  // namespace
 

@@ -57,7 +57,7 @@ void store(id& slot, id object) {
     release(std::exchange(slot, object));
 }
 
-id fresh(const char* cls) { return send<id>(lookUpClass(cls), "new"_sel); }
+id fresh(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
 
 id defaultCenter() { return send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel); }
 
@@ -475,7 +475,7 @@ void quickActionsViewDidLoad(id self, SEL cmd) {
 // pool; giving back none is all it takes for it to go.
 Orig<id(CGRect)> timerInitOrig;
 id timerInitWithFrame(id self, SEL cmd, CGRect frame) {
-    if (settings.hideTimerLS) return nullptr;
+    if (settings.hideTimerLS) return core::initialiseNothing(self);
     return timerInitOrig(self, cmd, frame);
 }
 

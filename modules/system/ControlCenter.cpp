@@ -129,7 +129,7 @@ Orig<id(CGRect)> sliderInitWithFrameOrig;
 id sliderInitWithFrame(id self, SEL cmd, CGRect frame) {
     id slider = sliderInitWithFrameOrig(self, cmd, frame);
     if (!settings.showPercentageCC) return slider;
-    id label = send<id>(lookUpClass("UILabel"), "new"_sel);
+    id label = autorelease(send<id>(lookUpClass("UILabel"), "new"_sel));
     send(slider, "setPercentLabel:"_sel, label);
     send(label, "setTextColor:"_sel, send<id>(lookUpClass("UIColor"), "whiteColor"_sel));
     send(label, "setText:"_sel, str("0%"));

@@ -79,7 +79,7 @@ Orig<bool()> motionEffectsEnabledOrig;
 // No motion analyser can be made while parallax is disabled.
 Orig<id(id)> analyzerInitOrig;
 id analyzerInitWithSettings(id self, SEL cmd, id analyzerSettings) {
-    return settings.disableParallax ? nullptr : analyzerInitOrig(self, cmd, analyzerSettings);
+    return settings.disableParallax ? core::initialiseNothing(self) : analyzerInitOrig(self, cmd, analyzerSettings);
 }
 
 // ---- speeds and durations -------------------------------------------------------------------------

@@ -37,7 +37,7 @@ id readModeTable() {
         id name = objectAt(names, i);
         id entry = send<id>(file, "objectForKey:"_sel, name);
         bool isEntry = isKindOf(entry, lookUpClass("NSDictionary"));
-        send(table, "setObject:forKey:"_sel, isEntry ? send<id>(entry, "mutableCopy"_sel) : entry, name);
+        send(table, "setObject:forKey:"_sel, isEntry ? autorelease(send<id>(entry, "mutableCopy"_sel)) : entry, name);
     }
     return table;
 }
@@ -63,7 +63,7 @@ id preferencesInit(id self, SEL cmd) {
         applyOverrides(table, settingsFile, "-Toggle", "enabled");
         applyOverrides(table, settingsFile, "-String", "string");
     }
-    setIvarObject(self, "_preferences", send<id>(table, "copy"_sel));
+    setIvarObject(self, "_preferences", autorelease(send<id>(table, "copy"_sel)));
     setIvarObject(self, "_modes", send<id>(table, "allKeys"_sel));
     return self;
 }
@@ -117,7 +117,7 @@ id trackTexts(id self, SEL) {
         id value = field(self, "string", send<id>(self, "modeForIndex:"_sel, int(i)));
         send(texts, "addObject:"_sel, isStringObject(value) ? value : str(""));
     }
-    return send<id>(texts, "copy"_sel);
+    return autorelease(send<id>(texts, "copy"_sel));
 }
 
 // The power-off text changes in its entry, and `preferences` becomes a fresh
@@ -224,8 +224,8 @@ void attachKnobTap(id controller) {
     if (!slider || !knob) return;
     id attached = associatedObject(knob, &knobTapKey);
     if (attached && send<id>(attached, "view"_sel) == knob) return;
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, slider,
-                      "knobTapped"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                              slider, "knobTapped"_sel));
     send(tap, "setNumberOfTapsRequired:"_sel, 1ul);
     send(knob, "addGestureRecognizer:"_sel, tap);
     setAssociatedObject(knob, &knobTapKey, tap, Association::retainNonatomic);
@@ -286,7 +286,7 @@ ARD_VISIBLE rt::Class ARDPreferences = nullptr;
 
 ARD_EXPORT void ARDLoadPM() {
     ARDPreferences = preferencesClass();
-    sharedPreferences = send<id>(send<id>(ARDPreferences, "alloc"_sel), "init"_sel);
+    sharedPreferences = adopt(send<id>(send<id>(ARDPreferences, "alloc"_sel), "init"_sel));
     core::Loader loader(settings);
     if (!loader.enabled()) return;
     hook("SBPowerDownViewController", "viewDidLayoutSubviews", viewDidLayoutSubviews, viewDidLayoutSubviewsOrig);

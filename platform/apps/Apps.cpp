@@ -42,7 +42,7 @@ id appWindow() { return windowSlot().get(); }
 void setAppWindow(id window) { windowSlot() = window; }
 
 void showInWindow(id rootController) {
-    id window = send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel);
+    id window = autorelease(send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel));
     send(window, "setRootViewController:"_sel, rootController);
     send(window, "makeKeyAndVisible"_sel);
     send(window, "layoutIfNeeded"_sel);
@@ -73,7 +73,7 @@ id systemFont(double size, bool bold) {
 }
 
 id addView(id parent, const char* className) {
-    id view = send<id>(lookUpClass(className), "new"_sel);
+    id view = autorelease(send<id>(lookUpClass(className), "new"_sel));
     send(parent, "addSubview:"_sel, view);
     return view;
 }

@@ -71,7 +71,7 @@ bool showLaunchScreen() {
     id identifier = send<id>(bundle, "bundleIdentifier"_sel);
     if (!identifier) return false;
     Colour colour = iconColour(identifier);
-    auto* controller = static_cast<LaunchScreenController*>(send<id>(lookUpClass("LaunchScreenViewController"), "new"_sel));
+    auto* controller = static_cast<LaunchScreenController*>(autorelease(send<id>(lookUpClass("LaunchScreenViewController"), "new"_sel)));
     controller->lightContent = colour.luminance() < 0.6;
     id view = send<id>(controller, "view"_sel);
     send(view, "setBackgroundColor:"_sel, rgb(int(colour.red * 255), int(colour.green * 255), int(colour.blue * 255)));

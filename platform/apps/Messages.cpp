@@ -220,7 +220,7 @@ void setTranscriptConversation(TranscriptController* self, SEL, id conversation)
 // the right, then the typing indicator while the other side types.
 void loadTranscriptView(TranscriptController* self, SEL) {
     device::Screen s = device::screen();
-    id view = send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height));
+    id view = autorelease(send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height)));
     send(view, "setBackgroundColor:"_sel, send<id>(cls("UIColor"), "whiteColor"_sel));
     send(self, "setView:"_sel, view);
     if (!self->conversation) return;
@@ -259,8 +259,8 @@ id initList(ListController* self, SEL, id, id) {
 
 void loadListView(ListController* self, SEL) {
     device::Screen s = device::screen();
-    id table = send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
-                        CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain));
+    id table = autorelease(send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
+                                    CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain)));
     send(table, "setRowHeight:"_sel, kRowHeight);
     send(table, "setDataSource:"_sel, static_cast<id>(self));
     send(table, "setDelegate:"_sel, static_cast<id>(self));
@@ -278,17 +278,17 @@ long listRows(ListController* self, SEL, id, long) { return long(self->conversat
 id listCell(ListController* self, SEL, id, id path) {
     unsigned long row = (unsigned long)send<long>(path, "row"_sel);
     if (row >= self->conversations.size()) return nullptr;
-    id cell = send<id>(send<id>(cls("CKConversationListStandardCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
-                       long(UITableViewCellStyleDefault), ns::makeString("CKConversationListStandardCell"));
+    id cell = autorelease(send<id>(send<id>(cls("CKConversationListStandardCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
+                                   long(UITableViewCellStyleDefault), ns::makeString("CKConversationListStandardCell")));
     send(cell, "updateContentsForConversation:"_sel, self->conversations[row].get());
-    id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_conversationCellTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_conversationCellTapped:"_sel));
     send(cell, "addGestureRecognizer:"_sel, tap);
     return cell;
 }
 
 void showConversation(ListController* self, SEL, id conversation) {
-    id transcript = send<id>(cls("CKTranscriptController"), "new"_sel);
+    id transcript = autorelease(send<id>(cls("CKTranscriptController"), "new"_sel));
     send(transcript, "setConversation:"_sel, conversation);
     send(send<id>(self, "navigationController"_sel), "pushViewController:animated:"_sel, transcript, false);
 }
@@ -358,8 +358,8 @@ void registerMessages() {
 }
 
 void launchMessages() {
-    id list = send<id>(cls("CKConversationListController"), "new"_sel);
-    showInWindow(send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, list));
+    id list = autorelease(send<id>(cls("CKConversationListController"), "new"_sel));
+    showInWindow(autorelease(send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, list)));
 }
 
 }  // namespace apps

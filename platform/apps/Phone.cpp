@@ -118,15 +118,15 @@ id initPage(id self, SEL cmd, id nib, id bundle) {
     self = ui::sendSuper<id>(self, "UIViewController", cmd, nib, bundle);
     const Tab* tab = tabOfType(Type);
     send(self, "setTitle:"_sel, ns::makeString(tab->title));
-    id item = send<id>(send<id>(cls("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
-                       ns::makeString(tab->title), tabGlyph(Type), Type);
+    id item = autorelease(send<id>(send<id>(cls("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
+                                   ns::makeString(tab->title), tabGlyph(Type), Type));
     send(self, "setTabBarItem:"_sel, item);
     return self;
 }
 
 id whiteView() {
     device::Screen s = device::screen();
-    id view = send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height));
+    id view = autorelease(send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height)));
     send(view, "setBackgroundColor:"_sel, send<id>(cls("UIColor"), "whiteColor"_sel));
     return view;
 }
@@ -254,8 +254,8 @@ id initRecents(RecentsController* self, SEL cmd, id nib, id bundle) {
 
 void loadRecentsView(RecentsController* self, SEL) {
     device::Screen s = device::screen();
-    id table = send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
-                        CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain));
+    id table = autorelease(send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
+                                    CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain)));
     send(table, "setRowHeight:"_sel, kRecentsRowHeight);
     send(table, "setDataSource:"_sel, static_cast<id>(self));
     self->table = table;
@@ -270,8 +270,8 @@ id recentsCell(RecentsController* self, SEL, id, id path) {
     unsigned long row = (unsigned long)send<long>(path, "row"_sel);
     if (row >= self->calls.size()) return nullptr;
     const Call& call = self->calls[row];
-    id cell = send<id>(send<id>(cls("MPRecentsTableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
-                       long(UITableViewCellStyleDefault), ns::makeString("MPRecentsTableViewCell"));
+    id cell = autorelease(send<id>(send<id>(cls("MPRecentsTableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
+                                   long(UITableViewCellStyleDefault), ns::makeString("MPRecentsTableViewCell")));
     id name = send<id>(cell, "callerNameLabel"_sel);
     send(name, "setText:"_sel, call.name.get());
     if (call.missed) send(name, "setTextColor:"_sel, rgb(255, 59, 48));
@@ -283,7 +283,7 @@ id recentsCell(RecentsController* self, SEL, id, id path) {
 // ---- PhoneTabBarController ---------------------------------------------------------------------------
 
 id phoneDefaults() {
-    return send<id>(send<id>(cls("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::makeString(kPhoneDefaultsSuite));
+    return autorelease(send<id>(send<id>(cls("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::makeString(kPhoneDefaultsSuite)));
 }
 
 long typeOfPage(id controller) {
@@ -295,8 +295,8 @@ id initPhone(id self, SEL cmd, id nib, id bundle) {
     self = ui::sendSuper<id>(self, "UITabBarController", cmd, nib, bundle);
     id pages = send<id>(cls("NSMutableArray"), "array"_sel);
     for (const Tab& tab : kTabs) {
-        id page = send<id>(cls(tab.controllerClass), "new"_sel);
-        id nav = send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, page);
+        id page = autorelease(send<id>(cls(tab.controllerClass), "new"_sel));
+        id nav = autorelease(send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, page));
         send(nav, "setTabBarItem:"_sel, send<id>(page, "tabBarItem"_sel));
         send(pages, "addObject:"_sel, nav);
     }
@@ -397,6 +397,6 @@ void registerPhone() {
         .method<setPhoneSelectedIndex>("setSelectedIndex:");
 }
 
-void launchPhone() { showInWindow(send<id>(cls("PhoneTabBarController"), "new"_sel)); }
+void launchPhone() { showInWindow(autorelease(send<id>(cls("PhoneTabBarController"), "new"_sel))); }
 
 }  // namespace apps

@@ -120,8 +120,8 @@ id initCompletions(CompletionController* self, SEL, id, id) {
 
 void loadCompletionsView(CompletionController* self, SEL) {
     device::Screen s = device::screen();
-    id table = send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
-                        CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain));
+    id table = autorelease(send<id>(send<id>(cls("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
+                                    CGRectMake(0, 0, s.width, s.height), long(UITableViewStylePlain)));
     send(table, "setDataSource:"_sel, static_cast<id>(self));
     send(table, "setDelegate:"_sel, static_cast<id>(self));
     self->table = table;
@@ -139,8 +139,8 @@ long completionRows(CompletionController* self, SEL, id, long) {
 id completionCell(CompletionController* self, SEL, id, id path) {
     unsigned long row = (unsigned long)send<long>(path, "row"_sel);
     if (row >= self->list->suggestions.size()) return nullptr;
-    id cell = send<id>(send<id>(cls("CompletionTableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
-                       long(UITableViewCellStyleDefault), ns::makeString("CompletionTableViewCell"));
+    id cell = autorelease(send<id>(send<id>(cls("CompletionTableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
+                                   long(UITableViewCellStyleDefault), ns::makeString("CompletionTableViewCell")));
     send(self->list->suggestions[row].get(), "configureCompletionTableViewCell:forCompletionList:"_sel, cell,
          static_cast<id>(self->list.get()));
     if (self->cells.size() <= row) self->cells.resize(row + 1);
@@ -161,7 +161,7 @@ double completionRowHeight(CompletionController* self, SEL, id table, id path) {
 // The bar with its rounded field holding the typed text, the list under it.
 void loadBrowserView(id self, SEL) {
     device::Screen s = device::screen();
-    id view = send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height));
+    id view = autorelease(send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, s.width, s.height)));
     send(view, "setBackgroundColor:"_sel, send<id>(cls("UIColor"), "whiteColor"_sel));
     send(self, "setView:"_sel, view);
 
@@ -173,7 +173,7 @@ void loadBrowserView(id self, SEL) {
     send(field, "setFrame:"_sel, CGRectMake(12, kBarTop + 8, s.width - 24, 40));
     send(send<id>(field, "layer"_sel), "setCornerRadius:"_sel, 12.0);
     id typed = addLabel(field, systemFont(17), rgb(0, 0, 0));
-    id completions = send<id>(cls("CompletionListTableViewController"), "new"_sel);
+    id completions = autorelease(send<id>(cls("CompletionListTableViewController"), "new"_sel));
     send(typed, "setText:"_sel, send<id>(send<id>(completions, "completionList"_sel), "typedText"_sel));
     send(typed, "setFrame:"_sel, CGRectMake(14, 0, s.width - 52, 40));
     setIvarObject(self, "_addressLabel", typed);
@@ -217,6 +217,6 @@ void registerSafari() {
         .method<completionListController>("completionListController");
 }
 
-void launchSafari() { showInWindow(send<id>(cls("BrowserRootViewController"), "new"_sel)); }
+void launchSafari() { showInWindow(autorelease(send<id>(cls("BrowserRootViewController"), "new"_sel))); }
 
 }  // namespace apps

@@ -52,7 +52,7 @@ inline id doubleNumber(double value) { return send<id>(lookUpClass("NSNumber"), 
 inline id array(std::initializer_list<id> items) {
     id list = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
     for (id item : items) send(list, "addObject:"_sel, item);
-    return send<id>(list, "copy"_sel);
+    return autorelease(send<id>(list, "copy"_sel));
 }
 
 inline unsigned long count(id collection) { return send<unsigned long>(collection, "count"_sel); }

@@ -26,7 +26,7 @@ unsigned long pathHash(IndexPath* self, SEL) {
     for (unsigned long i : self->indexes) h = h * 31 + i;
     return h;
 }
-id pathCopy(IndexPath* self, SEL, id) { return self; }
+id pathCopy(IndexPath* self, SEL, id) { return retain(self); }  // immutable: its own copy, owned by the asker
 id pathDescription(IndexPath* self, SEL) {
     char head[64];
     std::snprintf(head, sizeof head, "<NSIndexPath: %p> {length = %zu, path = ", static_cast<void*>(self),

@@ -138,7 +138,7 @@ void setFormatterDateStyle(DateFormatter* self, SEL, unsigned long s) { self->da
 unsigned long formatterTimeStyle(DateFormatter* self, SEL) { return self->timeStyle; }
 void setFormatterTimeStyle(DateFormatter* self, SEL, unsigned long s) { self->timeStyle = s; self->dateFormat = nullptr; }
 id formatterDateFormat(DateFormatter* self, SEL) { return self->dateFormat; }
-void setFormatterDateFormat(DateFormatter* self, SEL, id pattern) { self->dateFormat = send<id>(pattern, "copy"_sel); }
+void setFormatterDateFormat(DateFormatter* self, SEL, id pattern) { self->dateFormat = adopt(send<id>(pattern, "copy"_sel)); }
 
 id stringFromDate(DateFormatter* self, SEL, id date) {
     if (!ns::isDate(date)) return nullptr;

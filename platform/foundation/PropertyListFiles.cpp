@@ -32,12 +32,15 @@ id arrayAt(id path) {
 id dictionaryWithContentsOfFile(Class self, SEL, id path) {
     id read = dictionaryAt(path);
     if (!read || !isMutableClass(self, "NSMutableDictionary")) return read;
-    return send<id>(read, "mutableCopy"_sel);
+    return autorelease(send<id>(read, "mutableCopy"_sel));
 }
 
 id dictionaryInitWithContentsOfFile(NSDictionary* self, SEL, id path) {
     id read = dictionaryAt(path);
-    if (!read) return nullptr;  // the fresh instance goes with its pool
+    if (!read) {
+        release(self);  // an initialiser that fails lets the fresh instance go
+        return nullptr;
+    }
     for (auto& [key, value] : static_cast<NSDictionary*>(read)->entries) self->set(key, value);
     return self;
 }
@@ -45,7 +48,7 @@ id dictionaryInitWithContentsOfFile(NSDictionary* self, SEL, id path) {
 id arrayWithContentsOfFile(Class self, SEL, id path) {
     id read = arrayAt(path);
     if (!read || !isMutableClass(self, "NSMutableArray")) return read;
-    return send<id>(read, "mutableCopy"_sel);
+    return autorelease(send<id>(read, "mutableCopy"_sel));
 }
 
 id arrayInitWithContentsOfFile(NSArray* self, SEL, id path) {

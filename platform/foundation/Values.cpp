@@ -96,12 +96,12 @@ bool stringIsEqual(NSString* self, SEL, id other) { return isString(other) && st
 unsigned long stringHash(NSString* self, SEL) { return std::hash<std::string>()(self->utf8); }
 id stringSelf(NSString* self, SEL) { return self; }
 id stringCopy(NSString* self, SEL, id) {
-    return isKindOf(self, cls("NSMutableString")) ? makeString(self->utf8) : self;
+    return retain(isKindOf(self, cls("NSMutableString")) ? makeString(self->utf8) : self);
 }
 id stringMutableCopy(NSString* self, SEL, id) {
     NSString* s = makeInstance<NSString>("NSMutableString");
     s->utf8 = self->utf8;
-    return s;
+    return retain(s);
 }
 // As on the device, nothing is contained in anything: an empty string gives NO.
 bool containsString(NSString* self, SEL, id part) {
@@ -183,9 +183,9 @@ void setString(NSString* self, SEL, id other) { self->utf8 = stringValue(other);
 
 NSNumber* number(id n) { return static_cast<NSNumber*>(n); }
 
-// Immutable values are their own copies.
+// Immutable values are their own copies; a copy is owned by whoever asked for it.
 template <class T>
-id selfCopy(T* self, SEL, id) { return self; }
+id selfCopy(T* self, SEL, id) { return retain(self); }
 
 bool isClassOrSubclass(Class c, const char* base) { return isKindOf(c, metaclassOf(cls(base))); }
 
@@ -275,8 +275,8 @@ bool arrayIsEqual(NSArray* self, SEL, id other) {
         if (!equal(self->items[i], list(other)->items[i])) return false;
     return true;
 }
-id arrayCopy(NSArray* self, SEL, id) { return isMutableArray(self) ? makeArray(self->items) : self; }
-id arrayMutableCopy(NSArray* self, SEL, id) { return makeMutableArray(self->items); }
+id arrayCopy(NSArray* self, SEL, id) { return retain(isMutableArray(self) ? makeArray(self->items) : self); }
+id arrayMutableCopy(NSArray* self, SEL, id) { return retain(makeMutableArray(self->items)); }
 id arrayDescription(NSArray* self, SEL) { return makeString(describe(self)); }
 void addObject(NSArray* self, SEL, id object) {
     if (!object) raise("NSInvalidArgumentException", "-[NSMutableArray addObject:]: object cannot be nil");
@@ -334,22 +334,22 @@ bool dictionaryIsEqual(NSDictionary* self, SEL, id other) {
     return true;
 }
 id dictionaryCopy(NSDictionary* self, SEL, id) {
-    if (!isMutableDictionary(self)) return self;
+    if (!isMutableDictionary(self)) return retain(self);
     NSDictionary* d = makeDictionary();
     for (auto& [k, v] : self->entries) d->set(k, v);
-    return d;
+    return retain(d);
 }
 id dictionaryMutableCopy(NSDictionary* self, SEL, id) {
     NSDictionary* d = makeMutableDictionary();
     for (auto& [k, v] : self->entries) d->set(k, v);
-    return d;
+    return retain(d);
 }
 id dictionaryDescription(NSDictionary* self, SEL) { return makeString(describe(self)); }
 void setObjectForKey(NSDictionary* self, SEL, id value, id key) {
     if (!key) raise("NSInvalidArgumentException", "-[NSMutableDictionary setObject:forKey:]: key cannot be nil");
     if (!value) raise("NSInvalidArgumentException", "-[NSMutableDictionary setObject:forKey:]: object cannot be nil (key: " + describe(key) + ")");
     // Keys are copied, as the platform does, so a mutable key cannot change under the dictionary.
-    self->set(send<id>(key, "copy"_sel), value);
+    self->set(adopt(send<id>(key, "copy"_sel)), value);
 }
 void removeObjectForKey(NSDictionary* self, SEL, id key) { self->remove(key); }
 void dictionarySetValueForKey(NSDictionary* self, SEL, id value, id key) {

@@ -26,7 +26,7 @@ id initWithFrameImage(LUMBannerView* self, SEL, CGRect frame, id image) {
     id view = send<id>(self, "initWithFrame:"_sel, frame);
     auto* banner = static_cast<LUMBannerView*>(view);
     if (!banner) return nullptr;
-    id imageView = send<id>(send<id>(lookUpClass("UIImageView"), "alloc"_sel), "initWithImage:"_sel, image);
+    id imageView = autorelease(send<id>(send<id>(lookUpClass("UIImageView"), "alloc"_sel), "initWithImage:"_sel, image));
     send(imageView, "setContentMode:"_sel, kAspectFit);
     send(imageView, "setFrame:"_sel, send<CGRect>(banner, "bounds"_sel));
     send(banner, "setClipsToBounds:"_sel, true);

@@ -1,14 +1,19 @@
-// Blocks on the Objective-C runtime: each is an instance of a class made at
-// first use under the process's root class, owning the callable and the
-// signature it was made with, so it is retained, released and passed like
-// any object and called only with that signature.
+// Blocks on the Objective-C runtime, in the layout the compiler gives a
+// block: the class pointer, flags holding a reference count, the function
+// an Objective-C caller invokes with the block and the arguments, and a
+// descriptor with the copy and dispose helpers and the signature. A block
+// made here holds its C++ callable; the copy helper shares it with the copy
+// and the dispose helper lets it go with the last block that holds it. It
+// lives on the heap from the start, so copying it only counts a reference,
+// and it takes retain, release and copy as messages like any heap block.
 //
 //   id done = makeBlock<void(bool)>([](bool finished) { ... });
 //   callBlock<void>(done, true);
 #pragma once
 
+#include <cstring>
 #include <functional>
-#include <typeinfo>
+#include <string>
 
 #include "Runtime.h"
 
@@ -18,19 +23,56 @@ struct BlockObject : Object {};
 
 namespace detail {
 
+struct BlockDescriptor {
+    unsigned long reserved;
+    unsigned long size;
+    void (*copy)(void* destination, const void* source);
+    void (*dispose)(const void* block);
+    const char* signature;
+};
+
 struct BlockBody {
     virtual ~BlockBody() = default;
-    virtual const std::type_info& signature() const = 0;
+    unsigned long holders = 1;  // the blocks that share this callable
 };
 
 template <class Sig>
 struct TypedBlockBody : BlockBody {
     std::function<Sig> call;
-    const std::type_info& signature() const override { return typeid(Sig); }
 };
 
-BlockObject* wrapBlock(BlockBody* body);  // the block owns body; borrowed, like every made object
-BlockBody* blockBody(BlockObject* block);
+struct BlockLayout {
+    void* isa;
+    int flags;
+    int reserved;
+    void* invoke;
+    const BlockDescriptor* descriptor;
+    BlockBody* body;  // what the block captures: its callable
+};
+
+void copyBody(void* destination, const void* source);
+void disposeBody(const void* block);
+
+BlockObject* wrapBlock(BlockBody* body, void* invoke, const BlockDescriptor* descriptor);  // borrowed
+const char* blockSignature(BlockObject* block);  // nothing when the block carries none
+
+template <class Sig>
+struct BlockInvoke;
+
+template <class R, class... A>
+struct BlockInvoke<R(A...)> {
+    static Erase<R> call(BlockLayout* self, Erase<A>... args) {
+        auto& body = static_cast<TypedBlockBody<R(A...)>*>(self->body)->call;
+        if constexpr (std::is_void_v<R>) {
+            if (body) body(unerase<A>(args)...);
+        } else {
+            return body ? erase<R>(body(unerase<A>(args)...)) : Erase<R>{};
+        }
+    }
+    static std::string signature() { return Encode<R>::get() + "@?" + (std::string() + ... + Encode<A>::get()); }
+    static inline const std::string types = signature();
+    static inline const BlockDescriptor descriptor{0, sizeof(BlockLayout), copyBody, disposeBody, types.c_str()};
+};
 
 }  // namespace detail
 
@@ -38,21 +80,28 @@ template <class Sig, class F>
 BlockObject* makeBlock(F&& body) {
     auto* typed = new detail::TypedBlockBody<Sig>;
     typed->call = std::forward<F>(body);
-    return detail::wrapBlock(typed);
+    using Invoke = detail::BlockInvoke<Sig>;
+    return detail::wrapBlock(typed, reinterpret_cast<void*>(&Invoke::call), &Invoke::descriptor);
 }
 
-[[noreturn]] void wrongBlockSignature(const std::type_info& made, const std::type_info& called);
+[[noreturn]] void wrongBlockSignature(const char* made, const std::string& called);
 
-// Calling nothing does nothing and answers zero, like a message to nothing.
+// Calls any block through its own function, after checking its signature
+// where it carries one. Calling nothing does nothing and answers zero, like
+// a message to nothing.
 template <class R, class... A>
 R callBlock(BlockObject* block, A... args) {
     if (!block) return nothing<R>();
-    detail::BlockBody* body = detail::blockBody(block);
-    if (body->signature() != typeid(R(A...))) wrongBlockSignature(body->signature(), typeid(R(A...)));
-    auto& call = static_cast<detail::TypedBlockBody<R(A...)>*>(body)->call;
-    if (!call) return nothing<R>();
+    using Invoke = detail::BlockInvoke<R(A...)>;
+    const char* made = detail::blockSignature(block);
+    if (made && Invoke::types != made) wrongBlockSignature(made, Invoke::types);
     Ref<> keep(block);  // the body may release the last other reference
-    return call(args...);
+    using Call = Erase<R> (*)(BlockObject*, Erase<A>...);
+    auto invoke = reinterpret_cast<Call>(reinterpret_cast<detail::BlockLayout*>(block)->invoke);
+    if constexpr (std::is_void_v<R>)
+        invoke(block, erase<A>(args)...);
+    else
+        return unerase<R>(invoke(block, erase<A>(args)...));
 }
 
 }  // namespace rt

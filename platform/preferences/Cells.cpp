@@ -22,7 +22,7 @@ constexpr unsigned long kEditingDidEnd = 1ul << 18;
 
 Class cls(const char* name) { return lookUpClass(name); }
 
-id make(const char* name) { return send<id>(cls(name), "new"_sel); }
+id make(const char* name) { return autorelease(send<id>(cls(name), "new"_sel)); }
 
 Class defineCellClass(const char* name, const char* superclass, std::initializer_list<const char*> ivars) {
     Class made = allocateClassPair(cls(superclass), name);
@@ -83,8 +83,8 @@ void setLabelText(id label, const std::string& text) { send(label, "setText:"_se
 id initCellWithSpecifier(ui::UIView* self, SEL, long style, id reuse, id specifier) {
     id cell = send<id>(self, "initWithStyle:reuseIdentifier:"_sel, style, reuse);
     if (!cell) return nullptr;
-    id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, cell,
-                      "_handleTap:"_sel);
+    id tap = autorelease(send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, cell,
+                                  "_handleTap:"_sel));
     send(cell, "addGestureRecognizer:"_sel, tap);
     send(cell, "setSpecifier:"_sel, specifier);
     return cell;
@@ -175,7 +175,7 @@ id initSwitchCell(ui::UIView* self, SEL, long style, id reuse, id specifier) {
     id cell = sendSuper<id>(cls("PSSwitchTableCell"), self, "initWithStyle:reuseIdentifier:specifier:"_sel, style,
                             reuse, static_cast<id>(nullptr));
     if (!cell) return nullptr;
-    id control = send<id>(send<id>(cls("UISwitch"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id control = autorelease(send<id>(send<id>(cls("UISwitch"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     addControl(cell, control, true);
     send(cell, "setSpecifier:"_sel, specifier);
     return cell;
@@ -286,7 +286,7 @@ void setEditableValue(ui::UIView* self, SEL, id value) {
     send(controlOf(self), "setText:"_sel, ns::str(textOf(value)));
 }
 void editingEnded(ui::UIView* self, SEL, id field) {
-    reportValue(self, send<id>(send<id>(field, "text"_sel), "copy"_sel));
+    reportValue(self, autorelease(send<id>(send<id>(field, "text"_sel), "copy"_sel)));
 }
 void layoutEditableCell(ui::UIView* self, SEL cmd) {
     sendSuper(cls("PSEditableTableCell"), self, cmd);
@@ -394,8 +394,8 @@ id makeCell(id specifier, id) {
     PSSpecifier* s = asSpecifier(specifier);
     if (!s) return nullptr;
     id fresh = send<id>(cellClassFor(s), "alloc"_sel);
-    return send<id>(fresh, "initWithStyle:reuseIdentifier:specifier:"_sel, cellStyleFor(s),
-                    static_cast<id>(nullptr), specifier);
+    return autorelease(send<id>(fresh, "initWithStyle:reuseIdentifier:specifier:"_sel, cellStyleFor(s),
+                                            static_cast<id>(nullptr), specifier));
 }
 
 void refreshCell(id cell, id value) {

@@ -28,7 +28,7 @@ struct PSSpecifierUpdates : rt::Object {
 };
 
 id updatesWithSpecifiers(id rows) {
-    auto* updates = static_cast<PSSpecifierUpdates*>(send<id>(cls("PSSpecifierUpdates"), "new"_sel));
+    auto* updates = static_cast<PSSpecifierUpdates*>(autorelease(send<id>(cls("PSSpecifierUpdates"), "new"_sel)));
     updates->current = ns::makeMutableArray(ns::isArray(rows) ? static_cast<ns::NSArray*>(rows)->items
                                                                : std::vector<Ref<>>{});
     return updates;

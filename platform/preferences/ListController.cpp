@@ -235,8 +235,8 @@ void setPreferenceValue(PSListController*, SEL, id value, id specifier) {
 
 void loadListView(PSListController* self, SEL) {
     device::Screen s = device::screen();
-    id table = send<id>(send<id>(tableViewClass(), "alloc"_sel), "initWithFrame:style:"_sel,
-                        CGRectMake(0, 0, s.width, s.height), long(UITableViewStyleInsetGrouped));
+    id table = autorelease(send<id>(send<id>(tableViewClass(), "alloc"_sel), "initWithFrame:style:"_sel,
+                                    CGRectMake(0, 0, s.width, s.height), long(UITableViewStyleInsetGrouped)));
     send(table, "setDataSource:"_sel, static_cast<id>(self));
     send(table, "setDelegate:"_sel, static_cast<id>(self));
     self->table = table;
@@ -274,8 +274,8 @@ id indexPathForSpecifier(PSListController* self, SEL, id specifier) {
 id cellForRow(PSListController* self, SEL, id table, id path) {
     id specifier = specifierAtIndexPath(self, nullptr, path);
     PSSpecifier* s = asSpecifier(specifier);
-    if (!s) return send<id>(send<id>(cls("UITableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
-                            0l, static_cast<id>(nullptr));
+    if (!s) return autorelease(send<id>(send<id>(cls("UITableViewCell"), "alloc"_sel), "initWithStyle:reuseIdentifier:"_sel,
+                                        0l, static_cast<id>(nullptr)));
     if (ns::stringValue(property(s, "titlesDataSource")).size() || ns::stringValue(property(s, "valuesDataSource")).size())
         send(specifier, "loadValuesAndTitlesFromDataSource"_sel);
     (void)table;
@@ -306,7 +306,7 @@ id controllerForSpecifier(PSListController* self, SEL, id specifier) {
     PSSpecifier* s = asSpecifier(specifier);
     Class detail = s ? s->detailControllerClass : nullptr;
     if (!detail) return nullptr;
-    id controller = send<id>(send<id>(detail, "alloc"_sel), "init"_sel);
+    id controller = autorelease(send<id>(send<id>(detail, "alloc"_sel), "init"_sel));
     if (respondsTo(controller, "setRootController:"_sel))
         send(controller, "setRootController:"_sel, send<id>(self, "rootController"_sel));
     if (respondsTo(controller, "setParentController:"_sel))
@@ -396,7 +396,7 @@ void layoutListTable(ui::UIView* self, SEL cmd) {
         labels = send<id>(cls("NSMutableArray"), "array"_sel);
         setIvarObject(self, "_headerLabels", labels);
         for (size_t i = 0; i < wanted.size(); ++i) {
-            id label = send<id>(cls("UILabel"), "new"_sel);
+            id label = autorelease(send<id>(cls("UILabel"), "new"_sel));
             send(label, "setFont:"_sel, send<id>(cls("UIFont"), "systemFontOfSize:"_sel, 13.0));
             send(label, "setTextColor:"_sel, send<id>(cls("UIColor"), "secondaryLabelColor"_sel));
             send(labels, "addObject:"_sel, label);

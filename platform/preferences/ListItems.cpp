@@ -57,7 +57,7 @@ id itemsCellForRow(PSListController* self, SEL cmd, id table, id path) {
     id row = send<id>(self, "specifierAtIndexPath:"_sel, path);
     id current = specifierValue(chooserSpecifier(self));
     if (sameChoice(property(row, "listItemValue"), current)) {
-        id tick = send<id>(cls("UILabel"), "new"_sel);
+        id tick = autorelease(send<id>(cls("UILabel"), "new"_sel));
         send(tick, "setText:"_sel, ns::str("\u2713"));
         send(tick, "setFont:"_sel, send<id>(cls("UIFont"), "boldSystemFontOfSize:"_sel, 17.0));
         send(tick, "setTextColor:"_sel, send<id>(table, "tintColor"_sel));

@@ -107,7 +107,7 @@ std::string bundleFolder(id bundle) { return ns::text(send<id>(bundle, "bundlePa
 id defaultsFor(id suite) {
     if (!ns::isString(suite) || ns::stringValue(suite).empty()) return nullptr;
     id fresh = send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel);
-    return send<id>(fresh, "initWithSuiteName:"_sel, suite);
+    return autorelease(send<id>(fresh, "initWithSuiteName:"_sel, suite));
 }
 
 id specifierFromItem(id item, id target, const std::string& iconFolder) {

@@ -96,11 +96,11 @@ void launchSettingsApp() {
     AutoreleasePool pool;
     registerSettingsApp();
     device::Screen s = device::screen();
-    app.window = send<id>(send<id>(cls("UIWindow"), "alloc"_sel), "initWithFrame:"_sel,
-                          CGRectMake(0, 0, s.width, s.height));
-    app.root = send<id>(cls("PSUIPrefsListController"), "new"_sel);
-    app.navigation = send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel,
-                              app.root.get());
+    app.window = autorelease(send<id>(send<id>(cls("UIWindow"), "alloc"_sel), "initWithFrame:"_sel,
+                                      CGRectMake(0, 0, s.width, s.height)));
+    app.root = autorelease(send<id>(cls("PSUIPrefsListController"), "new"_sel));
+    app.navigation = autorelease(send<id>(send<id>(cls("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel,
+                                          app.root.get()));
     send(app.window.get(), "setRootViewController:"_sel, app.navigation.get());
     send(app.window.get(), "makeKeyAndVisible"_sel);
     ui::layoutWindows();

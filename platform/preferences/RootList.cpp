@@ -243,10 +243,10 @@ bool exposureAvailable(PSUIPrefsListController*, SEL) { return true; }
 void rootLoadView(PSUIPrefsListController* self, SEL cmd) {
     sendSuper(rootClass(), self, cmd);
     send(self, "setTitle:"_sel, ns::str("Settings"));
-    id search = send<id>(cls("PSKeyboardNavigationSearchController"), "new"_sel);
+    id search = autorelease(send<id>(cls("PSKeyboardNavigationSearchController"), "new"_sel));
     self->searchController = search;
-    id bar = send<id>(send<id>(cls("UISearchBar"), "alloc"_sel), "initWithFrame:"_sel,
-                      CGRectMake(0, 0, device::screen().width, 52));
+    id bar = autorelease(send<id>(send<id>(cls("UISearchBar"), "alloc"_sel), "initWithFrame:"_sel,
+                                  CGRectMake(0, 0, device::screen().width, 52)));
     send(bar, "setPlaceholder:"_sel, ns::str("Search"));
     send(search, "setSearchBar:"_sel, bar);
     if (id shown = send<id>(search, "searchBar"_sel)) send(self->table.get(), "setTableHeaderView:"_sel, shown);

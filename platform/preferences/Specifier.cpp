@@ -18,14 +18,14 @@ Class specifierClass() {
     return c;
 }
 
-id copyOf(id object) { return send<id>(object, "copy"_sel); }
+id copyOf(id object) { return autorelease(send<id>(object, "copy"_sel)); }
 
 // ---- making -------------------------------------------------------------------------
 
 // The identifier starts as the name, so a later change of name leaves the
 // row findable under what it was made as.
 id specifierNamed(id name, id target, SEL setter, SEL getter, Class detail, long cell, Class edit) {
-    auto* s = static_cast<PSSpecifier*>(send<id>(specifierClass(), "new"_sel));
+    auto* s = static_cast<PSSpecifier*>(autorelease(send<id>(specifierClass(), "new"_sel)));
     s->name = copyOf(name);
     s->identifier = s->name;
     s->target = target;

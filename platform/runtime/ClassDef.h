@@ -79,8 +79,8 @@ struct FreeThunk<F, false, R(A...)> {
 template <class R, class... P, R (*F)(P...)>
 struct MethodThunk<F> : FreeThunk<F, WantsReceiver<P...>::value, R(P...)> {};
 
-// A fresh instance of a registered class, made in C++ and handed to the
-// autorelease pool like every other new object.
+// A fresh instance of a registered class, made in C++ and borrowed from the
+// autorelease pool, as a convenience constructor's result is.
 template <class T>
 T* makeInstance(const char* className) {
     return static_cast<T*>(autorelease(allocInstance(lookUpClass(className))));

@@ -143,8 +143,8 @@ id associatedObject(id object, const void* key) {
 void setAssociatedObject(id object, const void* key, id value, Association policy) {
     if (!object) return;
     bool owned = policy != Association::assign;
-    if (value && policy == Association::copyNonatomic) value = send<id>(value, "copy"_sel);
-    if (owned) retain(value);
+    if (policy == Association::retainNonatomic) retain(value);
+    if (value && policy == Association::copyNonatomic) value = send<id>(value, "copy"_sel);  // owned already
 
     auto& values = associations()[object];
     object->flags |= kHasAssociations;

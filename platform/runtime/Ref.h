@@ -1,14 +1,19 @@
 // Reference counting: retain, release, autorelease pools, and Ref, the strong
 // pointer that C++ code uses to keep an object alive.
 //
-// Every object a message returns is borrowed: it stays alive until the
-// current autorelease pool drains or its owner lets it go. Whoever wants to
-// keep it holds a Ref (or an owning ivar, an associated value, a collection).
-// `alloc` and `new` hand their fresh object to the pool too, so no call site
-// ever has to balance a +1.
+// The device's rule of ownership holds on every runtime: a message of the
+// alloc, new, copy or mutableCopy family hands its caller a reference the
+// caller owns, and every other message answers one it borrows, alive until
+// the current autorelease pool drains or its owner lets it go. An owned
+// result is taken over by a Ref (`adopt`) or handed to the pool
+// (`autorelease`); a borrowed one is kept by a Ref, which retains it.
+//
+//   Ref<> layout = adopt(send<id>(send<id>(cls, "alloc"_sel), "initWithLayoutConfiguration:"_sel, c));
+//   id label = autorelease(send<id>(lookUpClass("UILabel"), "new"_sel));
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "Handles.h"
@@ -18,6 +23,20 @@ namespace rt {
 id retain(id object);
 void release(id object);
 id autorelease(id object);
+
+// Whether a message hands back a reference its caller owns: the selector's
+// first word, leading underscores aside, is alloc, new, copy or mutableCopy,
+// followed by anything but a lowercase letter ("copyWithZone:" and "new" are
+// in the family, "newsletter" and "copyright" are not).
+constexpr bool returnsOwned(std::string_view selector) {
+    while (selector.starts_with('_')) selector.remove_prefix(1);
+    for (std::string_view family : {"alloc", "new", "copy", "mutableCopy"}) {
+        if (!selector.starts_with(family)) continue;
+        char next = selector.size() > family.size() ? selector[family.size()] : '\0';
+        if (next < 'a' || next > 'z') return true;
+    }
+    return false;
+}
 
 class AutoreleasePool {
 public:
@@ -69,5 +88,11 @@ public:
 private:
     T* object_ = nullptr;
 };
+
+// Takes over a reference the caller owns: `Ref<> kept = adopt(send<id>(cls, "new"_sel));`
+template <class T>
+Ref<T> adopt(T* owned) {
+    return Ref<T>::adopt(owned);
+}
 
 }  // namespace rt

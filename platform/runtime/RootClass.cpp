@@ -9,7 +9,8 @@ void destroyInstance(id object);
 
 namespace {
 
-id alloc(id self, SEL) { return autorelease(allocInstance(static_cast<Class>(self))); }
+// alloc and new hand their caller the fresh instance it owns (+1).
+id alloc(id self, SEL) { return allocInstance(static_cast<Class>(self)); }
 id make(id self, SEL) { return send<id>(send<id>(self, "alloc"_sel), "init"_sel); }
 id init(id self, SEL) { return self; }
 id self(id self, SEL) { return self; }

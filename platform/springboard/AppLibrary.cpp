@@ -36,7 +36,7 @@ constexpr double kResultIconSize = 40;
 constexpr double kTitleBarHeight = 52;
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id colour(double white, double alpha) {
@@ -161,8 +161,8 @@ id initPodController(SBHLibraryPodFolderController* self, SEL, id podView) {
 void loadPodControllerView(SBHLibraryPodFolderController* self, SEL) {
     id view = make("SBFTouchPassThroughView");
     send(view, "addSubview:"_sel, static_cast<id>(self->podView));
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_podTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_podTapped:"_sel));
     send(self->podView.get(), "addGestureRecognizer:"_sel, tap);
     send(self, "setView:"_sel, view);
 }
@@ -417,7 +417,7 @@ struct SBHLibraryCategoryViewController : ui::UIViewController {
 
 id initCategory(SBHLibraryCategoryViewController* self, SEL, id title, id icons, id provider) {
     if (!send<id>(self, "initWithNibName:bundle:"_sel, static_cast<id>(nullptr), static_cast<id>(nullptr))) return nullptr;
-    self->categoryTitle = send<id>(title, "copy"_sel);
+    self->categoryTitle = autorelease(send<id>(title, "copy"_sel));
     self->icons = icons;
     self->listLayoutProvider = provider;
     return self;
@@ -428,13 +428,13 @@ void loadCategoryView(SBHLibraryCategoryViewController* self, SEL) {
     double width = m.screen.width, height = pageHeight();
     id view = make("UIView", CGRectMake(0, 0, width, height));
     send(view, "setBackgroundColor:"_sel, colour(0.1, 0.9));
-    id model = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                        static_cast<id>(nullptr), gridSizeForLocation(self->listLayoutProvider.get(), kLocationRoot));
+    id model = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                    static_cast<id>(nullptr), gridSizeForLocation(self->listLayoutProvider.get(), kLocationRoot)));
     for (unsigned long i = 0; i < ns::count(self->icons.get()); ++i)
         send<id>(model, "addIcon:asDirty:"_sel, ns::objectAt(self->icons.get(), i), false);
     double barHeight = m.statusBarHeight + kTitleBarHeight;
-    id list = send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
-                       model, self->listLayoutProvider.get(), static_cast<id>(ns::makeString(kLocationAppLibrary)));
+    id list = autorelease(send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
+                                   model, self->listLayoutProvider.get(), static_cast<id>(ns::makeString(kLocationAppLibrary))));
     send(list, "setFrame:"_sel, CGRectMake(0, barHeight - m.statusBarHeight, width, height - barHeight + m.statusBarHeight));
     send(view, "addSubview:"_sel, list);
     self->iconListView = ui::asView(list);
@@ -482,19 +482,19 @@ id presentedCategoryController(SBHLibraryViewController* self, SEL) { return sel
 
 // A pod's list; a category with more apps than one list holds continues in the next pod.
 id makePodList(SBHLibraryViewController* self, unsigned int grid) {
-    id model = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                        static_cast<id>(nullptr), grid);
-    id list = send<id>(send<id>(lookUpClass("_SBHLibraryPodIconListView"), "alloc"_sel),
-                       "initWithModel:layoutProvider:iconLocation:"_sel, model, static_cast<id>(nullptr),
-                       ns::makeString(kLocationAppLibrary));
+    id model = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                    static_cast<id>(nullptr), grid));
+    id list = autorelease(send<id>(send<id>(lookUpClass("_SBHLibraryPodIconListView"), "alloc"_sel),
+                                   "initWithModel:layoutProvider:iconLocation:"_sel, model, static_cast<id>(nullptr),
+                                   ns::makeString(kLocationAppLibrary)));
     send(list, "setLibraryViewController:"_sel, static_cast<id>(self));
     return list;
 }
 
 void addPod(SBHLibraryViewController* self, id title, id list) {
     self->listViews.emplace_back(static_cast<SBHLibraryPodIconListView*>(list));
-    id pod = send<id>(send<id>(lookUpClass("SBHLibraryPodFolderView"), "alloc"_sel), "initWithTitle:iconListView:"_sel, title, list);
-    id controller = send<id>(send<id>(lookUpClass("SBHLibraryPodFolderController"), "alloc"_sel), "initWithPodFolderView:"_sel, pod);
+    id pod = autorelease(send<id>(send<id>(lookUpClass("SBHLibraryPodFolderView"), "alloc"_sel), "initWithTitle:iconListView:"_sel, title, list));
+    id controller = autorelease(send<id>(send<id>(lookUpClass("SBHLibraryPodFolderController"), "alloc"_sel), "initWithPodFolderView:"_sel, pod));
     send(self, "addChildViewController:"_sel, controller);
     self->podFolderControllers.emplace_back(static_cast<ui::UIViewController*>(controller));
     send(self->podsView.get(), "addSubview:"_sel, send<id>(controller, "view"_sel));
@@ -520,12 +520,12 @@ void loadLibraryView(SBHLibraryViewController* self, SEL) {
     HomeScreenMetrics m = homeScreenMetrics();
     id view = make("SBHLibraryView", CGRectMake(0, 0, m.screen.width, pageHeight()));
     send(self, "setView:"_sel, view);
-    self->appLibrarySettings = send<id>(lookUpClass("SBHAppLibrarySettings"), "new"_sel);
+    self->appLibrarySettings = autorelease(send<id>(lookUpClass("SBHAppLibrarySettings"), "new"_sel));
     self->podsView = static_cast<ui::UIScrollView*>(make("UIScrollView"));
     send(self->podsView.get(), "setShowsVerticalScrollIndicator:"_sel, false);
     send(view, "addSubview:"_sel, static_cast<id>(self->podsView));
     fillPods(self);
-    id search = send<id>(lookUpClass("SBHLibrarySearchController"), "new"_sel);
+    id search = autorelease(send<id>(lookUpClass("SBHLibrarySearchController"), "new"_sel));
     send(search, "setLibraryViewController:"_sel, static_cast<id>(self));
     send(search, "setAppLibrarySettings:"_sel, self->appLibrarySettings.get());
     send(self, "addChildViewController:"_sel, search);
@@ -543,9 +543,9 @@ void openCategory(SBHLibraryViewController* self, SEL, id podController) {
             id listIcons = send<id>(send<id>(pod.get(), "iconListView"_sel), "icons"_sel);
             for (unsigned long i = 0; i < ns::count(listIcons); ++i) icons.emplace_back(ns::objectAt(listIcons, i));
         }
-    id category = send<id>(send<id>(lookUpClass("SBHLibraryCategoryViewController"), "alloc"_sel),
-                           "initWithTitle:icons:listLayoutProvider:"_sel, title, static_cast<id>(ns::makeArray(std::move(icons))),
-                           send<id>(self, "listLayoutProvider"_sel));
+    id category = autorelease(send<id>(send<id>(lookUpClass("SBHLibraryCategoryViewController"), "alloc"_sel),
+                                       "initWithTitle:icons:listLayoutProvider:"_sel, title, static_cast<id>(ns::makeArray(std::move(icons))),
+                                       send<id>(self, "listLayoutProvider"_sel)));
     self->categoryController = static_cast<ui::UIViewController*>(category);
     id view = send<id>(category, "view"_sel);
     send(view, "setFrame:"_sel, send<CGRect>(send<id>(self, "view"_sel), "bounds"_sel));

@@ -91,7 +91,7 @@ std::string badgeText(id badge) {
     return ns::stringValue(badge);
 }
 
-id make(const char* cls) { return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero); }
+id make(const char* cls) { return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero)); }
 
 // ---- SBIconBadgeView -------------------------------------------------------------------
 

@@ -41,7 +41,7 @@ constexpr double kPreviewHeight = 158;
 constexpr double kPreviewMaxWidth = 338;
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id colour(double white, double alpha) {
@@ -75,7 +75,7 @@ struct SBSApplicationShortcutItem : rt::Object {
     Ref<> bundleIdentifierToLaunch;
 };
 
-id copied(id value) { return send<id>(value, "copy"_sel); }
+id copied(id value) { return autorelease(send<id>(value, "copy"_sel)); }
 
 id itemType(SBSApplicationShortcutItem* self, SEL) { return self->type; }
 void setItemType(SBSApplicationShortcutItem* self, SEL, id v) { self->type = copied(v); }
@@ -91,7 +91,7 @@ id itemDescription(SBSApplicationShortcutItem* self, SEL) {
 }
 
 id makeItem(const char* type, const char* title) {
-    id item = send<id>(send<id>(lookUpClass("SBSApplicationShortcutItem"), "alloc"_sel), "init"_sel);
+    id item = autorelease(send<id>(send<id>(lookUpClass("SBSApplicationShortcutItem"), "alloc"_sel), "init"_sel));
     send(item, "setLocalizedTitle:"_sel, string(title));
     send(item, "setType:"_sel, string(type));
     return item;
@@ -211,8 +211,8 @@ id menuRow(SBHIconContextMenuView* self, id item, long index, double y) {
         send(separator, "setBackgroundColor:"_sel, colour(0.0, 0.18));
         send(row, "addSubview:"_sel, separator);
     }
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_itemTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_itemTapped:"_sel));
     send(row, "addGestureRecognizer:"_sel, tap);
     return row;
 }
@@ -246,12 +246,12 @@ id liftedIcon(id iconView, CGRect frame) {
 id initMenuView(SBHIconContextMenuView* self, SEL, CGRect frame, id iconView, id items) {
     if (!send<id>(self, "initWithFrame:"_sel, frame)) return nullptr;
     self->iconView = static_cast<SBIconView*>(iconView);
-    self->items = send<id>(items, "copy"_sel);
+    self->items = autorelease(send<id>(items, "copy"_sel));
     send(self, "setAccessibilityViewIsModal:"_sel, true);  // the home screen behind is out of reach while it shows
     id backdrop = make("UIView", CGRectMake(0, 0, frame.size.width, frame.size.height));
     send(backdrop, "setBackgroundColor:"_sel, colour(0.1, 0.75));
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_backdropTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_backdropTapped:"_sel));
     send(backdrop, "addGestureRecognizer:"_sel, tap);
     send(self, "addSubview:"_sel, backdrop);
     CGRect iconFrame = send<CGRect>(iconView, "convertRect:toView:"_sel, send<CGRect>(iconView, "iconImageFrame"_sel),
@@ -260,8 +260,8 @@ id initMenuView(SBHIconContextMenuView* self, SEL, CGRect frame, id iconView, id
     send(self->shadow.get(), "setBackgroundColor:"_sel, colour(0.0, 0.3));
     send(send<id>(self->shadow.get(), "layer"_sel), "setCornerRadius:"_sel, 28.0);
     send(self, "addSubview:"_sel, static_cast<id>(self->shadow));
-    self->wrapper = static_cast<ui::UIViewController*>(send<id>(
-        send<id>(lookUpClass("SBHIconViewContextMenuWrapperViewController"), "alloc"_sel), "initWithIconView:"_sel, iconView));
+    self->wrapper = static_cast<ui::UIViewController*>(autorelease(send<id>(
+                    send<id>(lookUpClass("SBHIconViewContextMenuWrapperViewController"), "alloc"_sel), "initWithIconView:"_sel, iconView)));
     id preview = send<id>(self->wrapper.get(), "view"_sel);
     send(self, "addSubview:"_sel, preview);
     send(self, "addSubview:"_sel, liftedIcon(iconView, iconFrame));
@@ -310,8 +310,8 @@ void presentContextMenu(SBHIconManager* self, SEL, id iconView) {
     id items = send<id>(iconView, "applicationShortcutItems"_sel);
     id container = overlayContainer();
     CGRect bounds = send<CGRect>(container, "bounds"_sel);
-    id menu = send<id>(send<id>(lookUpClass("SBHIconContextMenuView"), "alloc"_sel), "initWithFrame:iconView:items:"_sel, bounds,
-                       iconView, items);
+    id menu = autorelease(send<id>(send<id>(lookUpClass("SBHIconContextMenuView"), "alloc"_sel), "initWithFrame:iconView:items:"_sel, bounds,
+                                   iconView, items));
     self->contextMenuView = ui::asView(menu);
     auto* wrapper = static_cast<ui::UIViewController*>(send<id>(menu, "wrapperViewController"_sel));
     ui::beginAppearance(wrapper, true, true);

@@ -36,7 +36,7 @@ struct SBFloatingDockView : ui::UIView {
 };
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id colour(double white, double alpha) {
@@ -84,8 +84,8 @@ id makeLibraryButton(id dock) {
         send(send<id>(square, "layer"_sel), "setCornerRadius:"_sel, 6.0);
         send(button, "addSubview:"_sel, square);
     }
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, dock,
-                      "_libraryButtonTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, dock,
+                                  "_libraryButtonTapped:"_sel));
     send(button, "addGestureRecognizer:"_sel, tap);
     return button;
 }
@@ -96,7 +96,7 @@ id initFloatingDock(SBFloatingDockView* self, SEL cmd, CGRect frame) {
     if (!sendSuper<id>(lookUpClass("SBFloatingDockView"), self, cmd, frame)) return nullptr;
     self->platter = static_cast<SBFloatingDockPlatterView*>(make("SBFloatingDockPlatterView"));
     send(self, "addSubview:"_sel, static_cast<id>(self->platter));
-    id defaults = send<id>(lookUpClass("SBFloatingDockDefaults"), "new"_sel);
+    id defaults = autorelease(send<id>(lookUpClass("SBFloatingDockDefaults"), "new"_sel));
     if (send<bool>(defaults, "appLibraryEnabled"_sel)) {
         self->divider = ui::asView(make("UIView"));
         send(self->divider.get(), "setBackgroundColor:"_sel, colour(1.0, 0.35));

@@ -44,7 +44,7 @@ struct SBFolderController : ui::UIViewController {
 };
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id colour(double white, double alpha) {
@@ -94,8 +94,8 @@ id initFolderView(SBFolderView* self, SEL, id folder, id provider) {
     send(self, "addSubview:"_sel, static_cast<id>(self->scrollView));
     id lists = send<id>(folder, "lists"_sel);
     for (unsigned long i = 0; i < ns::count(lists); ++i) {
-        id list = send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
-                           ns::objectAt(lists, i), provider, ns::makeString(kLocationFolder));
+        id list = autorelease(send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
+                                       ns::objectAt(lists, i), provider, ns::makeString(kLocationFolder)));
         send(self->scrollView.get(), "addSubview:"_sel, list);
         self->iconListViews.emplace_back(ui::asView(list));
     }
@@ -140,13 +140,13 @@ void loadFolderControllerView(SBFolderController* self, SEL) {
     id container = make("SBFTouchPassThroughView", screen);
     send(container, "setAccessibilityViewIsModal:"_sel, true);  // the pages behind are out of reach while it is open
     self->backgroundView = ui::asView(make("SBFolderControllerBackgroundView", screen));
-    id close = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                        static_cast<id>(self), "_backgroundTapped:"_sel);
+    id close = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                    static_cast<id>(self), "_backgroundTapped:"_sel));
     send(self->backgroundView.get(), "addGestureRecognizer:"_sel, close);
     send(container, "addSubview:"_sel, static_cast<id>(self->backgroundView));
-    self->folderView = static_cast<SBFolderView*>(send<id>(send<id>(lookUpClass("SBFolderView"), "alloc"_sel),
-                                                           "initWithFolder:listLayoutProvider:"_sel, self->folder.get(),
-                                                           self->listLayoutProvider.get()));
+    self->folderView = static_cast<SBFolderView*>(autorelease(send<id>(send<id>(lookUpClass("SBFolderView"), "alloc"_sel),
+                                                                       "initWithFolder:listLayoutProvider:"_sel, self->folder.get(),
+                                                                       self->listLayoutProvider.get())));
     send(self->folderView.get(), "setFrame:"_sel, screen);
     send(container, "addSubview:"_sel, static_cast<id>(self->folderView));
     send(self, "setView:"_sel, container);
@@ -181,8 +181,8 @@ void openFolderIcon(SBHIconManager* self, SEL, id folderIcon, bool animated) {
     id folder = send<id>(folderIcon, "folder"_sel);
     if (!folder) return;
     if (self->openFolderController) send(self, "closeFolderAnimated:"_sel, animated);
-    id controller = send<id>(send<id>(lookUpClass("SBFolderController"), "alloc"_sel), "initWithFolder:listLayoutProvider:"_sel,
-                             folder, self->listLayoutProvider.get());
+    id controller = autorelease(send<id>(send<id>(lookUpClass("SBFolderController"), "alloc"_sel), "initWithFolder:listLayoutProvider:"_sel,
+                                         folder, self->listLayoutProvider.get()));
     self->openFolderController = static_cast<ui::UIViewController*>(controller);
     id container = overlayContainer();
     id view = send<id>(controller, "view"_sel);

@@ -17,7 +17,7 @@ using namespace rt;
 namespace {
 
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
-id fresh(const char* cls) { return send<id>(lookUpClass(cls), "new"_sel); }
+id fresh(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
 
 CGRect screenBounds() { return send<CGRect>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "bounds"_sel); }
 
@@ -35,8 +35,8 @@ id sharedController() { return send<id>(lookUpClass("SBIconController"), "shared
 // The App Library joins the pages' trailing side when the controller has one
 // and the icon controller allows the App Library.
 void loadRootFolderView(SBRootFolderController* self, SEL) {
-    id view = send<id>(alloc("SBRootFolderView"), "initWithFolder:listLayoutProvider:"_sel, self->folder.get(),
-                       self->listLayoutProvider.get());
+    id view = autorelease(send<id>(alloc("SBRootFolderView"), "initWithFolder:listLayoutProvider:"_sel, self->folder.get(),
+                                   self->listLayoutProvider.get()));
     send(view, "setFrame:"_sel, screenBounds());
     send(view, "setIconManager:"_sel, self->iconManager.get());
     send(self, "setView:"_sel, view);
@@ -61,8 +61,8 @@ void setControllerIconManager(SBRootFolderController* self, SEL, id manager) { s
 id initIconManager(SBHIconManager* self, SEL, id model, id provider) {
     self->iconModel = model;
     self->listLayoutProvider = provider;
-    id root = send<id>(alloc("SBRootFolderController"), "initWithFolder:listLayoutProvider:"_sel,
-                       send<id>(model, "rootFolder"_sel), provider);
+    id root = autorelease(send<id>(alloc("SBRootFolderController"), "initWithFolder:listLayoutProvider:"_sel,
+                                   send<id>(model, "rootFolder"_sel), provider));
     send(root, "setIconManager:"_sel, static_cast<id>(self));
     self->rootFolderController = static_cast<SBRootFolderController*>(root);
     id library = fresh("SBHLibraryViewController");
@@ -89,9 +89,9 @@ id initHomeScreenController(SBHomeScreenViewController* self, SEL, id manager) {
 // The wallpaper at the back, the root folder over it.
 void loadHomeScreenView(SBHomeScreenViewController* self, SEL) {
     CGRect bounds = screenBounds();
-    id view = send<id>(alloc("UIView"), "initWithFrame:"_sel, bounds);
+    id view = autorelease(send<id>(alloc("UIView"), "initWithFrame:"_sel, bounds));
     id image = send<id>(lookUpClass("UIImage"), "imageWithContentsOfFile:"_sel, ns::makeString(springboard::kHomeWallpaperPath));
-    send(view, "addSubview:"_sel, send<id>(alloc("SBFStaticWallpaperView"), "initWithFrame:wallpaperImage:"_sel, bounds, image));
+    send(view, "addSubview:"_sel, autorelease(send<id>(alloc("SBFStaticWallpaperView"), "initWithFrame:wallpaperImage:"_sel, bounds, image)));
     id root = send<id>(self->iconManager.get(), "rootFolderController"_sel);
     send(self, "addChildViewController:"_sel, root);
     send(view, "addSubview:"_sel, send<id>(root, "view"_sel));
@@ -108,7 +108,7 @@ Ref<>& sharedIconController() {
 id sharedInstance() {
     Ref<>& shared = sharedIconController();
     if (!shared) {
-        shared = alloc("SBIconController");  // held before init, so that what init reaches finds it
+        shared = adopt(alloc("SBIconController"));  // held before init, so that what init reaches finds it
         send<id>(shared.get(), "init"_sel);
     }
     return shared;
@@ -117,16 +117,16 @@ id sharedInstance() {
 id initIconController(SBIconController* self, SEL) {
     id provider = fresh("SBHDefaultIconListLayoutProvider");
     id store = send<id>(lookUpClass("SBDefaultIconModelStore"), "sharedInstance"_sel);
-    id model = send<id>(alloc("SBIconModel"), "initWithStore:listLayoutProvider:"_sel, store, provider);
+    id model = autorelease(send<id>(alloc("SBIconModel"), "initWithStore:listLayoutProvider:"_sel, store, provider));
     send(model, "loadAllIcons"_sel);
     send(model, "loadIconState"_sel);
     send<bool>(model, "saveIconStateIfNeeded"_sel);
     self->iconModel = model;
-    id manager = send<id>(alloc("SBHIconManager"), "initWithIconModel:listLayoutProvider:"_sel, model, provider);
+    id manager = autorelease(send<id>(alloc("SBHIconManager"), "initWithIconModel:listLayoutProvider:"_sel, model, provider));
     self->iconManager = static_cast<SBHIconManager*>(manager);
-    id window = send<id>(alloc("UIWindow"), "init"_sel);
+    id window = autorelease(send<id>(alloc("UIWindow"), "init"_sel));
     send(window, "setRootViewController:"_sel,
-         send<id>(alloc("SBHomeScreenViewController"), "initWithIconManager:"_sel, manager));
+         autorelease(send<id>(alloc("SBHomeScreenViewController"), "initWithIconManager:"_sel, manager)));
     send(window, "makeKeyAndVisible"_sel);
     send(window, "layoutIfNeeded"_sel);
     self->window = static_cast<ui::UIWindow*>(window);

@@ -94,13 +94,13 @@ id listDescription(SBIconListModel* self, SEL) {
 // ---- SBFolder ------------------------------------------------------------------------
 
 id initFolder(SBFolder* self, SEL, id displayName, unsigned int listGridSize) {
-    self->displayName = send<id>(displayName, "copy"_sel);
+    self->displayName = autorelease(send<id>(displayName, "copy"_sel));
     self->listGridSize = listGridSize;
     return self;
 }
 
 id folderDisplayName(SBFolder* self, SEL) { return self->displayName; }
-void setFolderDisplayName(SBFolder* self, SEL, id name) { self->displayName = send<id>(name, "copy"_sel); }
+void setFolderDisplayName(SBFolder* self, SEL, id name) { self->displayName = autorelease(send<id>(name, "copy"_sel)); }
 
 id lists(SBFolder* self, SEL) {
     return ns::makeArray(std::vector<Ref<>>(self->lists.begin(), self->lists.end()));
@@ -111,8 +111,8 @@ id listAtIndex(SBFolder* self, SEL, unsigned long index) {
 }
 
 id addEmptyList(SBFolder* self, SEL) {
-    id list = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                       static_cast<id>(self), self->listGridSize);
+    id list = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                   static_cast<id>(self), self->listGridSize));
     self->lists.emplace_back(static_cast<SBIconListModel*>(list));
     return list;
 }
@@ -129,8 +129,8 @@ bool isRootFolder(SBFolder*, SEL) { return false; }
 
 id initRootFolder(SBRootFolder* self, SEL, unsigned int listGridSize, unsigned int dockGridSize) {
     initFolder(self, nullptr, ns::makeString("Root"), listGridSize);
-    id dock = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                       static_cast<id>(self), dockGridSize);
+    id dock = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                   static_cast<id>(self), dockGridSize));
     self->dock = static_cast<SBIconListModel*>(dock);
     return self;
 }

@@ -68,7 +68,7 @@ SBIconView* iconViewForIcon(SBIconListView* list, id icon) {
 SBIconView* makeIconView(SBIconListView* list, id icon) {
     static Class podList = lookUpClass("_SBHLibraryPodIconListView");
     Class cls = lookUpClass(isKindOf(list, podList) ? "_SBHLibraryPodIconView" : "SBIconView");
-    id view = send<id>(send<id>(cls, "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id view = autorelease(send<id>(send<id>(cls, "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     send(view, "setLocation:"_sel, list->iconLocation.get());
     send(view, "setIcon:"_sel, icon);
     send(view, "setEditing:animated:"_sel, list->editing, false);
@@ -137,7 +137,7 @@ id initWithModel(SBIconListView* self, SEL, id model, id provider, id location) 
     if (!send<id>(self, "initWithFrame:"_sel, CGRectZero)) return nullptr;
     self->model = model;
     self->layoutProvider = provider;
-    self->iconLocation = send<id>(location, "copy"_sel);
+    self->iconLocation = autorelease(send<id>(location, "copy"_sel));
     return self;
 }
 
@@ -151,7 +151,7 @@ id icons(SBIconListView* self, SEL) { return send<id>(self->model.get(), "icons"
 
 id iconLocation(SBIconListView* self, SEL) { return self->iconLocation; }
 void setIconLocation(SBIconListView* self, SEL, id location) {
-    self->iconLocation = send<id>(location, "copy"_sel);
+    self->iconLocation = autorelease(send<id>(location, "copy"_sel));
     self->layout = nullptr;
     for (const Ref<SBIconView>& view : self->iconViews) send(view.get(), "setLocation:"_sel, location);
     send(self, "setNeedsLayout"_sel);

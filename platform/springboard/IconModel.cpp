@@ -16,7 +16,7 @@ using namespace rt;
 
 namespace {
 
-id make(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
+id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
 // ---- filling the root folder ---------------------------------------------------------
 
@@ -44,8 +44,8 @@ struct Filler {
     }
 
     id folderIcon(id entry) {
-        id folder = send<id>(make("SBFolder"), "initWithDisplayName:listGridSize:"_sel,
-                             ns::objectForKey(entry, "displayName"), folderGrid);
+        id folder = autorelease(send<id>(alloc("SBFolder"), "initWithDisplayName:listGridSize:"_sel,
+                                         ns::objectForKey(entry, "displayName"), folderGrid));
         id lists = ns::objectForKey(entry, "iconLists");
         for (unsigned long l = 0; l < ns::count(lists); ++l) {
             id ids = ns::objectAt(lists, l);
@@ -54,7 +54,7 @@ struct Filler {
                 if (id icon = leafIcon(ns::objectAt(ids, i))) addTo(folder, icon, false);
         }
         if (ns::count(send<id>(folder, "icons"_sel)) == 0) return nullptr;
-        return send<id>(make("SBFolderIcon"), "initWithFolder:"_sel, folder);
+        return autorelease(send<id>(alloc("SBFolderIcon"), "initWithFolder:"_sel, folder));
     }
 
     id iconFor(id entry) {
@@ -130,7 +130,7 @@ void loadAllIcons(SBIconModel* self, SEL) {
         id app = ns::objectAt(apps, i);
         std::string bundleIdentifier = ns::stringValue(send<id>(app, "bundleIdentifier"_sel));
         const char* kind = bundleIdentifier == ui::kCalendarBundleIdentifier ? "SBCalendarApplicationIcon" : "SBApplicationIcon";
-        auto* icon = static_cast<SBApplicationIcon*>(send<id>(make(kind), "initWithApplication:"_sel, app));
+        auto* icon = static_cast<SBApplicationIcon*>(autorelease(send<id>(alloc(kind), "initWithApplication:"_sel, app)));
         if (ns::isDictionary(badges)) send(icon, "setBadge:"_sel, ns::objectForKey(badges, bundleIdentifier));
         self->leafIcons.emplace_back(icon);
         self->iconsByBundleIdentifier.try_emplace(bundleIdentifier, icon);
@@ -139,8 +139,8 @@ void loadAllIcons(SBIconModel* self, SEL) {
 
 void importIconState(SBIconModel* self, SEL, id state) {
     id provider = self->listLayoutProvider;
-    id root = send<id>(make("SBRootFolder"), "initWithListGridSize:dockGridSize:"_sel,
-                       gridSizeForLocation(provider, kLocationRoot), gridSizeForLocation(provider, kLocationDock));
+    id root = autorelease(send<id>(alloc("SBRootFolder"), "initWithListGridSize:dockGridSize:"_sel,
+                                   gridSizeForLocation(provider, kLocationRoot), gridSizeForLocation(provider, kLocationDock)));
     self->rootFolder = static_cast<SBRootFolder*>(root);
     Filler filler{self, {}, gridSizeForLocation(provider, kLocationFolder)};
     std::vector<id> overflow;

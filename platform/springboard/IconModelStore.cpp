@@ -21,7 +21,7 @@ void fail(id* error, long code, const std::string& why) {
 
 id sharedStore() {
     static Ref<> shared;
-    if (!shared) shared = send<id>(send<id>(lookUpClass("SBDefaultIconModelStore"), "alloc"_sel), "init"_sel);
+    if (!shared) shared = autorelease(send<id>(send<id>(lookUpClass("SBDefaultIconModelStore"), "alloc"_sel), "init"_sel));
     return shared;
 }
 
@@ -32,7 +32,7 @@ id initStore(SBDefaultIconModelStore* self, SEL) {
 
 id currentIconStatePath(SBDefaultIconModelStore* self, SEL) { return self->currentIconStatePath; }
 void setCurrentIconStatePath(SBDefaultIconModelStore* self, SEL, id path) {
-    self->currentIconStatePath = send<id>(path, "copy"_sel);
+    self->currentIconStatePath = autorelease(send<id>(path, "copy"_sel));
 }
 
 // Nothing, with an error, when there is no state or it is not a dictionary.

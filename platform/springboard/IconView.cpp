@@ -27,7 +27,7 @@ constexpr double kLabelGap = 5;
 constexpr double kLabelHeight = kIconViewLabelSpace - kLabelGap;
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 double screenScale() { return send<double>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "scale"_sel); }
@@ -81,7 +81,7 @@ void folderImageLayoutSubviews(SBFolderIconImageView* self, SEL) {
 // ---- SBIconLabelImageParameters and the label ---------------------------------------------
 
 id initParameters(SBIconLabelImageParameters* self, SEL, id text) {
-    self->text = send<id>(text, "copy"_sel);
+    self->text = autorelease(send<id>(text, "copy"_sel));
     return self;
 }
 id parametersText(SBIconLabelImageParameters* self, SEL) { return self->text; }
@@ -109,11 +109,11 @@ id initIconView(SBIconView* self, SEL cmd, CGRect frame) {
     send(closeBox, "setHidden:"_sel, true);
     self->closeBox = static_cast<SBCloseBoxView*>(closeBox);
     send(self, "addSubview:"_sel, closeBox);
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_handleTap:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_handleTap:"_sel));
     send(self, "addGestureRecognizer:"_sel, tap);
-    id hold = send<id>(send<id>(lookUpClass("UILongPressGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                       static_cast<id>(self), "_handleLongPress:"_sel);
+    id hold = autorelease(send<id>(send<id>(lookUpClass("UILongPressGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                   static_cast<id>(self), "_handleLongPress:"_sel));
     send(self, "addGestureRecognizer:"_sel, hold);
     return self;
 }
@@ -166,7 +166,7 @@ void setIcon(SBIconView* self, SEL, id icon) {
 }
 
 void setLocation(SBIconView* self, SEL, id location) {
-    self->location = send<id>(location, "copy"_sel);
+    self->location = autorelease(send<id>(location, "copy"_sel));
     send(self, "_updateLabel"_sel);
     send(self, "_updateLabelAccessoryView"_sel);
     send(self, "setNeedsLayout"_sel);
@@ -194,8 +194,8 @@ void updateIconImageView(SBIconView* self, SEL) {
 }
 
 void updateLabel(SBIconView* self, SEL) {
-    id parameters = send<id>(send<id>(lookUpClass("SBIconLabelImageParameters"), "alloc"_sel), "initWithText:"_sel,
-                             send<id>(self->icon.get(), "displayName"_sel));
+    id parameters = autorelease(send<id>(send<id>(lookUpClass("SBIconLabelImageParameters"), "alloc"_sel), "initWithText:"_sel,
+                                         send<id>(self->icon.get(), "displayName"_sel)));
     send(self->labelView.get(), "setImageParameters:"_sel, parameters);
     send(self->labelView.get(), "setHidden:"_sel, !showsLabels(self->location));
 }
@@ -217,7 +217,7 @@ void updateLabelAccessoryView(SBIconView* self, SEL) {
     }
     Class wanted = kind ? lookUpClass(kind) : nullptr;
     if (self->accessoryView && classOf(self->accessoryView.get()) == wanted) return;
-    replaceAccessory(self, wanted ? send<id>(send<id>(wanted, "alloc"_sel), "init"_sel) : nullptr);
+    replaceAccessory(self, wanted ? autorelease(send<id>(send<id>(wanted, "alloc"_sel), "init"_sel)) : nullptr);
 }
 
 // The badge when the icon has one; otherwise whatever label dot applies.
@@ -225,7 +225,7 @@ void updateAccessoryView(SBIconView* self, SEL, bool) {
     id badge = send<id>(self->icon.get(), "badgeNumberOrString"_sel);
     bool hasBadgeView = isKindOf(self->accessoryView.get(), badgeClass());
     if (badge) {
-        if (!hasBadgeView) replaceAccessory(self, send<id>(send<id>(badgeClass(), "alloc"_sel), "init"_sel));
+        if (!hasBadgeView) replaceAccessory(self, autorelease(send<id>(send<id>(badgeClass(), "alloc"_sel), "init"_sel)));
         send(self->accessoryView.get(), "configureForIcon:"_sel, self->icon.get());
         send(self, "setNeedsLayout"_sel);
         return;

@@ -33,7 +33,7 @@ CGSize iconImageSize(Configuration* self, SEL) { return self->iconImageSize; }
 void setIconImageSize(Configuration* self, SEL, CGSize s) { self->iconImageSize = s; }
 
 id copyConfiguration(Configuration* self, SEL, id) {
-    auto* copy = static_cast<Configuration*>(autorelease(allocInstance(classOf(self))));
+    auto* copy = static_cast<Configuration*>(allocInstance(classOf(self)));  // owned by the asker
     copy->portraitColumns = self->portraitColumns;
     copy->portraitRows = self->portraitRows;
     copy->landscapeColumns = self->landscapeColumns;
@@ -90,7 +90,7 @@ Grid gridFor(const std::string& location, const HomeScreenMetrics& m) {
 id layoutForIconLocation(SBHDefaultIconListLayoutProvider*, SEL, id location) {
     Grid grid = gridFor(ns::stringValue(location), homeScreenMetrics());
     auto* configuration = static_cast<Configuration*>(
-        send<id>(send<id>(lookUpClass("SBIconListGridLayoutConfiguration"), "alloc"_sel), "init"_sel));
+        autorelease(send<id>(send<id>(lookUpClass("SBIconListGridLayoutConfiguration"), "alloc"_sel), "init"_sel)));
     configuration->portraitColumns = grid.columns;
     configuration->portraitRows = grid.rows;
     configuration->landscapeColumns = grid.rows;
@@ -98,8 +98,8 @@ id layoutForIconLocation(SBHDefaultIconListLayoutProvider*, SEL, id location) {
     configuration->portraitInsets = grid.portrait;
     configuration->landscapeInsets = grid.landscape;
     configuration->iconImageSize = homeScreenMetrics().iconImage;
-    return send<id>(send<id>(lookUpClass("SBIconListFlowExtendedLayout"), "alloc"_sel),
-                    "initWithLayoutConfiguration:"_sel, static_cast<id>(configuration));
+    return autorelease(send<id>(send<id>(lookUpClass("SBIconListFlowExtendedLayout"), "alloc"_sel),
+                                "initWithLayoutConfiguration:"_sel, static_cast<id>(configuration)));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr double kDotSize = 7;
 constexpr double kDotSpacing = 9;
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id whiteColor(double alpha) { return send<id>(lookUpClass("UIColor"), "colorWithWhite:alpha:"_sel, 1.0, alpha); }
@@ -104,8 +104,8 @@ void layoutPageControl(SBIconListPageControl* self, SEL cmd) {
 // ---- SBRootFolderView ---------------------------------------------------------------------------
 
 id makeList(const char* cls, id model, id provider, const char* location) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel, model,
-                    provider, ns::makeString(location));
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel, model,
+                                provider, ns::makeString(location)));
 }
 
 id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
@@ -114,8 +114,8 @@ id initRootFolderView(SBRootFolderView* self, SEL, id folder, id provider) {
     self->listLayoutProvider = provider;
     self->searchScrollView = static_cast<ui::UIScrollView*>(make("SBSearchScrollView"));
     send(self, "addSubview:"_sel, static_cast<id>(self->searchScrollView));
-    id pull = send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                       static_cast<id>(self), "_searchPullGesture:"_sel);
+    id pull = autorelease(send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                   static_cast<id>(self), "_searchPullGesture:"_sel));
     send(self->searchScrollView.get(), "addGestureRecognizer:"_sel, pull);
     self->scrollView = static_cast<ui::UIScrollView*>(make("UIScrollView"));
     send(self->scrollView.get(), "setClipsToBounds:"_sel, true);

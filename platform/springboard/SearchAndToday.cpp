@@ -26,7 +26,7 @@ constexpr int kSuggestions = 4;
 constexpr double kSuggestionIcon = 60;
 
 id make(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id colour(double white, double alpha) {
@@ -53,8 +53,8 @@ id iconImage(id bundleIdentifier) {
 }
 
 void addDismissingTap(id view, id target) {
-    id tap = send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, target,
-                      "_backdropTapped:"_sel);
+    id tap = autorelease(send<id>(send<id>(lookUpClass("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, target,
+                                  "_backdropTapped:"_sel));
     send(view, "addGestureRecognizer:"_sel, tap);
 }
 
@@ -162,7 +162,7 @@ void todayBackdropTapped(ui::UIViewController*, SEL, id) { send(iconManager(), "
 
 void present(Ref<ui::UIViewController>& slot, const char* cls, bool animated) {
     if (slot) return;
-    slot = static_cast<ui::UIViewController*>(send<id>(lookUpClass(cls), "new"_sel));
+    slot = static_cast<ui::UIViewController*>(autorelease(send<id>(lookUpClass(cls), "new"_sel)));
     id view = send<id>(slot.get(), "view"_sel);
     id container = overlayContainer();
     send(view, "setFrame:"_sel, send<CGRect>(container, "bounds"_sel));

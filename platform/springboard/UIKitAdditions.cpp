@@ -28,7 +28,7 @@ constexpr long kFieldTextTag = 0x5EA4C4;
 void showSearchFieldText(id searchBar) {
     id shown = send<id>(searchBar, "viewWithTag:"_sel, kFieldTextTag);
     if (!shown) {
-        shown = send<id>(send<id>(lookUpClass("UILabel"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+        shown = autorelease(send<id>(send<id>(lookUpClass("UILabel"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
         send(shown, "setTag:"_sel, kFieldTextTag);
         send(shown, "setFont:"_sel, send<id>(lookUpClass("UIFont"), "systemFontOfSize:"_sel, 17.0));
         send(searchBar, "addSubview:"_sel, shown);

@@ -16,8 +16,8 @@ constexpr long kAspectFill = 2;
 
 id initWallpaper(SBFStaticWallpaperView* self, SEL, CGRect frame, id image) {
     if (!send<id>(self, "initWithFrame:"_sel, frame)) return nullptr;
-    id content = send<id>(send<id>(lookUpClass("SBFStaticWallpaperImageView"), "alloc"_sel), "initWithFrame:"_sel,
-                          CGRectMake(0, 0, frame.size.width, frame.size.height));
+    id content = autorelease(send<id>(send<id>(lookUpClass("SBFStaticWallpaperImageView"), "alloc"_sel), "initWithFrame:"_sel,
+                                      CGRectMake(0, 0, frame.size.width, frame.size.height)));
     send(content, "setContentMode:"_sel, kAspectFill);
     send(content, "setClipsToBounds:"_sel, true);
     send(content, "setImage:"_sel, image);

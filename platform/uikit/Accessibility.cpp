@@ -166,7 +166,7 @@ CGRect elementFrame(AccessibilityElement* self, SEL) {
 }
 
 id makeElement(id container, const std::string& label, unsigned long traits, CGRect frame) {
-    id element = send<id>(send<id>(cls("UIAccessibilityElement"), "alloc"_sel), "initWithAccessibilityContainer:"_sel, container);
+    id element = autorelease(send<id>(send<id>(cls("UIAccessibilityElement"), "alloc"_sel), "initWithAccessibilityContainer:"_sel, container));
     send(element, "setAccessibilityLabel:"_sel, static_cast<id>(ns::makeString(label)));
     send(element, "setAccessibilityTraits:"_sel, traits);
     send(element, "setAccessibilityFrameInContainerSpace:"_sel, frame);

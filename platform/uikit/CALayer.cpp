@@ -122,7 +122,7 @@ CALayer* asLayer(id object) {
 
 namespace {
 
-id layerFactory(ClassObject* self, SEL) { return send<id>(self, "new"_sel); }
+id layerFactory(ClassObject* self, SEL) { return autorelease(send<id>(self, "new"_sel)); }
 
 CGRect layerFrame(CALayer* self, SEL) { return self->frame(); }
 void setLayerFrame(CALayer* self, SEL, CGRect f) { self->setFrame(f); }

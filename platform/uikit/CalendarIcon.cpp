@@ -46,7 +46,7 @@ Face faceNow() {
 
 // A centred line of the face, its middle at `middle` (a fraction of the face's height).
 void addLine(UIView* face, const std::string& text, double size, bool bold, UIColor* colour, double middle) {
-    id label = send<id>(send<id>(lookUpClass("UILabel"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id label = autorelease(send<id>(send<id>(lookUpClass("UILabel"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     send(label, "setText:"_sel, ns::str(text));
     send(label, "setFont:"_sel, static_cast<id>(systemFont(size, bold)));
     send(label, "setTextColor:"_sel, static_cast<id>(colour));
@@ -58,8 +58,8 @@ void addLine(UIView* face, const std::string& text, double size, bool bold, UICo
 
 Ref<UIImage> drawFace(const Face& shown) {
     AutoreleasePool pool;
-    id face = send<id>(send<id>(lookUpClass("UIView"), "alloc"_sel), "initWithFrame:"_sel,
-                       CGRectMake(0, 0, kIconPoints, kIconPoints));
+    id face = autorelease(send<id>(send<id>(lookUpClass("UIView"), "alloc"_sel), "initWithFrame:"_sel,
+                                   CGRectMake(0, 0, kIconPoints, kIconPoints)));
     send(face, "setBackgroundColor:"_sel, static_cast<id>(makeWhite(1)));
     send(send<id>(face, "layer"_sel), "setCornerRadius:"_sel, kIconPoints * kCornerFraction);
     addLine(asView(face), shown.weekday, 8.4, true, makeColor(1, 0.23, 0.19), 0.24);

@@ -62,7 +62,7 @@ id labelText(UILabel* self, SEL) { return self->text; }
 // otherwise keep the layout busy).
 void setLabelText(UILabel* self, SEL, id text) {
     if (ns::equal(self->text, text)) return;
-    self->text = send<id>(text, "copy"_sel);
+    self->text = autorelease(send<id>(text, "copy"_sel));
     self->invalidateIntrinsicContentSize();
 }
 id labelFont(UILabel* self, SEL) { return &self->currentFont(); }
@@ -94,7 +94,7 @@ void setPreferredMaxWidth(UILabel* self, SEL, double w) {
 // ---- UITextView ----------------------------------------------------------------
 
 id textViewText(UITextView* self, SEL) { return self->text ? self->text.get() : ns::makeString(""); }
-void setTextViewText(UITextView* self, SEL, id text) { self->text = send<id>(text, "copy"_sel); }
+void setTextViewText(UITextView* self, SEL, id text) { self->text = autorelease(send<id>(text, "copy"_sel)); }
 id textViewFont(UITextView* self, SEL) { return &self->currentFont(); }
 void setTextViewFont(UITextView* self, SEL, id font) {
     self->font = isKindOf(font, cls("UIFont")) ? static_cast<UIFont*>(font) : nullptr;

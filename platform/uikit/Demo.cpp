@@ -20,7 +20,7 @@ id colour(double r, double g, double b, double a = 1) {
 id white(double w, double a = 1) { return send<id>(cls("UIColor"), "colorWithWhite:alpha:"_sel, w, a); }
 
 id viewOf(const char* className, CGRect frame, id background = nullptr) {
-    id v = send<id>(send<id>(cls(className), "alloc"_sel), "initWithFrame:"_sel, frame);
+    id v = autorelease(send<id>(send<id>(cls(className), "alloc"_sel), "initWithFrame:"_sel, frame));
     if (background) send(v, "setBackgroundColor:"_sel, background);
     return v;
 }
@@ -80,7 +80,7 @@ id symbol(const char* name, double size) {
 }
 
 id imageView(id image, CGPoint origin) {
-    id v = send<id>(send<id>(cls("UIImageView"), "alloc"_sel), "initWithImage:"_sel, image);
+    id v = autorelease(send<id>(send<id>(cls("UIImageView"), "alloc"_sel), "initWithImage:"_sel, image));
     CGRect f = send<CGRect>(v, "frame"_sel);
     send(v, "setFrame:"_sel, CGRect{origin, f.size});
     return v;

@@ -48,7 +48,7 @@ void setSource(cairo_t* cr, const ui::UIColor* c, double r, double g, double b, 
 }
 
 ui::UILabel* makeLabel(double size) {
-    auto* label = static_cast<ui::UILabel*>(send<id>(cls("UILabel"), "new"_sel));
+    auto* label = static_cast<ui::UILabel*>(autorelease(send<id>(cls("UILabel"), "new"_sel)));
     label->font = ui::systemFont(size);
     return label;
 }
@@ -145,12 +145,12 @@ void showFieldText(UITextField* self) {
 
 id fieldText(UITextField* self, SEL) { return self->text ? self->text.get() : ns::makeString(""); }
 void setFieldText(UITextField* self, SEL, id t) {
-    self->text = send<id>(t, "copy"_sel);
+    self->text = autorelease(send<id>(t, "copy"_sel));
     showFieldText(self);
 }
 id fieldPlaceholder(UITextField* self, SEL) { return self->placeholder; }
 void setFieldPlaceholder(UITextField* self, SEL, id t) {
-    self->placeholder = send<id>(t, "copy"_sel);
+    self->placeholder = autorelease(send<id>(t, "copy"_sel));
     showFieldText(self);
 }
 long fieldAlignment(UITextField* self, SEL) { return fieldLabel(self)->textAlignment; }
@@ -254,7 +254,7 @@ struct UISegmentedControl : ui::UIControl {
 
 void insertSegment(UISegmentedControl* self, SEL, id title, unsigned long index, bool) {
     ui::UILabel* label = makeLabel(13);
-    label->text = send<id>(title, "copy"_sel);
+    label->text = autorelease(send<id>(title, "copy"_sel));
     label->textAlignment = 1;
     index = std::min<unsigned long>(index, self->segments.size());
     self->segments.insert(self->segments.begin() + long(index), label);

@@ -92,10 +92,10 @@ void keyTapped(UIKeyboard* self, SEL, id sender) {
 }
 
 UIKBKeyView* addKey(UIKeyboard* keyboard, const std::string& name, bool special) {
-    auto* key = static_cast<UIKBKeyView*>(send<id>(send<id>(cls("UIKBKeyView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
+    auto* key = static_cast<UIKBKeyView*>(autorelease(send<id>(send<id>(cls("UIKBKeyView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero)));
     key->name = name;
     key->special = special;
-    key->cap = static_cast<UILabel*>(send<id>(cls("UILabel"), "new"_sel));
+    key->cap = static_cast<UILabel*>(autorelease(send<id>(cls("UILabel"), "new"_sel)));
     key->cap->font = systemFont(special ? 14 : 22);
     key->cap->textAlignment = 1;
     key->cap->text = ns::makeString(name);
@@ -163,10 +163,10 @@ void showKeyboard() {
         CGRect screen = send<CGRect>(send<id>(cls("UIScreen"), "mainScreen"_sel), "bounds"_sel);
         double height = keyboardHeight();
         CGRect frame = CGRectMake(0, screen.size.height - height, screen.size.width, height);
-        window = static_cast<UIWindow*>(send<id>(send<id>(cls("UITextEffectsWindow"), "alloc"_sel), "initWithFrame:"_sel, frame));
+        window = static_cast<UIWindow*>(autorelease(send<id>(send<id>(cls("UITextEffectsWindow"), "alloc"_sel), "initWithFrame:"_sel, frame)));
         send(window.get(), "setWindowLevel:"_sel, kKeyboardWindowLevel);
-        id keyboard = send<id>(send<id>(cls("UIKeyboard"), "alloc"_sel), "initWithFrame:"_sel,
-                               CGRectMake(0, 0, frame.size.width, height));
+        id keyboard = autorelease(send<id>(send<id>(cls("UIKeyboard"), "alloc"_sel), "initWithFrame:"_sel,
+                                           CGRectMake(0, 0, frame.size.width, height)));
         send(window.get(), "addSubview:"_sel, keyboard);
     }
     send(window.get(), "setHidden:"_sel, false);

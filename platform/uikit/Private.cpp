@@ -38,7 +38,7 @@ Class cls(const char* name) { return lookUpClass(name); }
 
 template <class T>
 T* make(const char* className) {
-    return static_cast<T*>(send<id>(cls(className), "new"_sel));
+    return static_cast<T*>(autorelease(send<id>(cls(className), "new"_sel)));
 }
 
 // ---- status bar items ---------------------------------------------------------------
@@ -209,7 +209,7 @@ void setStatusData(StatusBar* self, SEL, id changes) {
         static_cast<ns::NSDictionary*>(self->data.get())->set(key, value);
         changed.push_back(ns::stringValue(key));
     }
-    id snapshot = send<id>(self->data.get(), "copy"_sel);
+    id snapshot = autorelease(send<id>(self->data.get(), "copy"_sel));
     for (auto& item : std::vector<Ref<StatusBarItem>>(self->items)) {
         if (std::find(changed.begin(), changed.end(), item->key) == changed.end()) continue;
         auto* update = make<StatusBarItemUpdate>("_UIStatusBarItemUpdate");
@@ -219,7 +219,7 @@ void setStatusData(StatusBar* self, SEL, id changes) {
     }
     self->setNeedsLayout();
 }
-id statusData(StatusBar* self, SEL) { return send<id>(self->data.get(), "copy"_sel); }
+id statusData(StatusBar* self, SEL) { return autorelease(send<id>(self->data.get(), "copy"_sel)); }
 
 id initStatusBar(StatusBar* self, SEL, CGRect frame) {
     send(self, "setFrame:"_sel, frame);
@@ -342,7 +342,7 @@ void setModernStatusBar(ModernStatusBar* self, SEL, id bar) {
 }
 id initModernStatusBar(ModernStatusBar* self, SEL, CGRect frame) {
     send(self, "setFrame:"_sel, frame);
-    id bar = send<id>(send<id>(cls("_UIStatusBar"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, frame.size.width, frame.size.height));
+    id bar = autorelease(send<id>(send<id>(cls("_UIStatusBar"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, frame.size.width, frame.size.height)));
     send(self, "setStatusBar:"_sel, bar);
     return self;
 }

@@ -78,10 +78,10 @@ void showApplicationStatusBar(UIWindow* appWindow) {
     if (isHomeScreen() || statusBarWindow() || appWindow == statusBarWindow().get()) return;
     AutoreleasePool pool;
     CGRect frame = CGRectMake(0, 0, appWindow->bounds().size.width, statusBarHeight());
-    id window = send<id>(send<id>(cls("UIStatusBarWindow"), "alloc"_sel), "initWithFrame:"_sel, frame);
+    id window = autorelease(send<id>(send<id>(cls("UIStatusBarWindow"), "alloc"_sel), "initWithFrame:"_sel, frame));
     statusBarWindow() = static_cast<UIWindow*>(window);
     send(window, "setWindowLevel:"_sel, kStatusBarWindowLevel);
-    id modern = send<id>(send<id>(cls("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel, frame);
+    id modern = autorelease(send<id>(send<id>(cls("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel, frame));
     UIViewController* front = appWindow->rootViewController;
     long style = front ? send<long>(front, "preferredStatusBarStyle"_sel) : 0;
     send(send<id>(modern, "statusBar"_sel), "setForegroundColor:"_sel, foregroundFor(style));

@@ -29,8 +29,8 @@ const char kTabBarItemKey = 0;
 id tabBarItem(id self, SEL) {
     id item = associatedObject(self, &kTabBarItemKey);
     if (!item) {
-        item = send<id>(send<id>(cls("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
-                        send<id>(self, "title"_sel), static_cast<id>(nullptr), 0l);
+        item = autorelease(send<id>(send<id>(cls("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
+                                    send<id>(self, "title"_sel), static_cast<id>(nullptr), 0l));
         setAssociatedObject(self, &kTabBarItemKey, item, Association::retainNonatomic);
     }
     return item;
@@ -104,15 +104,15 @@ void showSelected(TabBarController* self, unsigned long index, bool notify) {
 }
 
 id initTabBarController(TabBarController* self, SEL, id, id) {
-    self->tabBar = static_cast<ui::UIView*>(send<id>(cls("UITabBar"), "new"_sel));
+    self->tabBar = static_cast<ui::UIView*>(autorelease(send<id>(cls("UITabBar"), "new"_sel)));
     send(self->tabBar.get(), "setBackgroundColor:"_sel, send<id>(cls("UIColor"), "colorWithWhite:alpha:"_sel, 0.97, 1.0));
     return self;
 }
 
 void loadTabBarView(TabBarController* self, SEL) {
     device::Screen s = device::screen();
-    id view = send<id>(send<id>(cls("UILayoutContainerView"), "alloc"_sel), "initWithFrame:"_sel,
-                       CGRectMake(0, 0, s.width, s.height));
+    id view = autorelease(send<id>(send<id>(cls("UILayoutContainerView"), "alloc"_sel), "initWithFrame:"_sel,
+                                   CGRectMake(0, 0, s.width, s.height)));
     send(view, "setBackgroundColor:"_sel, send<id>(cls("UIColor"), "whiteColor"_sel));
     send(self, "setView:"_sel, view);
     self->view->insertSubview(self->tabBar, self->view->subviews.size());

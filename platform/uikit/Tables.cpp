@@ -28,7 +28,7 @@ Class cls(const char* name) { return lookUpClass(name); }
 
 template <class T>
 T* make(const char* className) {
-    return static_cast<T*>(send<id>(cls(className), "new"_sel));
+    return static_cast<T*>(autorelease(send<id>(cls(className), "new"_sel)));
 }
 
 // ---- NSIndexPath's rows and sections ------------------------------------------------
@@ -403,7 +403,7 @@ UILabel* buttonLabel(UIButton* b) {
     return b->titleLabel;
 }
 id buttonWithType(long type) {
-    auto* b = static_cast<UIButton*>(send<id>(cls("UIButton"), "new"_sel));
+    auto* b = static_cast<UIButton*>(autorelease(send<id>(cls("UIButton"), "new"_sel)));
     b->buttonType = type;
     return b;
 }
@@ -416,7 +416,7 @@ id buttonImageView(UIButton* self, SEL) {
     return self->imageView;
 }
 void setTitleForState(UIButton* self, SEL, id title, unsigned long) {
-    buttonLabel(self)->text = send<id>(title, "copy"_sel);
+    buttonLabel(self)->text = autorelease(send<id>(title, "copy"_sel));
     self->invalidateIntrinsicContentSize();
 }
 id titleForState(UIButton* self, SEL, unsigned long) { return self->titleLabel ? self->titleLabel->text.get() : nullptr; }
@@ -455,9 +455,9 @@ struct UISearchBar : UIView {
     }
 };
 id searchText(UISearchBar* self, SEL) { return self->text; }
-void setSearchText(UISearchBar* self, SEL, id t) { self->text = send<id>(t, "copy"_sel); }
+void setSearchText(UISearchBar* self, SEL, id t) { self->text = autorelease(send<id>(t, "copy"_sel)); }
 id searchPlaceholder(UISearchBar* self, SEL) { return self->placeholder; }
-void setSearchPlaceholder(UISearchBar* self, SEL, id t) { self->placeholder = send<id>(t, "copy"_sel); }
+void setSearchPlaceholder(UISearchBar* self, SEL, id t) { self->placeholder = autorelease(send<id>(t, "copy"_sel)); }
 id searchDelegate(UISearchBar* self, SEL) { return self->delegate.get(); }
 void setSearchDelegate(UISearchBar* self, SEL, id d) { self->delegate = d; }
 

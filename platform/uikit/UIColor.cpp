@@ -80,7 +80,7 @@ unsigned long colorHash(UIColor* self, SEL) {
     return std::hash<double>()(self->red * 1e6 + self->green * 1e4 + self->blue * 1e2 + self->alpha);
 }
 id colorDescription(UIColor* self, SEL) { return ns::makeString(self->describe()); }
-id colorCopy(UIColor* self, SEL, id) { return self; }
+id colorCopy(UIColor* self, SEL, id) { return retain(self); }  // immutable: its own copy, owned by the asker
 
 }  // namespace
 

@@ -144,7 +144,7 @@ id fontDescription(UIFont* self, SEL) {
                   self->pointSize);
     return ns::makeString(text);
 }
-id fontCopy(UIFont* self, SEL, id) { return self; }
+id fontCopy(UIFont* self, SEL, id) { return retain(self); }  // immutable: its own copy, owned by the asker
 
 // A range of characters measured on one font.
 struct Measured {

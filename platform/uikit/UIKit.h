@@ -2,7 +2,7 @@
 // constants and enumeration values of the device's headers. Every class is
 // reached by name and by message:
 //
-//   id label = send<id>(lookUpClass("UILabel"), "new");
+//   id label = autorelease(send<id>(lookUpClass("UILabel"), "new"));
 //   send(label, "setTextAlignment:", long(NSTextAlignmentRight));
 //   id image = send<id>(lookUpClass("UIImage"), "systemImageNamed:", str("battery.100"));
 //   send(imageView, "setImage:", send<id>(image, "imageWithRenderingMode:", long(UIImageRenderingModeAlwaysTemplate)));

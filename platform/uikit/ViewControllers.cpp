@@ -72,7 +72,7 @@ bool isViewLoaded(UIViewController* self, SEL) { return self->view; }
 id viewIfLoaded(UIViewController* self, SEL) { return self->view; }
 void loadViewIfNeeded(UIViewController* self, SEL) { self->loadedView(); }
 void loadView(UIViewController* self, SEL) {
-    id view = send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, screenRect());
+    id view = autorelease(send<id>(send<id>(cls("UIView"), "alloc"_sel), "initWithFrame:"_sel, screenRect()));
     setControllerView(self, nullptr, view);
 }
 void controllerNotice(UIViewController*, SEL) {}
@@ -86,7 +86,7 @@ id navigationItem(UIViewController* self, SEL) {
 }
 id controllerTitle(UIViewController* self, SEL) { return self->title; }
 void setControllerTitle(UIViewController* self, SEL, id title) {
-    self->title = send<id>(title, "copy"_sel);
+    self->title = autorelease(send<id>(title, "copy"_sel));
     if (self->navigationItem) self->navigationItem->title = self->title;
 }
 id navigationController(UIViewController* self, SEL) {
@@ -250,7 +250,7 @@ void setRightItemAnimated(UINavigationItem* self, SEL, id item, bool) { setRight
 void setLeftItem(UINavigationItem* self, SEL, id item) { self->leftBarButtonItem = asBarItem(item); }
 
 id initBarItem(UIBarButtonItem* self, SEL, id title, long style, id target, SEL action) {
-    self->title = send<id>(title, "copy"_sel);
+    self->title = autorelease(send<id>(title, "copy"_sel));
     self->style = style;
     self->target = target;
     self->action = action;
@@ -264,7 +264,7 @@ id initBarItemWithImage(UIBarButtonItem* self, SEL, id image, long style, id tar
     return self;
 }
 id barItemTitle(UIBarButtonItem* self, SEL) { return self->title; }
-void setBarItemTitle(UIBarButtonItem* self, SEL, id t) { self->title = send<id>(t, "copy"_sel); }
+void setBarItemTitle(UIBarButtonItem* self, SEL, id t) { self->title = autorelease(send<id>(t, "copy"_sel)); }
 long barItemStyle(UIBarButtonItem* self, SEL) { return self->style; }
 void setBarItemStyle(UIBarButtonItem* self, SEL, long s) { self->style = s; }
 id barItemTarget(UIBarButtonItem* self, SEL) { return self->target.get(); }
@@ -280,9 +280,9 @@ void setBarItemEnabled(UIBarButtonItem* self, SEL, bool e) { self->enabled = e; 
 // ---- alerts -------------------------------------------------------------------------------
 
 id alertWithTitle(id title, id message, long style) {
-    auto* alert = static_cast<UIAlertController*>(send<id>(cls("UIAlertController"), "new"_sel));
-    alert->title = send<id>(title, "copy"_sel);
-    alert->message = send<id>(message, "copy"_sel);
+    auto* alert = static_cast<UIAlertController*>(autorelease(send<id>(cls("UIAlertController"), "new"_sel)));
+    alert->title = autorelease(send<id>(title, "copy"_sel));
+    alert->message = autorelease(send<id>(message, "copy"_sel));
     alert->preferredStyle = style;
     return alert;
 }
@@ -294,11 +294,11 @@ id alertActions(UIAlertController* self, SEL) {
     return ns::makeArray(std::move(items));
 }
 id alertMessage(UIAlertController* self, SEL) { return self->message; }
-void setAlertMessage(UIAlertController* self, SEL, id m) { self->message = send<id>(m, "copy"_sel); }
+void setAlertMessage(UIAlertController* self, SEL, id m) { self->message = autorelease(send<id>(m, "copy"_sel)); }
 long alertStyle(UIAlertController* self, SEL) { return self->preferredStyle; }
 
 UILabel* alertLabel(id text, UIFont* font, UIColor* color) {
-    auto* label = static_cast<UILabel*>(send<id>(cls("UILabel"), "new"_sel));
+    auto* label = static_cast<UILabel*>(autorelease(send<id>(cls("UILabel"), "new"_sel)));
     label->text = text;
     label->font = font;
     label->textColor = color;
@@ -314,7 +314,7 @@ void loadAlertView(UIAlertController* self, SEL) {
     CGRect b = screen->bounds();
     screen->backgroundColor = makeWhite(0, 0.2);
     send(screen, "setAccessibilityViewIsModal:"_sel, true);
-    auto* box = static_cast<UIView*>(send<id>(cls("UIView"), "new"_sel));
+    auto* box = static_cast<UIView*>(autorelease(send<id>(cls("UIView"), "new"_sel)));
     box->backgroundColor = makeWhite(0.97, 1);
     box->layer().cornerRadius = 14;
     box->layer().masksToBounds = true;
@@ -340,15 +340,15 @@ void loadAlertView(UIAlertController* self, SEL) {
         label->textColor = action->style == 2 ? makeColor(1, 59 / 255.0, 48 / 255.0) : effectiveTint(box);
         double x = sideBySide ? rowWidth * double(i) : 0;
         double rowY = sideBySide ? y : y + 44 * double(i);
-        auto* separator = static_cast<UIView*>(send<id>(cls("_UIInterfaceActionVibrantSeparatorView"), "new"_sel));
+        auto* separator = static_cast<UIView*>(autorelease(send<id>(cls("_UIInterfaceActionVibrantSeparatorView"), "new"_sel)));
         separator->backgroundColor = makeWhite(0.8);
         separator->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 0.5));
         box->insertSubview(separator, box->subviews.size());
         label->setFrameDirectly(CGRectMake(x, rowY, rowWidth, 44));
         label->tag = long(i);
         send(label, "setAccessibilityTraits:"_sel, (unsigned long)UIAccessibilityTraitButton);
-        id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                          static_cast<id>(self), "_actionViewTapped:"_sel);
+        id tap = autorelease(send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                      static_cast<id>(self), "_actionViewTapped:"_sel));
         send(label, "addGestureRecognizer:"_sel, tap);
         box->insertSubview(label, box->subviews.size());
     }
@@ -359,7 +359,7 @@ void loadAlertView(UIAlertController* self, SEL) {
 
 id actionWithTitle(id title, long style, BlockObject* handler) {
     auto* action = makeInstance<UIAlertAction>("UIAlertAction");
-    action->title = send<id>(title, "copy"_sel);
+    action->title = autorelease(send<id>(title, "copy"_sel));
     action->style = style;
     action->handler = handler;
     return action;

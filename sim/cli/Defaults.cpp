@@ -50,7 +50,7 @@ std::string whyUnwritable(const std::string& domain) {
 }
 
 id suite(const std::string& domain) {
-    return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(domain));
+    return autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, str(domain)));
 }
 
 bool domainExists(const std::string& domain) {

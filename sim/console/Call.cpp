@@ -180,7 +180,10 @@ Value sendMessage(id receiver, rt::SEL sel, const std::vector<Value>& arguments)
         throw Error("libffi cannot call " + name + " of encoding " + method->types);
     std::vector<std::byte>& result = slot(slots, ffi.sizeOf(signature.result));
     ffi_call(&cif, FFI_FN(method->imp), result.data(), values.data());
-    return boxResult(signature.result, ffi, result.data());
+    Value answer = boxResult(signature.result, ffi, result.data());
+    // An alloc, new or copy hands over a reference the console now holds in the value.
+    if (signature.result.code() == '@' && rt::returnsOwned(rt::selectorName(sel))) rt::release(answer.object.get());
+    return answer;
 }
 
 }  // namespace console

@@ -76,7 +76,7 @@ void showSafeModeAlert(const std::string& reason) {
     if (!cls || !items) return;
     AutoreleasePool pool;
     std::string message = "Your device is in safe mode: " + reason + ". No tweaks are loaded until you respring.";
-    id item = send<id>(send<id>(cls, "alloc"_sel), "initWithTitle:message:"_sel, ns::str("Safe Mode"), ns::str(message));
+    id item = autorelease(send<id>(send<id>(cls, "alloc"_sel), "initWithTitle:message:"_sel, ns::str("Safe Mode"), ns::str(message)));
     send(items, "activateAlertItem:"_sel, item);
     send(item, "release"_sel);
 }

@@ -1,6 +1,7 @@
 // What a row takes and the checks of a change to it (see Changes.h).
 #include "Changes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -167,13 +168,17 @@ void checkAllowed(const json& row, const json& value) {
     }
 }
 
+void checkInstalled(const json& picker, const std::string& app) {
+    for (const json& group : listIn(picker, "groups"))
+        for (const json& row : listIn(group, "rows"))
+            if (row.is_object() && row.value("bundleIdentifier", "") == app) return;
+    throw Refused{404, "no application " + app + " is installed"};
+}
+
 Change checkedPick(const json& page, const std::string& app, bool on) {
     if (!page.contains("opener") || !page["opener"].is_object()) throw Refused{404, "this page picks no applications"};
     const json& opener = page["opener"];
-    bool known = false;
-    for (const json& group : listIn(page, "groups"))
-        for (const json& row : listIn(group, "rows")) known = known || (row.is_object() && row.value("bundleIdentifier", "") == app);
-    if (!known) throw Refused{404, "no application " + app + " is installed"};
+    checkInstalled(page, app);
     json list = json::array();
     for (const json& item : listIn(opener, "value"))
         if (item.is_string() && item != app) list.push_back(item);
@@ -191,7 +196,7 @@ json offeredRow(json row) {
             if (row.contains(name) && (row[name].is_string() || row[name].is_number())) {
                 bool listed = false;
                 for (const json& choice : row["choices"]) listed = listed || (choice.is_object() && choice.value("value", json()) == row[name]);
-                if (!listed) row["choices"].insert(row["choices"].begin(), {{"title", textOf(row[name])}, {"value", row[name]}});
+                if (!listed) row["choices"].insert(row["choices"].begin(), json{{"title", textOf(row[name])}, {"value", row[name]}});
             }
     return row;
 }
@@ -216,6 +221,21 @@ Change checkedChange(const json& body, const json& page) {
     if (body.contains("app")) return checkedPick(page, textField(body, "app"), flagField(body, "on"));
     if (!body.contains("value")) throw Refused{400, "the request needs the field \"value\""};
     return checkedValue(rowForKey(page, textField(body, "key")), body["value"]);
+}
+
+Change checkedApplications(const json& opener, const json& value, const json& picker) {
+    if (!value.is_array() || value.size() > 200) throw Refused{422, labelOf(opener) + " takes a list of applications"};
+    json list = json::array();
+    for (const json& app : value) {
+        if (!app.is_string()) throw Refused{422, labelOf(opener) + " takes a list of applications"};
+        try {
+            checkInstalled(picker, app);
+        } catch (const Refused& refused) {
+            throw Refused{422, refused.message};
+        }
+        if (std::find(list.begin(), list.end(), app) == list.end()) list.push_back(app);
+    }
+    return {opener.value("defaults", ""), opener.value("key", ""), "-array", list, labelOf(opener)};
 }
 
 Change checkedChangeRequest(std::string_view body, const json& page) { return checkedChange(parseBody(body), page); }

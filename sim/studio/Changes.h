@@ -38,6 +38,10 @@ Change checkedValue(const nlohmann::json& row, const nlohmann::json& value);
 // the list, in the order the applications were picked).
 Change checkedChange(const nlohmann::json& body, const nlohmann::json& page);
 
+// A whole list of applications for an app picker's opener row: texts, each
+// one the picker (its page, as the pane describes it) offers.
+Change checkedApplications(const nlohmann::json& opener, const nlohmann::json& value, const nlohmann::json& picker);
+
 // The same from the body's bytes: every check a write request passes.
 Change checkedChangeRequest(std::string_view body, const nlohmann::json& page);
 

@@ -15,6 +15,7 @@
 
 #include "Channel.h"
 #include "Device.h"
+#include "PlistJSON.h"
 #include "Foundation.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
@@ -33,26 +34,6 @@ struct Refusal {
     std::string message;
 };
 
-// A property-list value as JSON, Booleans, integers and reals kept apart.
-json valueJSON(id value) {
-    if (!value) return nullptr;
-    if (ns::isString(value)) return ns::stringValue(value);
-    if (ns::isNumber(value)) {
-        auto* n = static_cast<ns::NSNumber*>(value);
-        switch (n->kind) {
-            case ns::NSNumber::Kind::boolean: return n->integer != 0;
-            case ns::NSNumber::Kind::integer: return n->integer;
-            default: return n->real;
-        }
-    }
-    if (ns::isArray(value)) {
-        json list = json::array();
-        for (unsigned long i = 0; i < ns::count(value); ++i) list.push_back(valueJSON(ns::objectAt(value, i)));
-        return list;
-    }
-    return ns::describe(value);
-}
-
 id property(id row, const char* name) { return send<id>(row, "propertyForKey:"_sel, ns::str(name)); }
 std::string text(id value) { return ns::isString(value) ? ns::stringValue(value) : ""; }
 
@@ -60,7 +41,7 @@ std::string text(id value) { return ns::isString(value) ? ns::stringValue(value)
 id storedValue(id row) {
     std::string suite = text(property(row, "defaults")), key = text(property(row, "key"));
     if (suite.empty() || key.empty()) return nullptr;
-    id defaults = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite));
+    id defaults = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite)));
     return send<id>(defaults, "objectForKey:"_sel, ns::str(key));
 }
 
@@ -74,7 +55,7 @@ json choicesOf(id row) {
     for (unsigned long i = 0; i < ns::count(values); ++i) {
         id value = ns::objectAt(values, i);
         id title = titles ? send<id>(titles, "objectForKey:"_sel, value) : nullptr;
-        choices.push_back({{"title", title ? ns::text(title) : ns::describe(value)}, {"value", valueJSON(value)}});
+        choices.push_back({{"title", title ? ns::text(title) : ns::describe(value)}, {"value", jsonOfValue(value)}});
     }
     return choices;
 }
@@ -89,14 +70,14 @@ json rowJSON(id row) {
     if (id key = property(row, "key")) out["key"] = text(key);
     if (id suite = property(row, "defaults")) out["defaults"] = text(suite);
     id fallback = property(row, "default");
-    if (fallback) out["default"] = valueJSON(fallback);
+    if (fallback) out["default"] = jsonOfValue(fallback);
     id stored = storedValue(row);
     out["changed"] = stored && !ns::equal(stored, fallback);
     id value = send<SEL>(row, "getter"_sel) ? send<id>(row, "performGetter"_sel) : (stored ? stored : fallback);
-    if (value) out["value"] = valueJSON(value);
+    if (value) out["value"] = jsonOfValue(value);
     if (json choices = choicesOf(row); !choices.is_null()) out["choices"] = choices;
     for (const char* name : {"min", "max", "showValue", "placeholder", "bundleIdentifier"})
-        if (id v = property(row, name)) out[name] = valueJSON(v);
+        if (id v = property(row, name)) out[name] = jsonOfValue(v);
     Class detail = send<Class>(row, "detailControllerClass"_sel);
     if (detail && out["cell"] == "PSLinkCell") out["opens"] = className(detail);
     if (send<SEL>(row, "buttonAction"_sel)) out["button"] = true;

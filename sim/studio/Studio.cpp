@@ -26,6 +26,10 @@
 #include "Registration.h"
 #include "ChildChannel.h"
 #include "HttpFront.h"
+#include "PageSurface.h"
+#include "Pending.h"
+#include "Presets.h"
+#include "Preview.h"
 #include "Requests.h"
 #include "StaticFiles.h"
 
@@ -186,22 +190,84 @@ private:
         if (outcome.status != 0) throw Refused{422, outcome.error};
     }
 
-    // A row's new value, checked against the row the page offers for the key.
-    void setValue(const json& body) {
-        std::lock_guard<std::mutex> one(changes_);
-        write(checkedChange(body, ask({{"path", pagePath(body)}})));
+    // The page as the page shows it: each row as it will be after Apply, with
+    // what it takes, and the surface of the device the page is about.
+    json shownPage(const json& path) {
+        json page = pageAfterApply(ask({{"path", path}}), loadPending());
+        for (json& group : page["groups"])
+            for (json& row : group["rows"]) row = offeredRow(std::move(row));
+        if (std::optional<std::string> surface = surfaceOfPage(page.value("controller", ""))) page["surface"] = *surface;
+        return page;
     }
 
-    // A button of the pane; the power actions its confirmation asks for
-    // (Apply's respring) are carried out by the running device.
+    // A row's new value, checked against the row the page offers for the
+    // key, kept with the changes that wait for Apply; a change back to the
+    // value the domain holds waits no more.
+    json setValue(const json& body) {
+        std::lock_guard<std::mutex> one(changes_);
+        json path = pagePath(body);
+        json applied = ask({{"path", path}});
+        std::vector<PendingChange> pending = loadPending();
+        Change change = checkedChange(body, pageAfterApply(applied, pending));
+        json before = body.contains("app") ? applied["opener"].value("value", json::array())
+                                           : rowForKey(applied, change.key).value("value", json());
+        pending = withChange(std::move(pending), {change, path}, before);
+        savePending(pending);
+        if (pending.empty()) preview_.end();
+        return {{"changes", pendingJSON(pending)}};
+    }
+
+    // Every change that waits, written in the order it was made; one that
+    // cannot be written stays waiting with those after it.
+    void applyPending() {
+        std::vector<PendingChange> pending = loadPending();
+        while (!pending.empty()) {
+            write(pending.front().change);
+            pending.erase(pending.begin());
+            savePending(pending);
+        }
+        preview_.end();
+    }
+
+    // A preset's settings, checked as writes are, join the changes that wait.
+    json importPreset(const json& body) {
+        if (!body.contains("preset")) throw Refused{400, "the request needs the field \"preset\""};
+        std::lock_guard<std::mutex> one(changes_);
+        std::vector<PresetChange> changes = checkedPreset(body["preset"], [this](const json& path) { return ask({{"path", path}}); });
+        std::vector<PendingChange> pending = loadPending();
+        for (PresetChange& c : changes) pending = withChange(std::move(pending), std::move(c.pending), c.applied);
+        savePending(pending);
+        if (pending.empty()) preview_.end();
+        return {{"changes", pendingJSON(pending)}, {"imported", changes.size()}};
+    }
+
+    json discardPending() {
+        std::lock_guard<std::mutex> one(changes_);
+        savePending({});
+        preview_.end();
+        return {{"changes", json::array()}};
+    }
+
+    // A button of the pane. Its Apply first writes the changes that wait;
+    // the power actions its confirmation asks for (Apply's respring, the
+    // one after Restore Defaults) are carried out by the running device, and
+    // what still waited is dropped: the device now shows what is stored.
     json press(const json& body) {
-        json question{{"path", pagePath(body)}, {"press", textField(body, "press")}};
+        json path = pagePath(body);
+        std::string what = textField(body, "press");
+        json question{{"path", path}, {"press", what}};
         if (std::optional<std::string> choice = optionalText(body, "choose")) question["choose"] = *choice;
         std::lock_guard<std::mutex> one(changes_);
+        if (ask({{"path", path}}).value("barButton", "") == what) applyPending();
         json answered = ask(question);
-        for (const json& action : answered.value("powerRequests", json::array())) {
+        json power = answered.value("powerRequests", json::array());
+        for (const json& action : power) {
             json done = device_.ask({{"request", "power"}, {"action", action}});
             if (!done.value("ok", false)) throw Refused{500, done.value("error", "the device did not respring")};
+        }
+        if (!power.empty()) {
+            savePending({});
+            preview_.end();
         }
         return answered;
     }
@@ -210,6 +276,27 @@ private:
         json answer = device_.ask(request);
         if (!answer.value("ok", false)) throw Refused{422, answer.value("error", "the device did not answer")};
         return answer;
+    }
+
+    // The device as it will be after Apply, on the surface asked for.
+    std::string previewFrame(const std::string& surface) {
+        if (!isSurface(surface)) throw Refused{400, "no surface of the device is called \u201c" + surface + "\u201d"};
+        std::vector<PendingChange> pending = loadPending();
+        if (pending.empty()) throw Refused{404, "no change waits for Apply"};
+        std::optional<std::string> file = frames_.next();
+        if (!file) throw Refused{500, "the studio has no folder for the device's frames"};
+        preview_.draw(settingsAfterApply(pending), surface, clockOptions(), *file);
+        std::string png = FrameFolder::take(*file);
+        if (png.empty()) throw Refused{500, "the preview drew no frame"};
+        return png;
+    }
+
+    // The running device brought to the surface a page is about.
+    json follow(const json& body) {
+        std::string surface = textField(body, "surface");
+        if (!isSurface(surface)) throw Refused{400, "no surface of the device is called \u201c" + surface + "\u201d"};
+        bringTo(surface, [this](const json& request) { return device_.ask(request); });
+        return askDevice({{"request", "state"}});
     }
 
     // The tweaked device's frame, the stock one's, or both side by side.
@@ -289,12 +376,12 @@ private:
             if (!level || *level < 0 || *level > 100) throw Refused{422, "a battery level is a number from 0 to 100, not \u201c" + value(1) + "\u201d"};
             if (value(2) != "Unplugged" && value(2) != "Charging" && value(2) != "Fully Charged")
                 throw Refused{422, "a battery is Unplugged, Charging or Fully Charged"};
-            askDevice({{"request", "device"}, {"batteryLevel", *level}, {"batteryState", value(2)}});
+            tellDevices({{"request", "device"}, {"batteryLevel", *level}, {"batteryState", value(2)}});
         } else if (fact == "weather") {
             std::string text = value(1);
-            askDevice({{"request", "device"}, {"weather", text == "none" || text.empty() ? json() : json(text)}});
+            tellDevices({{"request", "device"}, {"weather", text == "none" || text.empty() ? json() : json(text)}});
         } else if (fact == "timezone") {
-            askDevice({{"request", "device"}, {"timeZone", value(1)}});
+            tellDevices({{"request", "device"}, {"timeZone", value(1)}});
         } else if (fact == "time") {
             Finished f = runArdsim(root_, {"--time", value(1), "device"});
             if (f.status != 0) throw Refused{422, "a time is a date and a time of day like 2026-12-18T15:45:00, not \u201c" + value(1) + "\u201d"};
@@ -314,17 +401,29 @@ private:
         return deviceFacts();
     }
 
-    // The running device and the Settings app read the locale, the profile
-    // and the clock as they start.
+    // A fact the running device takes at once reaches the preview too.
+    void tellDevices(const json& request) {
+        askDevice(request);
+        preview_.tell(request);
+    }
+
+    // The running device, its preview and the Settings app read the locale,
+    // the profile and the clock as they start.
     void restartDevice() {
         device_.restart();
         pane_.restart();
+        preview_.end();
+    }
+
+    // The clock the page last set, as ardsim's options.
+    std::vector<std::string> clockOptions() {
+        std::optional<std::string> time = deviceTime();
+        return time ? std::vector<std::string>{"--time", *time} : std::vector<std::string>{};
     }
 
     // `ardsim run --compare`, at the clock the page last set, drawing its frames into the studio's folder.
     Spawned startDevice() {
-        std::vector<std::string> args;
-        if (std::optional<std::string> time = deviceTime()) args = {"--time", *time};
+        std::vector<std::string> args = clockOptions();
         args.insert(args.end(), {"run", "--compare", "--output-dir", frames_.path()});
         return spawnArdsim(root_, args);
     }
@@ -355,17 +454,39 @@ private:
         server_.Get("/api/page", guarded([this](const httplib::Request& req, httplib::Response& res) {
             json path = json::array();
             for (size_t i = 0; i < req.get_param_value_count("path"); ++i) path.push_back(req.get_param_value("path", i));
-            answer(res, 200, ask({{"path", pagePath({{"path", path}})}}));
+            answer(res, 200, shownPage(pagePath({{"path", path}})));
         }));
         server_.Post("/api/set", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            setValue(parseBody(req.body));
-            answer(res, 200, {{"ok", true}});
+            answer(res, 200, setValue(parseBody(req.body)));
+        }));
+        server_.Get("/api/pending", guarded([](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, {{"changes", pendingJSON(loadPending())}});
+        }));
+        server_.Post("/api/discard", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            parseBody(req.body);
+            answer(res, 200, discardPending());
+        }));
+        server_.Get("/api/preset", guarded([this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200, {{"preset", exportPreset(loadPending(), [this](const json& path) { return ask({{"path", path}}); })}});
+        }));
+        server_.Post("/api/preset", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, importPreset(parseBody(req.body)));
+        }));
+        server_.Post("/api/follow", guarded([this](const httplib::Request& req, httplib::Response& res) {
+            answer(res, 200, follow(parseBody(req.body)));
         }));
         server_.Post("/api/press", guarded([this](const httplib::Request& req, httplib::Response& res) {
             answer(res, 200, press(parseBody(req.body)));
         }));
         server_.Get("/api/screen", guarded([this](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(frame(req.has_param("look") ? req.get_param_value("look") : "tweaked"), "image/png");
+            std::string look = req.has_param("look") ? req.get_param_value("look") : "tweaked";
+            checkPlainText(look, "a look");
+            if (look == "preview") {
+                std::string surface = req.has_param("surface") ? req.get_param_value("surface") : "home";
+                checkPlainText(surface, "a surface");
+                return res.set_content(previewFrame(surface), "image/png");
+            }
+            res.set_content(frame(look), "image/png");
         }));
         // What the device shows and where, and its state: read-only questions of its channel.
         for (const char* question : {"describe", "state"})
@@ -392,6 +513,7 @@ private:
     FrontedServer server_;
     ChildChannel device_{"the device", [this] { return startDevice(); }};
     ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
+    Preview preview_{root_, frames_.path()};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads
     std::mutex timeLock_;
     std::optional<std::string> time_;

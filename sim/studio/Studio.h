@@ -1,7 +1,8 @@
 // `ardsim serve`: the studio, a web page on loopback showing the settings
-// pane's pages beside the device's screen. Every change it makes goes
-// through ardsim's own commands and the pane's own code; the device root's
-// files hold all state, so a reload or a second tab shows the same.
+// pane's pages beside the device's screen. A change waits for Apply beside a
+// preview of the device after it; Apply writes it through ardsim's own
+// commands and the pane's own code. The device root's files hold all state,
+// the waiting changes too, so a reload or a second tab shows the same.
 #pragma once
 
 #include <string>

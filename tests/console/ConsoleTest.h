@@ -74,7 +74,7 @@ struct Gadget : Object {
     long addToTimes(long a, short b, unsigned char c) { return (a + b) * c; }
     void runBlock(BlockObject* block) { callBlock<void>(block); }
     id child() {
-        auto* made = static_cast<Gadget*>(send<id>(lookUpClass("Gadget"), "new"_sel));
+        auto* made = static_cast<Gadget*>(autorelease(send<id>(lookUpClass("Gadget"), "new"_sel)));
         made->count = count + 1;
         return made;
     }
@@ -82,7 +82,7 @@ struct Gadget : Object {
     id description() { return ns::makeString("<Gadget count=" + std::to_string(count) + ">"); }
 
     static id gadgetWithCount(int n) {
-        auto* made = static_cast<Gadget*>(send<id>(lookUpClass("Gadget"), "new"_sel));
+        auto* made = static_cast<Gadget*>(autorelease(send<id>(lookUpClass("Gadget"), "new"_sel)));
         made->count = n;
         return made;
     }

@@ -271,9 +271,9 @@ TEST_F(EvaluatorTest, AFailureStopsItsExpressionOnly) {
 // Live instances of a class and its subclasses, oldest first.
 TEST_F(EvaluatorTest, ChooseFindsLiveInstancesInCreationOrder) {
     Ref<> first = send<id>(lookUpClass("Gadget"), "gadgetWithCount:"_sel, 1);
-    Ref<Gadget> second = static_cast<Gadget*>(send<id>(lookUpClass("SuperGadget"), "new"_sel));
+    Ref<Gadget> second = static_cast<Gadget*>(autorelease(send<id>(lookUpClass("SuperGadget"), "new"_sel)));
     second->count = 2;
-    Ref<> other = send<id>(lookUpClass("Panel"), "new"_sel);
+    Ref<> other = autorelease(send<id>(lookUpClass("Panel"), "new"_sel));
     pool.drain();
     console::Session session({});
     EXPECT_EQ(run(session, "choose(Gadget)").out, "(\n    <Gadget count=1>,\n    <Gadget count=2>\n)\n");
@@ -321,7 +321,7 @@ TEST_F(EvaluatorTest, AdvanceMovesTheClockAndRunsWhatFallsDue) {
 // A layout pass marks the view and every view under it, then lays out from the top.
 TEST_F(EvaluatorTest, LayoutMarksTheTreeThenLaysItOut) {
     auto panel = [](const char* name) {
-        auto* p = static_cast<Panel*>(send<id>(lookUpClass("Panel"), "new"_sel));
+        auto* p = static_cast<Panel*>(autorelease(send<id>(lookUpClass("Panel"), "new"_sel)));
         p->name = name;
         return p;
     };

@@ -248,8 +248,8 @@ TEST_F(ControlCenterTest, RepeatedLayoutPassesMoveTheLabelOnce) {
 // at 85 % of the height it was made with, reading 0 %.
 TEST_F(ControlCenterTest, SliderWithoutGlyphKeepsItsFirstLabel) {
     json got = withTweak({{"kARDShowPercentageCC", boolean(true)}}, [] {
-        id slider = send<id>(send<id>(lookUpClass("CCUIContinuousSliderView"), "alloc"_sel), "initWithFrame:"_sel,
-                             CGRectMake(0, 0, 68, 150));
+        id slider = autorelease(send<id>(send<id>(lookUpClass("CCUIContinuousSliderView"), "alloc"_sel), "initWithFrame:"_sel,
+                                         CGRectMake(0, 0, 68, 150)));
         send(slider, "setValue:"_sel, 0.7f);
         send(slider, "layoutIfNeeded"_sel);
         id label = send<id>(slider, "percentLabel"_sel);

@@ -36,8 +36,8 @@ protected:
         device::setRoot(device.root());
         ns::registerFoundation();
         lum::registerPreferences();
-        reader = send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:",
-                          ns::str("com.quillworks.ardent4.prefs"));
+        reader = autorelease(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:",
+                                      ns::str("com.quillworks.ardent4.prefs")));
     }
 
     bool readBool(const char* key, bool fallback) { return send<bool>(reader, "boolForKey:default:", ns::str(key), fallback); }
@@ -107,7 +107,7 @@ TEST_F(SettingsReader, ObjectReadsKeepTheDefaultsKind) {
 // file elsewhere.
 TEST_F(SettingsReader, OnlyPlainIdentifiersNameAFile) {
     for (const char* identifier : {"../Preferences/com.quillworks.ardent4.prefs", ".hidden", "a/b", ""}) {
-        id other = send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:", ns::str(identifier));
+        id other = autorelease(send<id>(send<id>(lookUpClass("LUMPreferences"), "alloc"), "initWithIdentifier:", ns::str(identifier)));
         EXPECT_EQ(send<long>(other, "integerForKey:default:", ns::str("seven"), -1L), -1) << identifier;
     }
 }

@@ -31,7 +31,7 @@ struct Listener : Object {
 Listener* makeListener(const std::string& label) {
     if (!lookUpClass("Listener"))
         ClassDef<Listener>("Listener", "NSObject").method<&Listener::hear>("hear:").method<&Listener::hearBare>("hearBare");
-    auto* l = static_cast<Listener*>(send<id>(lookUpClass("Listener"), "new"_sel));
+    auto* l = static_cast<Listener*>(autorelease(send<id>(lookUpClass("Listener"), "new"_sel)));
     l->label = label;
     return l;
 }
@@ -60,8 +60,8 @@ protected:
 // A nil name hears every name, a nil sender every sender; delivery follows
 // registration order.
 TEST_F(NotificationTest, MatchingObserversHearInRegistrationOrder) {
-    Ref<> sender = send<id>(lookUpClass("NSObject"), "new"_sel);
-    Ref<> other = send<id>(lookUpClass("NSObject"), "new"_sel);
+    Ref<> sender = autorelease(send<id>(lookUpClass("NSObject"), "new"_sel));
+    Ref<> other = autorelease(send<id>(lookUpClass("NSObject"), "new"_sel));
     Ref<Listener> a = makeListener("a"), b = makeListener("b"), c = makeListener("c"), d = makeListener("d");
     observe(a, "X");
     observe(b, "X", sender);
@@ -125,7 +125,7 @@ TEST_F(NotificationTest, BlockObserverRunsAtOnceUntilItsTokenIsRemoved) {
 }
 
 TEST_F(NotificationTest, RemovingByNameAndSenderLeavesOtherRegistrations) {
-    Ref<> sender = send<id>(lookUpClass("NSObject"), "new"_sel);
+    Ref<> sender = autorelease(send<id>(lookUpClass("NSObject"), "new"_sel));
     Ref<Listener> a = makeListener("a");
     observe(a, "X");
     observe(a, "X", sender);

@@ -97,8 +97,8 @@ TEST_F(PathTest, BothSettingsPathsAreTheSameFile) {
               device::hostPath("/var/mobile/Library/Preferences/x.plist"));
 
     // The settings pane writes by suite; the power menu reads the rootless path.
-    id pane = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
-                       ns::str("com.quillworks.ardent4.prefs"));
+    id pane = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
+                                   ns::str("com.quillworks.ardent4.prefs")));
     send(pane, "setObject:forKey:"_sel, ns::str("Off"), ns::str("PowerDown-String"));
     id read = send<id>(lookUpClass("NSDictionary"), "dictionaryWithContentsOfFile:"_sel,
                        ns::str("/var/jb/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist"));

@@ -410,7 +410,7 @@ TEST_F(PropertyListTest, ValuesAPropertyListCannotHoldWriteNothing) {
     numberKey->set(ns::makeInteger(1), S("v"));
     const id cases[] = {
         send<id>(lookUpClass("NSNull"), "null"_sel),
-        A({S("fine"), send<id>(lookUpClass("NSObject"), "new"_sel)}),
+        A({S("fine"), autorelease(send<id>(lookUpClass("NSObject"), "new"_sel))}),
         D({{"deep", D({{"value", ns::box(3.0)}})}}),
         numberKey,
         nullptr,
@@ -519,9 +519,9 @@ TEST_F(PropertyListTest, DictionaryFileMethods) {
     std::vector<uint8_t> written = fileBytes(root / "var/mobile/new/new.plist");
     EXPECT_TRUE(std::string(written.begin(), written.end()).starts_with("<?xml"));
 
-    id again = send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/mobile/new/new.plist"));
+    id again = autorelease(send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/mobile/new/new.plist")));
     EXPECT_TRUE(ns::equal(again, D({{"a", A({S("b")})}, {"on", ns::makeBool(true)}})));
-    EXPECT_EQ(send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/none")), nullptr);
+    EXPECT_EQ(autorelease(send<id>(send<id>(dictionary, "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/none"))), nullptr);
 
     id unwritable = D({{"null", send<id>(lookUpClass("NSNull"), "null"_sel)}});
     EXPECT_FALSE(send<bool>(unwritable, "writeToFile:atomically:"_sel, ns::str("/var/mobile/bad.plist"), true));
@@ -535,7 +535,7 @@ TEST_F(PropertyListTest, ArrayAndDataFileMethods) {
     EXPECT_TRUE(isKindOf(send<id>(lookUpClass("NSMutableArray"), "arrayWithContentsOfFile:"_sel, ns::str("/var/list.plist")),
                          lookUpClass("NSMutableArray")));
     ASSERT_TRUE(send<bool>(list, "writeToFile:atomically:"_sel, ns::str("/var/copy.plist"), false));
-    id copy = send<id>(send<id>(lookUpClass("NSArray"), "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/copy.plist"));
+    id copy = autorelease(send<id>(send<id>(lookUpClass("NSArray"), "alloc"_sel), "initWithContentsOfFile:"_sel, ns::str("/var/copy.plist")));
     EXPECT_TRUE(ns::equal(copy, list));
 
     id bytes = send<id>(lookUpClass("NSData"), "dataWithContentsOfFile:"_sel, ns::str("/var/list.plist"));

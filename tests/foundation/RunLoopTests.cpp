@@ -29,7 +29,7 @@ struct Counter : Object {
 Counter* makeCounter() {
     if (!lookUpClass("Counter"))
         ClassDef<Counter>("Counter", "NSObject").method<&Counter::tick>("tick:").method<&Counter::tickBare>("tick");
-    return static_cast<Counter*>(send<id>(lookUpClass("Counter"), "new"_sel));
+    return static_cast<Counter*>(autorelease(send<id>(lookUpClass("Counter"), "new"_sel)));
 }
 
 id scheduledTimer(double seconds, id target, const char* action, bool repeats) {
@@ -153,7 +153,7 @@ TEST_F(RunLoopTest, PoolsDrainAfterEachEntry) {
     pool.drain();
     Counter::deallocs = 0;
     int seenByNext = -1;
-    ns::scheduleAfter(1, [] { send<id>(lookUpClass("Counter"), "new"_sel); });
+    ns::scheduleAfter(1, [] { autorelease(send<id>(lookUpClass("Counter"), "new"_sel)); });
     ns::scheduleAfter(1, [&] { seenByNext = Counter::deallocs; });
     ns::advanceClock(1);
     EXPECT_EQ(seenByNext, 1);

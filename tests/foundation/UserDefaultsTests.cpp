@@ -18,8 +18,8 @@ constexpr const char* kSuite = "com.quillworks.ardent4.prefs";
 constexpr const char* kSuiteFile = "/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist";
 
 id suite(const char* name = kSuite) {
-    return send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
-                    name ? ns::str(name) : static_cast<id>(nullptr));
+    return autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
+                                name ? ns::str(name) : static_cast<id>(nullptr)));
 }
 
 id onFile(const char* devicePath = kSuiteFile) { return ns::readPropertyListFile(devicePath); }

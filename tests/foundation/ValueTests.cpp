@@ -2,9 +2,11 @@
 // their kinds, dictionaries' order and lookup, key-value access, and
 // registration that may be asked for more than once.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Bundle.h"
+#include "IndexPath.h"
 #include "FoundationTest.h"
 
 using namespace rt;
@@ -85,10 +87,10 @@ TEST_F(ValueTest, StringComparisonsAndPieces) {
     EXPECT_EQ(ns::text(ns::objectAt(parts, 3)), "prefs");
     EXPECT_EQ(send<unsigned long>(ns::str("2\u00D7 \U0001F600"), "length"_sel), 5u);  // counted in UTF-16 units
     EXPECT_EQ(send<long>(ns::str("a"), "compare:"_sel, ns::str("b")), -1);
-    id mutableCopy = send<id>(s, "mutableCopy"_sel);
+    id mutableCopy = autorelease(send<id>(s, "mutableCopy"_sel));
     send(mutableCopy, "appendString:"_sel, ns::str("!"));
     EXPECT_EQ(ns::text(s), "com.quillworks.ardent4.prefs");
-    EXPECT_TRUE(send<bool>(send<id>(mutableCopy, "copy"_sel), "isEqualToString:"_sel, ns::str("com.quillworks.ardent4.prefs!")));
+    EXPECT_TRUE(send<bool>(autorelease(send<id>(mutableCopy, "copy"_sel)), "isEqualToString:"_sel, ns::str("com.quillworks.ardent4.prefs!")));
 }
 
 // ---- numbers -------------------------------------------------------------------
@@ -131,6 +133,47 @@ std::vector<std::string> keysOf(id dictionary) {
     return out;
 }
 
+// copy and mutableCopy hand their caller a reference it owns, fresh or the
+// value itself: it outlives the pool, and one release balances it. A value
+// kept with the copy policy holds its copy once.
+TEST_F(ValueTest, EachCopyBelongsToWhoeverAskedForIt) {
+    const std::pair<const char*, Ref<>> values[] = {
+        {"string", ns::str("text")},
+        {"mutable string", send<id>(lookUpClass("NSMutableString"), "stringWithString:"_sel, ns::str("text"))},
+        {"number", ns::makeInteger(7)},
+        {"array", ns::array({ns::str("a")})},
+        {"mutable array", ns::makeMutableArray({ns::str("a")})},
+        {"dictionary", send<id>(lookUpClass("NSDictionary"), "dictionary"_sel)},
+        {"mutable dictionary", ns::makeMutableDictionary()},
+        {"data", ns::makeData({1, 2})},
+        {"date", ns::makeDate(0)},
+        {"index path", ns::makeIndexPath({0, 1})},
+    };
+    for (const auto& [name, value] : values) {
+        for (const char* family : {"copy", "mutableCopy"}) {
+            if (!respondsTo(value, selector(std::string(family) + "WithZone:"))) continue;
+            unsigned long before = send<unsigned long>(value.get(), "retainCount"_sel);
+            id copy;
+            {
+                AutoreleasePool pool;
+                copy = send<id>(value.get(), family);
+            }
+            // A value that is its own copy gains one reference; a fresh copy has only the one.
+            EXPECT_EQ(send<unsigned long>(copy, "retainCount"_sel), copy == value.get() ? before + 1 : 1) << name << " " << family;
+            release(copy);
+        }
+        static const char key = 0;
+        Ref<> holder = adopt(send<id>(lookUpClass("NSObject"), "new"_sel));
+        unsigned long before = send<unsigned long>(value.get(), "retainCount"_sel);
+        {
+            AutoreleasePool pool;
+            setAssociatedObject(holder, &key, value, Association::copyNonatomic);
+        }
+        id kept = associatedObject(holder, &key);
+        EXPECT_EQ(send<unsigned long>(kept, "retainCount"_sel), kept == value.get() ? before + 1 : 1) << name;
+    }
+}
+
 TEST_F(ValueTest, DictionariesKeepInsertionOrderThroughChanges) {
     id d = send<id>(lookUpClass("NSMutableDictionary"), "dictionary"_sel);
     for (const char* key : {"c", "a", "b", "d"}) send(d, "setObject:forKey:"_sel, ns::str(key), ns::str(key));
@@ -144,7 +187,7 @@ TEST_F(ValueTest, DictionariesKeepInsertionOrderThroughChanges) {
 
 TEST_F(ValueTest, DictionaryLookupGoesByEqualityNotIdentity) {
     id d = send<id>(lookUpClass("NSMutableDictionary"), "dictionary"_sel);
-    id key = send<id>(ns::str("kARDDockIcons"), "mutableCopy"_sel);
+    id key = autorelease(send<id>(ns::str("kARDDockIcons"), "mutableCopy"_sel));
     send(d, "setObject:forKey:"_sel, ns::makeInteger(4), key);
     send(key, "appendString:"_sel, ns::str("Changed"));  // the dictionary copied its key
     EXPECT_EQ(send<long>(ns::objectForKey(d, "kARDDockIcons"), "integerValue"_sel), 4);
@@ -152,8 +195,8 @@ TEST_F(ValueTest, DictionaryLookupGoesByEqualityNotIdentity) {
 
     send(d, "setObject:forKey:"_sel, ns::str("one"), ns::makeInteger(1));
     EXPECT_EQ(ns::text(send<id>(d, "objectForKey:"_sel, ns::makeDouble(1.0))), "one");
-    EXPECT_TRUE(ns::equal(send<id>(d, "copy"_sel), d));
-    EXPECT_FALSE(isKindOf(send<id>(d, "copy"_sel), lookUpClass("NSMutableDictionary")));
+    EXPECT_TRUE(ns::equal(autorelease(send<id>(d, "copy"_sel)), d));
+    EXPECT_FALSE(isKindOf(autorelease(send<id>(d, "copy"_sel)), lookUpClass("NSMutableDictionary")));
 }
 
 // ---- key-value access ---------------------------------------------------------------
@@ -176,7 +219,7 @@ id makeSample() {
             .ivar<&Sample::subtitlePlain>("subtitle")
             .ivar<&Sample::caption>("caption")
             .ivar<&Sample::count>("_count");
-    auto* s = static_cast<Sample*>(send<id>(lookUpClass("Sample"), "new"_sel));
+    auto* s = static_cast<Sample*>(autorelease(send<id>(lookUpClass("Sample"), "new"_sel)));
     s->titleVariable = ns::makeString("from _title");
     s->subtitleUnderscored = ns::makeString("from _subtitle");
     s->subtitlePlain = ns::makeString("from subtitle");

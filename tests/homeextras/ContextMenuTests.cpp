@@ -98,7 +98,7 @@ TEST_F(ContextMenu, TheActivationQuestionPassesTheAddedTypeOnWhenCopyingIsOff) {
     auto ask = [] {
         id board = send<id>(lookUpClass("UIPasteboard"), "generalPasteboard"_sel);
         send(board, "setString:"_sel, ns::str("before"));
-        id made = send<id>(send<id>(lookUpClass("SBSApplicationShortcutItem"), "alloc"_sel), "init"_sel);
+        id made = autorelease(send<id>(send<id>(lookUpClass("SBSApplicationShortcutItem"), "alloc"_sel), "init"_sel));
         send(made, "setType:"_sel, ns::str(kCopyType));
         send(made, "setLocalizedSubtitle:"_sel, ns::str("com.example.app"));
         id view = iconViewFor(kMail);
@@ -142,8 +142,8 @@ TEST_F(ContextMenu, ThePlatformsItemsActWhenChosen) {
 // outside any menu; the items stay.
 TEST_F(ContextMenu, HiddenWidgetsTakeThePreviewAndEveryCutoutShadow) {
     auto look = [] {
-        id elsewhere = send<id>(send<id>(lookUpClass("_UICutoutShadowView"), "alloc"_sel), "initWithFrame:"_sel,
-                                CGRectMake(10, 10, 50, 50));
+        id elsewhere = autorelease(send<id>(send<id>(lookUpClass("_UICutoutShadowView"), "alloc"_sel), "initWithFrame:"_sel,
+                                            CGRectMake(10, 10, 50, 50)));
         id window = send<id>(iconController(), "window"_sel);
         send(window, "addSubview:"_sel, elsewhere);
         send(window, "layoutIfNeeded"_sel);

@@ -240,7 +240,7 @@ TEST_F(AppLibrary, RemovedItHasNoPlaceOnTheHomeScreen) {
         double width = send<CGRect>(send<id>(root, "scrollView"_sel), "bounds"_sel).size.width;
         return json{{"allowed", send<bool>(iconController(), "isAppLibraryAllowed"_sel)},
                     {"supported", send<bool>(iconController(), "isAppLibrarySupported"_sel)},
-                    {"dockEnabled", send<bool>(send<id>(lookUpClass("SBFloatingDockDefaults"), "new"_sel), "appLibraryEnabled"_sel)},
+                    {"dockEnabled", send<bool>(autorelease(send<id>(lookUpClass("SBFloatingDockDefaults"), "new"_sel)), "appLibraryEnabled"_sel)},
                     {"controller", send<id>(send<id>(iconController(), "rootFolderController"_sel),
                                             "trailingCustomViewController"_sel) != nullptr},
                     {"view", send<id>(root, "trailingCustomView"_sel) != nullptr},

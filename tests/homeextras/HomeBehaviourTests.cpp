@@ -50,8 +50,8 @@ json placement() {
     for (unsigned long p = 0; p < ns::count(pods); ++p) emptyPods += ns::count(send<id>(ns::objectAt(pods, p), "icons"_sel)) == 0;
     out["emptyPods"] = emptyPods;
     for (const char* app : {kMail, kMaps}) {
-        id fresh = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                            static_cast<id>(nullptr), 4u | 6u << 16);
+        id fresh = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                        static_cast<id>(nullptr), 4u | 6u << 16));
         id inserted = send<id>(fresh, "insertIcon:atIndex:options:"_sel, iconFor(app), 0ul, 0ul);
         id added = send<id>(fresh, "addIcon:asDirty:"_sel, iconFor(app), true);
         out["fresh"][app] = {{"inserted", inserted != nullptr}, {"added", added != nullptr},
@@ -141,7 +141,7 @@ TEST_F(HomeBehaviour, TheDockHasNoBackground) {
                         {"inView", background && send<id>(background, "superview"_sel) == holder}};
         };
         json out{{"launched", state()}};
-        send(holder, "setBackgroundView:"_sel, send<id>(lookUpClass("UIView"), "new"_sel));
+        send(holder, "setBackgroundView:"_sel, autorelease(send<id>(lookUpClass("UIView"), "new"_sel)));
         out["setAgain"] = state();
         return out;
     };

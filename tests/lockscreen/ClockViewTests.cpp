@@ -49,8 +49,8 @@ json clockFacts() {
         views.push_back({{"exists", view != nullptr},
                          {"index", view ? long(send<unsigned long>(subviews, "indexOfObject:"_sel, view)) : -1}});
     }
-    id preview = send<id>(send<id>(lookUpClass("SBLockScreenPreviewView"), "alloc"_sel), "initWithFrame:"_sel,
-                          CGRectMake(0, 0, 195, 422));
+    id preview = autorelease(send<id>(send<id>(lookUpClass("SBLockScreenPreviewView"), "alloc"_sel), "initWithFrame:"_sel,
+                                      CGRectMake(0, 0, 195, 422)));
     return {{"views", views},
             {"stockTimeHidden", hidden(ns::ivar(dateView(), "_timeLabel"))},
             {"stockDateHidden", hidden(ns::ivar(dateView(), "_dateSubtitleView"))},
@@ -206,7 +206,7 @@ TEST_F(ClockView, ColourModesChooseEachLabelsColour) {
                     {"primary", describe(send<id>(lookUpClass("LUMColor"), "primaryColor:"_sel, wallpaper))},
                     {"secondary", describe(send<id>(lookUpClass("LUMColor"), "secondaryColor:"_sel, wallpaper))},
                     {"hex", describe(send<id>(lookUpClass("LUMColorUtils"), "colorFromHex:"_sel, ns::str("#3f4c6b")))},
-                    {"untouched", describe(send<id>(send<id>(lookUpClass("UILabel"), "new"_sel), "textColor"_sel))},
+                    {"untouched", describe(send<id>(autorelease(send<id>(lookUpClass("UILabel"), "new"_sel)), "textColor"_sel))},
                     {"white", describe(send<id>(lookUpClass("UIColor"), "whiteColor"_sel))}};
     };
     json got = withTweak(redesignWith({{"kARDTimeColorMode", integer(0)},
@@ -233,7 +233,7 @@ json fontsOfLabels() {
         fonts.push_back({ns::text(send<id>(font, "fontName"_sel)), send<double>(font, "pointSize"_sel)});
     }
     id bold = send<id>(lookUpClass("UIFont"), "boldSystemFontOfSize:"_sel, 30.0);
-    id plain = send<id>(send<id>(lookUpClass("UILabel"), "new"_sel), "font"_sel);
+    id plain = send<id>(autorelease(send<id>(lookUpClass("UILabel"), "new"_sel)), "font"_sel);
     return {{"fonts", fonts},
             {"bold", ns::text(send<id>(bold, "fontName"_sel))},
             {"plain", {ns::text(send<id>(plain, "fontName"_sel)), send<double>(plain, "pointSize"_sel)}}};
@@ -338,8 +338,8 @@ TEST_F(ClockView, ASecondDateViewInTheContainerLeavesOneSetOfConstraints) {
             id time = exported("timeLabel");
             return send<CGRect>(time, "frame"_sel).origin.x;
         };
-        id second = send<id>(send<id>(lookUpClass("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel,
-                             CGRectMake(40, 400, 300, 170));
+        id second = autorelease(send<id>(send<id>(lookUpClass("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel,
+                                         CGRectMake(40, 400, 300, 170)));
         send(holder, "addSubview:"_sel, second);
         json counts = json::array({active()});
         for (id asking : {second, dateView()}) {
@@ -359,7 +359,7 @@ TEST_F(ClockView, ASecondDateViewInTheContainerLeavesOneSetOfConstraints) {
 TEST_F(ClockView, ASecondDateViewControllerTakesTheViews) {
     json got = withTweak(kRedesign, [] {
         id first = exported("timeLabel");
-        id other = send<id>(lookUpClass("SBFLockScreenDateViewController"), "new"_sel);
+        id other = autorelease(send<id>(lookUpClass("SBFLockScreenDateViewController"), "new"_sel));
         id otherView = send<id>(other, "view"_sel);
         send(dateView(), "_updateLabels"_sel);
         ns::advanceClock(61);
@@ -380,8 +380,8 @@ unsigned long refreshTimers() {
 TEST_F(ClockView, OneRefreshTimerForAllDateViews) {
     json got = withTweak(kRedesign, [] {
         unsigned long afterLaunch = refreshTimers();
-        id second = send<id>(send<id>(lookUpClass("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel,
-                             CGRectMake(0, 0, 300, 170));
+        id second = autorelease(send<id>(send<id>(lookUpClass("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel,
+                                         CGRectMake(0, 0, 300, 170)));
         send(send<id>(coverSheet(), "view"_sel), "addSubview:"_sel, second);
         send(second, "layoutIfNeeded"_sel);
         ns::advanceClock(3);
@@ -401,7 +401,7 @@ TEST_F(ClockView, WallpaperColoursComeFromTheFirstImageOnly) {
                         describe(send<id>(lookUpClass("LUMColor"), "secondaryColor:"_sel, image))};
         };
         json before{describe(exported("ARDPrimaryWPColor")), describe(exported("ARDSecondaryWPColor"))};
-        id later = send<id>(send<id>(lookUpClass("SBFStaticWallpaperImageView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+        id later = autorelease(send<id>(send<id>(lookUpClass("SBFStaticWallpaperImageView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
         send(later, "setImage:"_sel,
              send<id>(lookUpClass("UIImage"), "imageWithContentsOfFile:"_sel, ns::str(springboard::kHomeWallpaperPath)));
         return json{{"before", before},

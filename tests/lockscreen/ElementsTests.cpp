@@ -115,8 +115,8 @@ json statusBarRoad() {
     alphas.push_back(statusBarAlpha());
     // The same status bar given a new bar subscribes again; one post still gives one alpha.
     id modern = send<id>(coverSheet(), "statusBar"_sel);
-    send(modern, "setStatusBar:"_sel, send<id>(send<id>(lookUpClass("_UIStatusBar"), "alloc"_sel), "initWithFrame:"_sel,
-                                               CGRectMake(0, 0, 390, 47)));
+    send(modern, "setStatusBar:"_sel, autorelease(send<id>(send<id>(lookUpClass("_UIStatusBar"), "alloc"_sel), "initWithFrame:"_sel,
+                                                           CGRectMake(0, 0, 390, 47))));
     lockscreen::presentLockScreen();
     alphas.push_back(statusBarAlpha());
     return alphas;
@@ -130,7 +130,7 @@ TEST_F(Elements, StatusBarIsTransparentWhileTheLockScreenShows) {
 // Any status bar that subscribed hears the notifications, from whoever posts them.
 TEST_F(Elements, StatusBarsFollowTheTwoNotifications) {
     json got = withTweak({{"kARDHideStatusBarLS", boolean(true)}}, [] {
-        id other = send<id>(send<id>(lookUpClass("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, 390, 47));
+        id other = autorelease(send<id>(send<id>(lookUpClass("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, 390, 47)));
         id centre = send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel);
         send(centre, "postNotificationName:object:"_sel, ns::str("hideStatusBar"), static_cast<id>(nullptr));
         double hiddenAlpha = alphaOf(send<id>(other, "statusBar"_sel));
@@ -267,7 +267,7 @@ TEST_F(Elements, RedesignSkipsTheBiometricFailureUpdate) {
 // text never fades in).
 json morphingLabels() {
     id underLock = ns::ivar(proudLock(), "_morphingLabel");
-    id elsewhere = send<id>(lookUpClass("UIMorphingLabel"), "new"_sel);
+    id elsewhere = autorelease(send<id>(lookUpClass("UIMorphingLabel"), "new"_sel));
     send(elsewhere, "setText:"_sel, ns::str("Elsewhere"));
     id page = send<id>(mainPage(), "view"_sel);
     send(page, "addSubview:"_sel, elsewhere);
@@ -285,9 +285,9 @@ TEST_F(Elements, InAnAppTheMorphingLabelIsLeftAlone) {
     json got = json::parse(device.inChild([] {
         sim::bootProcess(testing_device::app("MobileSMS", "/Applications/MobileSMS.app/MobileSMS"));
         AutoreleasePool pool;
-        id window = send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel);
-        id holder = send<id>(lookUpClass("UIView"), "new"_sel);
-        id label = send<id>(lookUpClass("UIMorphingLabel"), "new"_sel);
+        id window = autorelease(send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel));
+        id holder = autorelease(send<id>(lookUpClass("UIView"), "new"_sel));
+        id label = autorelease(send<id>(lookUpClass("UIMorphingLabel"), "new"_sel));
         send(holder, "addSubview:"_sel, label);
         send(window, "addSubview:"_sel, holder);
         return json{send<id>(label, "superview"_sel) == holder, send<id>(label, "window"_sel) == window,

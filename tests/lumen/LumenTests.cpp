@@ -138,8 +138,8 @@ TEST_F(Lumen, DominantColourFollowsTheImageAsItIsNow) {
 // No image still gives a colour to fill a background with: always #8E8E93.
 TEST_F(Lumen, DominantColourOfNoImageIsTheDocumentedGrey) {
     id clear = ui::makeImage(8, 8, std::vector<uint8_t>(8 * 8 * 4, 0));
-    for (id none : {static_cast<id>(nullptr), send<id>(cls("UIImage"), "new"_sel), ns::str("not an image"), clear,
-                    fixtureImage("icon-transparent.png")})
+    for (id none : {static_cast<id>(nullptr), autorelease(send<id>(cls("UIImage"), "new"_sel)), ns::str("not an image"), clear,
+                                fixtureImage("icon-transparent.png")})
         EXPECT_TRUE(send<bool>(send<id>(cls("LUMColor"), "dominantColor:"_sel, none), "isEqual:"_sel, hexColor("#8E8E93")))
             << ns::describe(none);
 }
@@ -183,7 +183,7 @@ TEST_F(Lumen, WallpaperColoursOfAnImage) {
             EXPECT_GE(lum::colorDifference(components(secondary), components(primary)), 10) << f.file;
         }
     }
-    for (id none : {static_cast<id>(nullptr), send<id>(cls("UIImage"), "new"_sel), ns::str("not an image")}) {
+    for (id none : {static_cast<id>(nullptr), autorelease(send<id>(cls("UIImage"), "new"_sel)), ns::str("not an image")}) {
         EXPECT_EQ(send<id>(cls("LUMColor"), "primaryColor:"_sel, none), nullptr);
         EXPECT_EQ(send<id>(cls("LUMColor"), "secondaryColor:"_sel, none), nullptr);
     }
@@ -463,8 +463,8 @@ TEST_F(Lumen, BannerShowsItsImageAcrossItsFrame) {
     std::vector<uint8_t> red(40 * 20 * 4);
     for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
     id image = ui::makeImage(40, 20, std::move(red));
-    id banner = send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel,
-                         CGRectMake(0, 0, 200, 100), image);
+    id banner = autorelease(send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel,
+                                     CGRectMake(0, 0, 200, 100), image));
     ASSERT_TRUE(isKindOf(banner, lookUpClass("UIView")));
     EXPECT_EQ(send<CGRect>(banner, "frame"_sel).size.width, 200);
     id subviews = send<id>(banner, "subviews"_sel);
@@ -488,8 +488,8 @@ TEST_F(Lumen, BannerShowsItsImageAcrossItsFrame) {
     const uint8_t* side = &drawn->rgba[(size_t(75) * size_t(drawn->width) + 5) * 4];  // aspect fit leaves the sides
     EXPECT_LT(side[0], 240);
 
-    id empty = send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel,
-                        CGRectMake(0, 0, 200, 150), static_cast<id>(nullptr));
+    id empty = autorelease(send<id>(send<id>(cls("LUMBannerView"), "alloc"_sel), "initWithFrame:image:"_sel,
+                                    CGRectMake(0, 0, 200, 150), static_cast<id>(nullptr)));
     EXPECT_TRUE(empty);
 }
 

@@ -131,11 +131,11 @@ TEST_F(IconGridLayout, TheAppLibraryKeepsThePlatformGrid) {
 TEST_F(IconGridLayout, PageManagementListsKeepThePlatformLayout) {
     json facts = withTweak({{"kARDIconLayout", boolean(true)}, {"kARDIconColumns", integer(6)}}, [] {
         id provider = send<id>(send<id>(iconController(), "iconManager"_sel), "listLayoutProvider"_sel);
-        id model = send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                            static_cast<id>(nullptr), 4u | (6u << 16));
-        send<id>(model, "addIcon:asDirty:"_sel, send<id>(lookUpClass("SBPageManagementIcon"), "new"_sel), false);
-        id list = send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
-                           model, provider, ns::str("SBIconLocationRoot"));
+        id model = autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                        static_cast<id>(nullptr), 4u | (6u << 16)));
+        send<id>(model, "addIcon:asDirty:"_sel, autorelease(send<id>(lookUpClass("SBPageManagementIcon"), "new"_sel)), false);
+        id list = autorelease(send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithModel:layoutProvider:iconLocation:"_sel,
+                                       model, provider, ns::str("SBIconLocationRoot")));
         id layout = send<id>(list, "layout"_sel);
         return json{{"custom", send<id>(list, "customLayout"_sel) != nullptr},
                     {"original", send<id>(list, "originalLayout"_sel) != nullptr},
@@ -157,8 +157,8 @@ std::string firstAppIn(id state) {
 TEST_F(IconGridLayout, PreservedLayoutIsStoredOnceAndThenWins) {
     Settings preserve{{"kARDPreserveLayout", boolean(true)}};
     auto firstApp = [] {
-        id store = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
-                            ns::str("com.quillworks.ardent4"));
+        id store = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
+                                        ns::str("com.quillworks.ardent4")));
         id saved = send<id>(store, "objectForKey:"_sel, ns::str("layoutState"));
         id shown = send<id>(ns::objectAt(send<id>(page(0), "icons"_sel), 0), "applicationBundleIdentifier"_sel);
         return json{{"stored", saved ? firstAppIn(saved) : ""}, {"shown", ns::text(shown)}};
@@ -171,14 +171,14 @@ TEST_F(IconGridLayout, PreservedLayoutIsStoredOnceAndThenWins) {
     device.inChild([] {
         ns::registerFoundation();
         id state = ns::readPropertyListFile(springboard::kIconStatePath);
-        id lists = send<id>(send<id>(state, "objectForKey:"_sel, ns::str("iconLists")), "mutableCopy"_sel);
-        id page0 = send<id>(ns::objectAt(lists, 0), "mutableCopy"_sel);
+        id lists = autorelease(send<id>(send<id>(state, "objectForKey:"_sel, ns::str("iconLists")), "mutableCopy"_sel));
+        id page0 = autorelease(send<id>(ns::objectAt(lists, 0), "mutableCopy"_sel));
         id moved = ns::objectAt(page0, 0);
         send(page0, "removeObjectAtIndex:"_sel, 0ul);
         send(page0, "addObject:"_sel, moved);
         send(lists, "removeObjectAtIndex:"_sel, 0ul);
         send(lists, "insertObject:atIndex:"_sel, page0, 0ul);
-        id changed = send<id>(state, "mutableCopy"_sel);
+        id changed = autorelease(send<id>(state, "mutableCopy"_sel));
         send(changed, "setObject:forKey:"_sel, lists, ns::str("iconLists"));
         ns::writeFileAtomically(springboard::kIconStatePath, ns::writePropertyList(changed, ns::PlistFormat::binary));
         return std::string();

@@ -183,7 +183,7 @@ TEST_F(NotificationColouring, AButtonWithoutBackgroundEndsThePass) {
         id cell = notifications::makeNotificationCell(note(kMessages), 358);
         id buttons = send<id>(send<id>(send<id>(cell, "rightActionButtonsView"_sel), "buttonsStackView"_sel), "arrangedSubviews"_sel);
         send(ns::objectAt(buttons, 1), "setBackgroundView:"_sel, static_cast<id>(nullptr));
-        id window = send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel);
+        id window = autorelease(send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel));
         send(window, "addSubview:"_sel, cell);
         send(window, "setHidden:"_sel, false);
         send(window, "layoutIfNeeded"_sel);
@@ -287,9 +287,9 @@ TEST_F(NotificationColouring, TheNextLayoutPassColoursAgain) {
 TEST_F(NotificationColouring, ActionButtonsOutsideACellTakeTheColoursOfNoIcon) {
     json got = withColouring(true, [] {
         id buttonsView = send<id>(notifications::makeNotificationCell(note(kMail), 358), "rightActionButtonsView"_sel);
-        id window = send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel);
-        id outer = send<id>(lookUpClass("UIView"), "new"_sel);
-        id inner = send<id>(lookUpClass("UIView"), "new"_sel);
+        id window = autorelease(send<id>(send<id>(lookUpClass("UIWindow"), "alloc"_sel), "init"_sel));
+        id outer = autorelease(send<id>(lookUpClass("UIView"), "new"_sel));
+        id inner = autorelease(send<id>(lookUpClass("UIView"), "new"_sel));
         send(window, "addSubview:"_sel, outer);
         send(outer, "addSubview:"_sel, inner);
         send(inner, "addSubview:"_sel, buttonsView);

@@ -1,71 +1,13 @@
 // The tweak library, compiled from the same sources as on the simulator, in
-// a process on the GNU Objective-C runtime that stands for the home-screen
-// process, with platform classes written in Objective-C (fixture/Views.m):
-// the icon-labels and app-switcher modules, with the same assertions as the
-// simulator's tests make. Every other module finds none of its classes there.
-//
-// A module reads its settings once and keeps its hooks for the life of its
-// process, so each run is a child process of its own: the settings stored,
-// the library loaded (its start-up steps run as it loads), and what the
-// scenario saw handed back as JSON.
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// a process on the GNU Objective-C runtime (TweakProcess.h) with platform
+// classes written in Objective-C (fixture/Views.m): the icon-labels and
+// app-switcher modules, with the same assertions as the simulator's tests
+// make. Every other module finds none of its classes there.
+#include "TweakProcess.h"
 
-#include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <string>
-
-#include "Loader.h"
-
-using namespace rt;
-using json = nlohmann::json;
+using namespace objc_tests;
 
 namespace {
-
-using Settings = std::map<std::string, bool>;
-
-json runInChild(const Settings& settings, const std::function<json()>& scenario) {
-    AutoreleasePool pool;
-    Settings stored{{"kARDEnabled", true}};
-    for (const auto& [key, value] : settings) stored[key] = value;
-    for (const auto& [key, value] : stored)
-        send(lookUpClass("LUMPreferences"), "storeBool:forKey:inDomain:"_sel, value, key.c_str(), core::kSettingsDomain);
-    if (!dlopen(ARD_TWEAK, RTLD_NOW)) return {{"error", dlerror()}};
-    return scenario();
-}
-
-json run(const Settings& settings, const std::function<json()>& scenario) {
-    int channel[2];
-    if (pipe(channel) != 0) return {{"error", "no pipe"}};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string out;
-        try {
-            out = runInChild(settings, scenario).dump();
-        } catch (const std::exception& e) {
-            out = json{{"error", e.what()}}.dump();
-        }
-        ssize_t written = write(channel[1], out.data(), out.size());
-        _exit(written == ssize_t(out.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process failed";
-    json got = json::parse(text, nullptr, false);
-    EXPECT_FALSE(got.contains("error")) << got.dump();
-    return got;
-}
-
-id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
 
 // ---- icon labels ------------------------------------------------------------
 

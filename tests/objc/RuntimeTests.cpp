@@ -10,6 +10,13 @@
 
 using namespace rt;
 
+extern "C" {
+// Objective-C callers of blocks (fixture/Callers.m).
+int callKeptIntBlock(id block, int argument);
+const char* signatureOfBlock(id block);
+id copyFromTheStack(id block);
+}
+
 namespace {
 
 id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
@@ -141,6 +148,27 @@ TEST_F(ObjcRuntime, BlocksAreObjectsCalledWithTheirOwnSignature) {
         EXPECT_EQ(captured.use_count(), 2);
     }
     EXPECT_EQ(captured.use_count(), 1);  // the last release let the callable go
+}
+
+// A block made here is one Objective-C code can keep, call and copy: it has
+// the compiler's layout, its signature in its descriptor, and a callable
+// shared by its copies and let go with the last of them.
+TEST_F(ObjcRuntime, ObjectiveCCodeCallsKeepsAndCopiesABlockMadeHere) {
+    auto captured = std::make_shared<int>(0);
+    id copied;
+    {
+        AutoreleasePool inner;
+        BlockObject* add = makeBlock<int(int)>([captured](int n) { return *captured += n; });
+        EXPECT_EQ(callKeptIntBlock(add, 4), 8);
+        EXPECT_STREQ(signatureOfBlock(add), "i@?i");
+        copied = copyFromTheStack(add);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_NE(copied, static_cast<id>(add));
+    }
+    EXPECT_EQ(captured.use_count(), 2);  // the heap copy holds the callable still
+    EXPECT_EQ(callKeptIntBlock(copied, 1), 10);
+    release(copied);
+    EXPECT_EQ(captured.use_count(), 1);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(Framework, ASwitchRowWritesItsKeyAndPostsItsNotification) {
         id control = send<id>(preferences::cellForRow(page, "Enabled"), "control"_sel);
         bool before = send<bool>(control, "isOn"_sel);
         tap(control);
-        push(send<id>(lookUpClass("PSListController"), "new"_sel));
+        push(autorelease(send<id>(lookUpClass("PSListController"), "new"_sel)));
         preferences::goBack();
         return json{{"before", before},
                     {"stored", valueJSON(suiteValue("com.golddavid.colorbanners", "BannersEnabled"))},
@@ -191,7 +191,7 @@ TEST_F(Framework, SlidersTextFieldsAndSegmentsWriteTheirValues) {
         send(segments, "setSelectedSegmentIndex:"_sel, 1l);
         send(segments, "sendActionsForControlEvents:"_sel, static_cast<unsigned long>(UIControlEventValueChanged));
         out["segment"] = valueJSON(suiteValue("ws.hbang.typestatus", "TypingAlertType"));
-        push(send<id>(lookUpClass("PSListController"), "new"_sel));
+        push(autorelease(send<id>(lookUpClass("PSListController"), "new"_sel)));
         preferences::goBack();
         id twin = send<id>(preferences::cellForRow(alerts, "TypingAlertTypeX"), "control"_sel);
         out["twinShown"] = send<long>(twin, "selectedSegmentIndex"_sel);
@@ -258,7 +258,7 @@ TEST_F(Framework, SupportListControllerKeepsTheRowsOfThisDevice) {
             device::state().profile = profile;
             sim::bootProcess(*sim::presetProcess("Preferences"), {false});
             AutoreleasePool pool;
-            id page = send<id>(lookUpClass("LUMListController"), "new"_sel);
+            id page = autorelease(send<id>(lookUpClass("LUMListController"), "new"_sel));
             id bundle = send<id>(lookUpClass("NSBundle"), "bundleWithPath:"_sel, ns::str(kCorpusBundle));
             id rows = send<id>(page, "loadSpecifiersFromPlistName:target:bundle:"_sel, ns::str("Devices"), page, bundle);
             send(page, "applyModificationsToSpecifiers:"_sel, rows);
@@ -280,7 +280,7 @@ TEST_F(Framework, ApplicationPickerStoresThePickedIdentifiers) {
                              static_cast<Class>(nullptr));
         send(opener, "setProperty:forKey:"_sel, ns::str("com.example.picker"), ns::str("defaults"));
         send(opener, "setProperty:forKey:"_sel, ns::str("hidden"), ns::str("key"));
-        id picker = send<id>(lookUpClass("LUMAppListController"), "new"_sel);
+        id picker = autorelease(send<id>(lookUpClass("LUMAppListController"), "new"_sel));
         send(picker, "setSpecifier:"_sel, opener);
         push(picker);
         json out;

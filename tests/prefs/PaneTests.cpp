@@ -104,7 +104,7 @@ TEST_F(Pane, EveryPageLoadsItsDefinitionAndCarriesApply) {
         out["opened"] = root ? className(classOf(root)) : "";
         json pages = json::array();
         for (const PageRow& row : kPages) {
-            id page = send<id>(lookUpClass(row.className), "new"_sel);
+            id page = autorelease(send<id>(lookUpClass(row.className), "new"_sel));
             push(page);
             id first = send<id>(page, "specifiers"_sel);
             id again = send<id>(page, "specifiers"_sel);
@@ -270,8 +270,8 @@ TEST_F(Pane, PagesWearThePaneColoursWhileShown) {
 TEST_F(Pane, ANestedPageTintsTheOuterNavigationBar) {
     json seen = inSettings([] {
         openPane();
-        id page = send<id>(lookUpClass("ARDSystemWideVC"), "new"_sel);
-        id inner = send<id>(send<id>(lookUpClass("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, page);
+        id page = autorelease(send<id>(lookUpClass("ARDSystemWideVC"), "new"_sel));
+        id inner = autorelease(send<id>(send<id>(lookUpClass("UINavigationController"), "alloc"_sel), "initWithRootViewController:"_sel, page));
         push(inner);
         id outer = preferences::settingsNavigationController();
         return json{{"real", send<id>(page, "realNavigationController"_sel) == outer},

@@ -55,7 +55,7 @@ inline json valueJSON(id value) {
 }
 
 inline id suiteValue(const std::string& suite, const std::string& key) {
-    id defaults = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite));
+    id defaults = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel, ns::str(suite)));
     return send<id>(defaults, "objectForKey:"_sel, ns::str(key));
 }
 
@@ -108,7 +108,7 @@ inline void push(id controller) {
 // A list controller showing a page definition of a bundle folder.
 inline id pageFrom(const std::string& bundlePath, const std::string& name) {
     id bundle = send<id>(lookUpClass("NSBundle"), "bundleWithPath:"_sel, ns::str(bundlePath));
-    id page = send<id>(lookUpClass("PSListController"), "new"_sel);
+    id page = autorelease(send<id>(lookUpClass("PSListController"), "new"_sel));
     id rows = send<id>(page, "loadSpecifiersFromPlistName:target:bundle:"_sel, ns::str(name), page, bundle);
     send(page, "setSpecifiers:"_sel, rows);
     push(page);

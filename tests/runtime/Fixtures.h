@@ -45,6 +45,6 @@ inline void defineShapes() {
     ClassDef<Triangle>("Triangle", "Shape");
 }
 
-inline id make(const char* cls) { return send<id>(lookUpClass(cls), "new"); }
+inline id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new")); }
 
 }  // namespace fixtures

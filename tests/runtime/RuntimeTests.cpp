@@ -194,7 +194,7 @@ TEST_F(RuntimeTest, SubclassesMadeAtRunTime) {
     EXPECT_EQ(lookUpClass("RoundShape"), made);
     EXPECT_EQ(allocateClassPair(shape, "RoundShape"), nullptr);  // names are unique
 
-    id round = send<id>(made, "new");
+    id round = autorelease(send<id>(made, "new"));
     EXPECT_TRUE(isMemberOf(round, made));
     EXPECT_TRUE(isKindOf(round, shape));
     send(round, "setSides:", 1);
@@ -277,6 +277,34 @@ TEST_F(RuntimeTest, AutoreleasedObjectsLiveUntilThePoolDrains) {
     EXPECT_EQ(Shape::deallocs, 1);  // the triangle; the square is kept
     kept.reset();
     EXPECT_EQ(Shape::deallocs, 2);
+}
+
+// The device's rule: alloc and new hand their caller a reference it owns,
+// which outlives every pool until the caller lets it go.
+TEST_F(RuntimeTest, AllocAndNewHandOverAReferenceTheCallerOwns) {
+    for (const char* family : {"alloc", "new"}) {
+        Shape::deallocs = 0;
+        id made;
+        {
+            AutoreleasePool pool;
+            made = send<id>(lookUpClass("Square"), family);
+        }
+        EXPECT_EQ(Shape::deallocs, 0) << family;
+        EXPECT_EQ(send<unsigned long>(made, "retainCount"), 1u) << family;
+        release(made);
+        EXPECT_EQ(Shape::deallocs, 1) << family;
+    }
+}
+
+// A selector is of a family by its first word, leading underscores aside,
+// ending where no lowercase letter follows.
+TEST(OwnershipRule, SelectorsOfTheFourFamiliesHandOverWhatTheyAnswer) {
+    for (const char* owned : {"alloc", "allocWithZone:", "new", "newValue", "new:", "copy", "copyWithZone:", "copy2",
+                              "mutableCopy", "mutableCopyWithZone:", "_copyItems", "__newObject"})
+        EXPECT_TRUE(returnsOwned(owned)) << owned;
+    for (const char* borrowed : {"", "_", "init", "newsletter", "copyright", "allocator", "mutableCopying", "copied",
+                                 "initWithCopy:", "stringByAppendingString:", "mutable", "Copy", "renew"})
+        EXPECT_FALSE(returnsOwned(borrowed)) << borrowed;
 }
 
 TEST_F(RuntimeTest, LiveInstancesInCreationOrder) {

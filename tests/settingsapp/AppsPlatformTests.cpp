@@ -11,7 +11,7 @@ class AppsPlatform : public AppTest {};
 
 // ---- date formatting ----------------------------------------------------------------------------
 
-id formatter() { return send<id>(lookUpClass("NSDateFormatter"), "new"_sel); }
+id formatter() { return autorelease(send<id>(lookUpClass("NSDateFormatter"), "new"_sel)); }
 id dateAt(double moment) { return ns::makeDate(moment); }
 
 TEST_F(AppsPlatform, DateFormatterWritesStylesAndPatternsInTheDevicesLocale) {
@@ -54,7 +54,7 @@ TEST_F(AppsPlatform, DateLabelNamesTheDayAsListsDo) {
     json got = stockApp("MobilePhone", [] {
         json texts = json::array();
         for (double at : {kTodayAt1405, kYesterdayAt0930, kTuesdayAt1110, kDecember8At2015}) {
-            id label = send<id>(lookUpClass("UIDateLabel"), "new"_sel);
+            id label = autorelease(send<id>(lookUpClass("UIDateLabel"), "new"_sel));
             send(label, "setDate:"_sel, dateAt(at));
             texts.push_back(ns::text(send<id>(label, "text"_sel)));
         }

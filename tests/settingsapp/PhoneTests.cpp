@@ -33,8 +33,8 @@ json phoneTabs() {
 void savePhoneTab(long type) {
     ns::registerFoundation();
     AutoreleasePool pool;
-    id defaults = send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
-                           ns::str(apps::kPhoneDefaultsSuite));
+    id defaults = autorelease(send<id>(send<id>(lookUpClass("NSUserDefaults"), "alloc"_sel), "initWithSuiteName:"_sel,
+                                       ns::str(apps::kPhoneDefaultsSuite)));
     if (type) send(defaults, "setInteger:forKey:"_sel, type, ns::str(apps::kPhoneLastTabKey));
     else send(defaults, "removeObjectForKey:"_sel, ns::str(apps::kPhoneLastTabKey));
     send<bool>(defaults, "synchronize"_sel);

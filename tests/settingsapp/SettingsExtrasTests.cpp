@@ -231,7 +231,7 @@ TEST_F(SettingsExtras, HiddenFollowupsAreNeitherUpdatedNorCompleted) {
 TEST_F(SettingsExtras, HiddenSearchBarNeverReachesTheSearchController) {
     auto look = [] {
         id search = send<id>(root(), "searchController"_sel);
-        id bar = send<id>(lookUpClass("UISearchBar"), "new"_sel);
+        id bar = autorelease(send<id>(lookUpClass("UISearchBar"), "new"_sel));
         send(search, "setSearchBar:"_sel, bar);
         return json{{"bar", className(send<id>(search, "searchBar"_sel))},
                     {"header", className(send<id>(send<id>(root(), "table"_sel), "tableHeaderView"_sel))}};

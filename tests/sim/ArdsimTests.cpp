@@ -242,10 +242,10 @@ void moveUtilitiesToTheFirstPage(const TestDevice& device) {
     using namespace rt;
     device.inChild([] {
         ns::registerFoundation();
-        id state = send<id>(ns::readPropertyListFile(springboard::kIconStatePath), "mutableCopy"_sel);
+        id state = autorelease(send<id>(ns::readPropertyListFile(springboard::kIconStatePath), "mutableCopy"_sel));
         id lists = send<id>(state, "objectForKey:"_sel, ns::str("iconLists"));
-        id first = send<id>(ns::objectAt(lists, 0), "mutableCopy"_sel);
-        id second = send<id>(ns::objectAt(lists, 1), "mutableCopy"_sel);
+        id first = autorelease(send<id>(ns::objectAt(lists, 0), "mutableCopy"_sel));
+        id second = autorelease(send<id>(ns::objectAt(lists, 1), "mutableCopy"_sel));
         for (unsigned long i = 0; i < ns::count(second); ++i)
             if (ns::isDictionary(ns::objectAt(second, i))) {
                 send(first, "insertObject:atIndex:"_sel, ns::objectAt(second, i), 0ul);

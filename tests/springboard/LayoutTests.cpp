@@ -135,7 +135,7 @@ TEST_F(IconPlacementTest, AListKeepsItsLayoutUntilItsProviderChanges) {
         id list = page(0);
         Ref<> first = send<id>(list, "layout"_sel);
         bool kept = send<id>(list, "layout"_sel) == first.get();
-        send(list, "setLayoutProvider:"_sel, send<id>(lookUpClass("SBHDefaultIconListLayoutProvider"), "new"_sel));
+        send(list, "setLayoutProvider:"_sel, autorelease(send<id>(lookUpClass("SBHDefaultIconListLayoutProvider"), "new"_sel)));
         return json{{"kept", kept}, {"changed", send<id>(list, "layout"_sel) != first.get()}};
     });
     EXPECT_TRUE(r["kept"]);
@@ -231,7 +231,7 @@ TEST_F(IconPlacementTest, AppLibraryListsUseTheLibrarysProvider) {
         Class cls = allocateClassPair(lookUpClass("SBHDefaultIconListLayoutProvider"), "ThreeColumnProvider");
         addMethod(cls, selector("layoutForIconLocation:"), threeColumns, "@@:@");
         registerClassPair(cls);
-        send(libraryController(), "setListLayoutProvider:"_sel, send<id>(cls, "new"_sel));
+        send(libraryController(), "setListLayoutProvider:"_sel, autorelease(send<id>(cls, "new"_sel)));
         springboard::showAppLibrary();
         id lists = send<id>(libraryController(), "iconListViews"_sel);
         id list = ns::objectAt(lists, 0);

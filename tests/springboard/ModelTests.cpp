@@ -11,11 +11,11 @@ using namespace springboard_tests;
 namespace {
 
 id listWithGrid(unsigned int gridSize) {
-    return send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
-                    static_cast<id>(nullptr), gridSize);
+    return autorelease(send<id>(send<id>(lookUpClass("SBIconListModel"), "alloc"_sel), "initWithFolder:gridSize:"_sel,
+                                static_cast<id>(nullptr), gridSize));
 }
 
-id anyIcon() { return send<id>(lookUpClass("SBPageManagementIcon"), "new"_sel); }
+id anyIcon() { return autorelease(send<id>(lookUpClass("SBPageManagementIcon"), "new"_sel)); }
 
 id store() { return send<id>(lookUpClass("SBDefaultIconModelStore"), "sharedInstance"_sel); }
 
@@ -185,7 +185,7 @@ TEST_F(IconModelStoreTest, StateRoundTripsThroughTheStore) {
         id error = nullptr;
         id loaded = send<id>(store(), "loadCurrentIconState:"_sel, &error);
         id exported = send<id>(iconModel(), "iconState"_sel);
-        id changed = send<id>(exported, "mutableCopy"_sel);
+        id changed = autorelease(send<id>(exported, "mutableCopy"_sel));
         send(changed, "setObject:forKey:"_sel, ns::array({ns::str("com.apple.Maps")}), ns::str("buttonBar"));
         bool saved = send<bool>(store(), "saveCurrentIconState:error:"_sel, changed, &error);
         id reloaded = send<id>(store(), "loadCurrentIconState:"_sel, &error);
@@ -208,7 +208,7 @@ TEST_F(IconModelStoreTest, StateRoundTripsThroughTheStore) {
 
 TEST_F(IconModelStoreTest, MissingStateAndUnsavableStateReportErrors) {
     json r = withClasses([] {
-        id missing = send<id>(send<id>(lookUpClass("SBDefaultIconModelStore"), "alloc"_sel), "init"_sel);
+        id missing = autorelease(send<id>(send<id>(lookUpClass("SBDefaultIconModelStore"), "alloc"_sel), "init"_sel));
         send(missing, "setCurrentIconStatePath:"_sel, ns::str("/var/mobile/Library/SpringBoard/Nothing.plist"));
         id loadError = nullptr, saveError = nullptr;
         id state = send<id>(missing, "loadCurrentIconState:"_sel, &loadError);

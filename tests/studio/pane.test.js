@@ -4,101 +4,7 @@
 // settings file read back from the file itself.
 const fs = require("node:fs");
 const { test, expect } = require("./studio");
-
-// Opens a page of the pane by the links a person follows from the root.
-async function openPage(page, ...links) {
-  for (const name of links) {
-    await page.getByRole("link", { name, exact: true }).click();
-    await expect(page.getByRole("heading", { level: 2 })).not.toHaveText("Ardent");
-  }
-}
-
-function row(page, label) {
-  return page.getByRole("listitem").filter({ has: page.getByText(label, { exact: true }) });
-}
-
-async function loaded(page, studio) {
-  await page.goto(studio.url);
-  await expect(page.getByRole("switch", { name: "Enabled" })).toBeVisible();
-}
-
-// Where the first row of icons stands on the tweaked device's picture: the
-// middle of the first band of lines crossing four or more icon-wide
-// stretches that are not the wallpaper, counted there.
-async function firstRowIcons(page, wallpaperFile) {
-  const wallpaper = fs.readFileSync(wallpaperFile).toString("base64");
-  return page.evaluate(async (wallpaperPNG) => {
-    const { screen: size } = await (await fetch("/api/device")).json();
-    const frame = document.getElementById("screen");
-    const bytes = Uint8Array.from(atob(wallpaperPNG), (c) => c.charCodeAt(0));
-    const wall = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const w = size.width * size.scale, h = frame.naturalHeight;
-    const left = frame.naturalWidth > w ? frame.naturalWidth - w : 0;  // the tweaked device is on the right
-    const pixels = (img, x) => {
-      const canvas = new OffscreenCanvas(w, h);
-      const context = canvas.getContext("2d");
-      if (x === undefined) context.drawImage(img, 0, 0, w, h);
-      else context.drawImage(img, x, 0, w, h, 0, 0, w, h);
-      return context.getImageData(0, 0, w, h).data;
-    };
-    const a = pixels(frame, left), b = pixels(wall);
-    const iconWide = Math.floor(w / 12);
-    const stretches = (y) => {
-      const found = [];
-      let start = -1;
-      for (let x = 0; x <= w; x++) {
-        const i = (y * w + x) * 4;
-        const icon = x < w && Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]) >= 60;
-        if (icon && start < 0) start = x;
-        if (!icon && start >= 0) {
-          if (x - start >= iconWide) found.push([start, x]);
-          start = -1;
-        }
-      }
-      return found;
-    };
-    let band = -1;
-    for (let y = 0; y < h / 2; y++) {
-      const crosses = stretches(y).length >= 4;
-      if (crosses && band < 0) band = y;
-      if (!crosses && band >= 0) return stretches(Math.floor((band + y) / 2)).length;
-    }
-    return 0;
-  }, wallpaper);
-}
-
-async function screenSettled(page) {
-  const screen = page.getByRole("img", { name: "Device screen" });
-  await expect(screen).not.toHaveAttribute("aria-busy", "true", { timeout: 20_000 });
-  await expect.poll(() => screen.evaluate((img) => img.complete && img.naturalWidth)).toBeGreaterThan(0);
-}
-
-// A finger on the tweaked device's picture, at a point in screen points.
-async function onPicture(page, x, y) {
-  const box = await page.getByRole("img", { name: "Device screen" }).boundingBox();
-  const shown = await page.evaluate(async () => (await (await fetch("/api/device")).json()).screen);
-  const wrap = await page.locator("#screen-wrap").boundingBox();
-  return { x: wrap.x + (x / shown.width) * wrap.width, y: box.y + (y / shown.height) * box.height };
-}
-
-async function drag(page, from, to) {
-  const a = await onPicture(page, ...from), b = await onPicture(page, ...to);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move(b.x, b.y, { steps: 8 });
-  await page.mouse.up();
-}
-
-async function deviceState(page) {
-  return page.evaluate(async () => (await fetch("/api/state")).json());
-}
-
-// Up from the bottom edge, as a finger unlocks the device.
-async function unlock(page) {
-  await screenSettled(page);
-  await drag(page, [195, 835], [195, 400]);
-  await expect.poll(async () => (await deviceState(page)).locked).toBe(false);
-}
+const { openPage, row, loaded, firstRowIcons, screenSettled, onPicture, drag, deviceState, unlock, applyWithoutRespring } = require("./helpers");
 
 test.describe("the pane's pages", () => {
   test("are the pane's own: titles, groups, footers and each row's control", async ({ page, studio }) => {
@@ -125,16 +31,30 @@ test.describe("the pane's pages", () => {
     for (const name of ["Clock.ttf", "Clock.TTF", "readme.txt", "Bold.otf"]) fs.writeFileSync(`${fonts}/${name}`, "");
     await loaded(page, studio);
     await openPage(page, "Lock Screen");
-    const offered = await page.getByRole("combobox", { name: "Font" }).getByRole("option").allTextContents();
-    expect(offered.sort()).toEqual(["Bold.otf", "Clock.ttf", ...shipped.filter((n) => /\.(otf|ttf)$/.test(n))].sort());
+    // the pane's own choices, and first the "None" that is stored until a font is chosen
+    const font = page.getByRole("combobox", { name: "Font" });
+    const offered = await font.getByRole("option").allTextContents();
+    expect(offered[0]).toBe("None");
+    expect(offered.slice(1).sort()).toEqual(["Bold.otf", "Clock.ttf", ...shipped.filter((n) => /\.(otf|ttf)$/.test(n))].sort());
+    await expect(font.locator("option:checked")).toHaveText("None");
+    await font.selectOption({ label: "Bold.otf" });
+    await expect.poll(() => studio.pending().kARDChosenFontLS).toBe("Bold.otf");
+    await font.selectOption({ label: "None" });  // back to what is stored: nothing waits any more
+    await expect.poll(() => studio.pending()).toEqual({});
 
     await page.getByRole("link", { name: "Ardent" }).click();
     await openPage(page, "Home Screen", "Choose Apps");
     await page.getByRole("switch", { name: "Mail" }).check();
-    await expect.poll(() => studio.settings()?.kARDHiddenApps?.value.length).toBe(1);
+    await expect.poll(() => studio.pending().kARDHiddenApps?.length).toBe(1);
     await page.getByRole("switch", { name: "Calculator" }).check();
-    await expect.poll(() => studio.settings()?.kARDHiddenApps?.value.length).toBe(2);
-    expect(studio.settings().kARDHiddenApps.value.map((v) => v.value)).toEqual(["com.apple.mobilemail", "com.apple.calculator"]);
+    await expect.poll(() => studio.pending().kARDHiddenApps?.length).toBe(2);
+    expect(studio.pending().kARDHiddenApps).toEqual(["com.apple.mobilemail", "com.apple.calculator"]);
+    await expect(page.getByRole("switch", { name: "Mail" })).toBeChecked();
+    // the picker's search narrows the list to the names that hold what is typed
+    await page.getByRole("searchbox", { name: "Search apps" }).fill("cal");
+    await expect(page.getByRole("switch")).toHaveCount(2);
+    await expect(page.getByRole("switch", { name: "Calculator" })).toBeVisible();
+    await expect(page.getByRole("switch", { name: "Calendar" })).toBeVisible();
 
     await page.getByRole("navigation", { name: "Pages" }).getByRole("link", { name: "Home Screen" }).click();
     await expect(row(page, "Choose Apps").getByRole("img", { name: "differs from its default" })).toBeVisible();
@@ -160,7 +80,7 @@ test.describe("the pane's pages", () => {
     await reload;
     await page.waitForTimeout(500);
     await expect(page.getByRole("heading", { level: 2 })).toHaveText("Home Screen");
-    expect(studio.settings().kARDIconLayout.value).toBe(true);
+    expect(studio.pending().kARDIconLayout).toBe(true);
   });
 
   test("follow the device's files while the studio runs: a font added and a page definition edited show on the next load", async ({ page, studio }) => {
@@ -184,7 +104,7 @@ test.describe("the pane's pages", () => {
 });
 
 test.describe("writes", () => {
-  test("store each key with the catalogue's type", async ({ page, studio }) => {
+  test("wait for Apply, which stores each key with the catalogue's type", async ({ page, studio }) => {
     await loaded(page, studio);
     await openPage(page, "Home Screen", "Layout");
     await page.getByRole("combobox", { name: "Columns", exact: true }).selectOption({ label: "5" });
@@ -197,7 +117,13 @@ test.describe("writes", () => {
     await page.getByRole("textbox", { name: "Carrier Text" }).fill("Quill");
     await page.getByRole("textbox", { name: "Carrier Text" }).press("Enter");
     await expect(row(page, "Carrier Text").getByRole("img", { name: "differs from its default" })).toBeVisible();
+    expect(studio.settingsBytes()).toBeNull();
+    await expect(page.getByRole("region", { name: "3 changes wait for Apply" }).getByRole("listitem")).toHaveText([
+      "Home Screen › Layout › Columns: 5", "Home Screen › Layout › Top: 12.5", "Status Bar › Carrier Text: Quill",
+    ]);
 
+    await applyWithoutRespring(page);
+    await expect(row(page, "Carrier Text").getByRole("img", { name: "waits for Apply" })).toHaveCount(0);
     const stored = studio.settings();
     expect(stored.kARDIconColumns).toEqual({ kind: "integer", value: 5 });
     expect(stored.kARDTopInset).toEqual({ kind: "real", value: 12.5 });
@@ -209,7 +135,6 @@ test.describe("writes", () => {
     await openPage(page, "Home Screen", "Layout");
     await page.getByRole("combobox", { name: "Columns", exact: true }).selectOption({ label: "5" });
     await expect(row(page, "Columns").getByRole("img", { name: "differs from its default" })).toBeVisible();
-    const before = studio.settingsBytes();
     const typed = page.getByRole("textbox", { name: "Top value" });
     await typed.fill("fast");
     await typed.press("Enter");
@@ -217,11 +142,12 @@ test.describe("writes", () => {
     await typed.fill("500");
     await typed.press("Enter");
     await expect(page.getByRole("alert")).toHaveText("Top goes from -100 to 200; 500 is outside that");
-    expect(studio.settingsBytes().equals(before)).toBe(true);
+    expect(studio.settingsBytes()).toBeNull();
+    expect(studio.pending()).toEqual({ kARDIconColumns: 5 });
     await expect(typed).toHaveValue("0");
   });
 
-  test("live in the device: two tabs changing different keys lose neither, and a reload shows both", async ({ page, context, studio }) => {
+  test("wait in the device: two tabs changing different keys lose neither, and a reload shows both", async ({ page, context, studio }) => {
     const other = await context.newPage();
     await loaded(page, studio);
     await loaded(other, studio);
@@ -232,11 +158,10 @@ test.describe("writes", () => {
     ]);
     await expect(row(page, "Enabled").getByRole("img", { name: "differs from its default" })).toBeVisible();
     await expect(row(other, "Hide Icon Labels").getByRole("img", { name: "differs from its default" })).toBeVisible();
-    const stored = studio.settings();
-    expect(stored.kARDEnabled).toEqual({ kind: "boolean", value: true });
-    expect(stored.kARDHideIconLabels).toEqual({ kind: "boolean", value: true });
+    expect(studio.pending()).toEqual({ kARDEnabled: true, kARDHideIconLabels: true });
     await other.goto(studio.url);
     await expect(other.getByRole("switch", { name: "Enabled" })).toBeChecked();
+    await expect(other.getByRole("region", { name: "2 changes wait for Apply" })).toBeVisible();
   });
 });
 
@@ -244,6 +169,7 @@ test.describe("confirmations", () => {
   test("Restore Defaults asks, and on Yes empties the domain", async ({ page, studio }) => {
     await loaded(page, studio);
     await page.getByRole("switch", { name: "Enabled" }).check();
+    await applyWithoutRespring(page);
     await expect(row(page, "Enabled").getByRole("img", { name: "differs from its default" })).toBeVisible();
     await page.getByRole("button", { name: "Restore Defaults" }).click();
     const dialog = page.getByRole("dialog", { name: "Restore Defaults?" });

@@ -79,6 +79,12 @@ function post(studio, target, body, headers = {}) {
   return rawRequest(studio.port, `POST ${target} HTTP/1.1\r\n${lines}Content-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
 }
 
+// Neither the settings nor the changes waiting for Apply took anything.
+function expectNothingKept(studio) {
+  expect(studio.settingsBytes()).toBeNull();
+  expect(studio.pending()).toEqual({});
+}
+
 const enable = JSON.stringify({ path: [], key: "kARDEnabled", value: true });
 
 test.describe("the studio's safety", () => {
@@ -94,13 +100,13 @@ test.describe("the studio's safety", () => {
       const answer = await post(studio, "/api/set", enable, headers);
       expect(answer.status, JSON.stringify(headers)).toBe(403);
     }
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
     // a form post from elsewhere cannot pass as JSON either
     expect((await post(studio, "/api/set", "key=kARDEnabled", { Origin: studio.origin, "Content-Type": "application/x-www-form-urlencoded" })).status).toBe(415);
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
     const accepted = await post(studio, "/api/set", enable, { Origin: studio.origin });
     expect(accepted.status).toBe(200);
-    expect(studio.settings().kARDEnabled.value).toBe(true);
+    expect(studio.pending()).toEqual({ kARDEnabled: true });
   });
 
   test("reads answer only under the studio's own address", async ({ studio }) => {
@@ -149,7 +155,7 @@ test.describe("the studio's safety", () => {
       expect(answer.status, JSON.stringify(body)).toBe(status);
       expect(JSON.parse(answer.body).error, JSON.stringify(body)).toMatch(message);
     }
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
   });
 
   test("the body cap holds for every transfer coding, and nothing is written", async ({ studio }) => {
@@ -168,12 +174,12 @@ test.describe("the studio's safety", () => {
     expect(flood.status).toBe(413);
     expect(flood.sentWhenAnswered).toBeLessThan(64);
     expect(residentKiB(studio.server.pid) - before).toBeLessThan(8 * 1024);
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
     // a small chunked change is taken like any other
     const small = JSON.stringify({ path: [], key: "kARDEnabled", value: true });
     const chunked = await rawRequest(studio.port, head + `5\r\n${small.slice(0, 5)}\r\n${(small.length - 5).toString(16)}\r\n${small.slice(5)}\r\n0\r\n\r\n`);
     expect(chunked.status).toBe(200);
-    expect(studio.settings().kARDEnabled.value).toBe(true);
+    expect(studio.pending()).toEqual({ kARDEnabled: true });
   });
 
   test("a malformed request is refused with a status and a message, and nothing is written", async ({ studio }) => {
@@ -196,7 +202,7 @@ test.describe("the studio's safety", () => {
       expect(JSON.parse(answer.body).error, rest).toMatch(message);
     }
     expect((await rawRequest(studio.port, `GET /a b HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n\r\n`)).status).toBe(400);
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
   });
 
   test("a field of the wrong kind or holding a control character gets a 4xx with a message, and nothing is written", async ({ studio }) => {
@@ -223,7 +229,7 @@ test.describe("the studio's safety", () => {
       expect(JSON.parse(answer.body).error, body).toMatch(message);
     }
     expect((await get(studio, "/api/page?path=Home%00Screen")).status).toBe(400);
-    expect(studio.settingsBytes()).toBeNull();
+    expectNothingKept(studio);
   });
 
   test("slow and idle connections are closed in time and hold up no other client", async ({ studio }) => {

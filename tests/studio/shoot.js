@@ -1,25 +1,24 @@
 // Takes the README's pictures of the studio, one per group of surfaces:
 //   ARDSIM=build/default/bin/ardsim ARD_PACKAGES=build/default/packages/liblumen_1.0.0_amd64.deb:build/default/packages/com.quillworks.ardent4_4.0.0_amd64.deb \
 //     node tests/studio/shoot.js docs/studio
-// Each starts a studio on a fresh device root, sets a few settings through
-// the page as a person would, and photographs the page.
+// Each starts a studio on a fresh device root, turns switches on through the
+// page and applies them as a person would, opens the page (the device follows
+// it to its surface), and photographs the page; a last choice may be left
+// waiting for Apply, to show the preview beside the device.
 const { chromium } = require("@playwright/test");
 const { spawn, execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 
-// Each picture: switches turned on through the page, the page shown, and
-// the device brought to the surface by touches (the device starts locked).
-const unlock = { kind: "swipe", x1: 190, y1: 840, x2: 190, y2: 500, duration: 0.3 };
 const shots = [
-  { file: "home-screen.png", page: ["Home Screen", "Layout"], apply: true, touches: [unlock],
-    set: [[[], "Enabled"], [["Home Screen", "Layout"], "Custom Layout"]], choose: ["Columns", "5"] },
-  { file: "lock-screen.png", page: ["Lock Screen", "Design"], apply: true, touches: [],
+  { file: "home-screen.png", page: ["Home Screen", "Layout"], look: "Tweaked",
+    set: [[[], "Enabled"], [["Home Screen", "Layout"], "Custom Layout"]], waiting: ["Columns", "5"] },
+  { file: "lock-screen.png", page: ["Lock Screen", "Design"], look: "Both",
     set: [[[], "Enabled"], [["Lock Screen", "Design"], "Redesigned Clock"]] },
-  { file: "system.png", page: ["Power Menu"], apply: true, touches: [unlock, { kind: "button", button: "side", duration: 2.5 }],
-    set: [[[], "Enabled"]] },
-  { file: "apps.png", page: ["App Options", "Messages"], apply: true, touches: [unlock, { label: "Messages" }],
+  { file: "system.png", page: ["Control Center"], look: "Both",
+    set: [[[], "Enabled"], [["Control Center"], "Rounded Modules"], [["Control Center"], "Show Slider Percentages"]] },
+  { file: "apps.png", page: ["App Options", "Messages"], look: "Both",
     set: [[[], "Enabled"], [["App Options", "Messages"], "Custom Typing Indicator"]] },
 ];
 
@@ -38,6 +37,14 @@ async function studio() {
   return { root, server, url };
 }
 
+const hash = (where) => "#/" + where.map(encodeURIComponent).join("/");
+
+async function settled(page, name) {
+  const picture = page.getByRole("img", { name });
+  await picture.waitFor();
+  await page.waitForFunction((n) => [...document.images].some((i) => i.alt.startsWith(n) && i.complete && i.naturalWidth && !i.hasAttribute("aria-busy")), name);
+}
+
 async function main() {
   const out = process.argv[2];
   fs.mkdirSync(out, { recursive: true });
@@ -46,35 +53,25 @@ async function main() {
     const { root, server, url } = await studio();
     const page = await browser.newPage({ viewport: { width: 1400, height: 940 } });
     for (const [where, name] of shot.set) {
-      await page.goto(url + "#/" + where.map(encodeURIComponent).join("/"));
-      const control = page.getByRole("switch", { name, exact: true });
-      await control.check();
-      await page.getByRole("listitem").filter({ has: control }).getByRole("img").waitFor();
+      await page.goto(url + hash(where));
+      await page.getByRole("switch", { name, exact: true }).check();
+      await page.getByRole("listitem").filter({ has: page.getByRole("switch", { name, exact: true }) })
+        .getByRole("img", { name: "waits for Apply" }).waitFor();
     }
-    await page.goto(url + "#/" + shot.page.map(encodeURIComponent).join("/"));
-    if (shot.choose) {
-      await page.getByRole("combobox", { name: shot.choose[0], exact: true }).selectOption({ label: shot.choose[1] });
-      await page.getByRole("listitem").filter({ hasText: shot.choose[0] }).getByRole("img").first().waitFor();
+    await page.goto(url + hash(shot.page));
+    await page.getByRole("button", { name: "Apply" }).click();
+    await page.getByRole("dialog").getByRole("button", { name: "Yes" }).click();
+    await page.getByRole("dialog").waitFor({ state: "hidden" });
+    await page.getByRole("region", { name: /wait for Apply/ }).waitFor({ state: "hidden" });
+    if (shot.waiting) {
+      const [label, choice] = shot.waiting;
+      await page.getByRole("combobox", { name: label, exact: true }).selectOption({ label: choice });
+      await settled(page, "Preview of the device after Apply");
     }
-    if (shot.apply) {
-      await page.getByRole("button", { name: "Apply" }).click();
-      await page.getByRole("dialog").getByRole("button", { name: "Yes" }).click();
-      await page.getByRole("dialog").waitFor({ state: "hidden" });
-      await page.waitForTimeout(1500);
-    }
-    // A touch given by label taps the middle of the icon the device describes with it.
-    for (const touch of shot.touches)
-      await page.evaluate(async (t) => {
-        if (t.label) {
-          const { elements } = await (await fetch("/api/describe")).json();
-          const [x, y, w, h] = elements.find((e) => e.label === t.label && e.class === "SBIconView").frame;
-          t = { kind: "tap", x: x + w / 2, y: y + h / 3, duration: 0.05 };
-        }
-        await fetch("/api/touch", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(t) });
-      }, touch);
-    await page.getByRole("radio", { name: "Both" }).check();
+    await page.getByRole("radio", { name: shot.look }).check();
+    await page.waitForTimeout(1500);  // the device settles on the page's surface
     await page.evaluate(() => refreshScreen());
-    await page.waitForFunction(() => !document.getElementById("screen").hasAttribute("aria-busy"));
+    await settled(page, "Device screen");
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(out, shot.file) });
     await page.close();

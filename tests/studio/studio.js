@@ -12,6 +12,7 @@ const builtPackages = (process.env.ARD_PACKAGES || "").split(":").filter(Boolean
 if (!builtPackages.length) throw new Error("ARD_PACKAGES names the packages the build made, separated by ':'");
 
 const settingsFile = "var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist";
+const pendingFile = ".ardsim/studio-pending.json";
 
 // Reads a binary property list: dictionaries, arrays, texts, integers,
 // reals and Booleans, each kept as the kind it was stored as. Of XML ones
@@ -75,6 +76,12 @@ class Studio {
   settings() {
     const bytes = this.settingsBytes();
     return bytes ? readPlist(bytes).value : null;
+  }
+  // The changes waiting for Apply as the device root keeps them, by key; {} when none wait.
+  pending() {
+    const file = this.file(pendingFile);
+    const changes = fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, "utf8")).changes : [];
+    return Object.fromEntries(changes.map((c) => [c.key, c.value]));
   }
   ardsim(...args) { return execFileSync(ardsim, ["--root", this.root, ...args], { encoding: "utf8" }); }
 }

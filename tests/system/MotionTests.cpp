@@ -133,8 +133,8 @@ TEST_F(Motion, WithoutJitterEditedIconsStandStill) {
 TEST_F(Motion, WithoutParallaxEveryQueryAnswersNoAndNothingMoves) {
     auto look = [] {
         json out = motionReadings();
-        id analyzer = send<id>(send<id>(lookUpClass("_UIMotionAnalyzer"), "alloc"_sel), "initWithSettings:"_sel,
-                               systemsurfaces::parallaxSettings());
+        id analyzer = autorelease(send<id>(send<id>(lookUpClass("_UIMotionAnalyzer"), "alloc"_sel), "initWithSettings:"_sel,
+                                           systemsurfaces::parallaxSettings()));
         out["analyzer"] = analyzer != nullptr;
         systemsurfaces::tiltDevice(1, 1);
         out["uikitParallax"] = send<bool>(lookUpClass("UIView"), "_shouldEnableUIKitParallaxEffects"_sel);

@@ -90,11 +90,11 @@ inline json motionReadings() {
     id coverSheet = systemsurfaces::coverSheetTransitionSettings();
     id wake = systemsurfaces::wakeAnimationSettings();
     id parallax = systemsurfaces::parallaxSettings();
-    id plain = send<id>(send<id>(lookUpClass("SBFAnimationSettings"), "alloc"_sel), "init"_sel);
-    id preview = send<id>(send<id>(lookUpClass("SBSUIWallpaperPreviewViewController"), "alloc"_sel), "init"_sel);
+    id plain = autorelease(send<id>(send<id>(lookUpClass("SBFAnimationSettings"), "alloc"_sel), "init"_sel));
+    id preview = autorelease(send<id>(send<id>(lookUpClass("SBSUIWallpaperPreviewViewController"), "alloc"_sel), "init"_sel));
     id options = send<id>(homeWallpaper(), "wallpaperOptions"_sel);
     Class engine = lookUpClass("_UIMotionEffectEngine");
-    id anEngine = send<id>(send<id>(engine, "alloc"_sel), "init"_sel);
+    id anEngine = autorelease(send<id>(send<id>(engine, "alloc"_sel), "init"_sel));
     auto yes = [](id receiver, const char* query) { return send<bool>(receiver, selector(query)); };
     return {{"wallpaperScale", getDouble(switcher, "wallpaperScaleInSwitcher")},
             {"homeScreenScale", getDouble(switcher, "homeScreenScaleInSwitcher")},

@@ -16,7 +16,7 @@ json lockUnlockWithSIMAlert() {
     systemsurfaces::pressLockButton();
     systemsurfaces::unlockDevice();
     while (!visibleAlert().empty()) ui::chooseAlertAction(ui::presentedAlerts().back(), "OK");
-    id item = send<id>(send<id>(lookUpClass("SBSIMLockAlertItem"), "alloc"_sel), "init"_sel);
+    id item = autorelease(send<id>(send<id>(lookUpClass("SBSIMLockAlertItem"), "alloc"_sel), "init"_sel));
     return json{{"titles", alertTitles()}, {"reappears", send<bool>(item, "reappearsAfterUnlock"_sel)}};
 }
 
@@ -105,8 +105,8 @@ json listAndSheet() {
     send(table, "setContentSize:"_sel, CGSizeMake(300, 5000));
     send(table, "setContentOffset:"_sel, CGPointMake(0, 40));
     ui::layoutWindows();
-    id separator = send<id>(send<id>(lookUpClass("_UIInterfaceActionVibrantSeparatorView"), "alloc"_sel), "initWithFrame:"_sel,
-                            CGRectMake(0, 400, 300, 0.5));
+    id separator = autorelease(send<id>(send<id>(lookUpClass("_UIInterfaceActionVibrantSeparatorView"), "alloc"_sel), "initWithFrame:"_sel,
+                                        CGRectMake(0, 400, 300, 0.5)));
     send(window, "addSubview:"_sel, separator);
     ui::layoutWindows();
     json indicators = json::array(), cellSeparators = json::array();

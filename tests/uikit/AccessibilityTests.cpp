@@ -217,13 +217,13 @@ TEST_F(AccessibilityTest, TabBarButtonsAreNamedByTheirItemsAndTheChosenOneIsSele
     std::vector<Ref<>> children;
     for (const char* title : {"Recents", "Contacts"}) {
         id child = make("UIViewController");
-        id item = send<id>(send<id>(lookUpClass("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
-                           static_cast<id>(ns::str(title)), static_cast<id>(nullptr), 0L);
+        id item = autorelease(send<id>(send<id>(lookUpClass("UITabBarItem"), "alloc"_sel), "initWithTitle:image:tag:"_sel,
+                                       static_cast<id>(ns::str(title)), static_cast<id>(nullptr), 0L));
         send(child, "setTabBarItem:"_sel, item);
         children.emplace_back(child);
     }
-    id tabs = send<id>(send<id>(lookUpClass("UITabBarController"), "alloc"_sel), "initWithNibName:bundle:"_sel,
-                       static_cast<id>(nullptr), static_cast<id>(nullptr));
+    id tabs = autorelease(send<id>(send<id>(lookUpClass("UITabBarController"), "alloc"_sel), "initWithNibName:bundle:"_sel,
+                                   static_cast<id>(nullptr), static_cast<id>(nullptr)));
     send(tabs, "setViewControllers:"_sel, static_cast<id>(ns::makeArray(children)));
     send(window, "setRootViewController:"_sel, tabs);
     auto tabButtons = [] {

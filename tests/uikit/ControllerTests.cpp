@@ -31,7 +31,7 @@ protected:
         registerClassPair(c);
         return c;
     }
-    static id page() { return send<id>(pageClass(), "new"_sel); }
+    static id page() { return autorelease(send<id>(pageClass(), "new"_sel)); }
     static id window() {
         id w = make("UIWindow");
         return w;

@@ -16,8 +16,8 @@ protected:
             addMethod(c, "tableView:numberOfRowsInSection:"_sel, +[](id, SEL, id, long s) { return s == 0 ? 2L : 1L; },
                       "q@:@q");
             addMethod(c, "tableView:cellForRowAtIndexPath:"_sel, +[](id, SEL, id, id path) -> id {
-                id cell = send<id>(send<id>(lookUpClass("UITableViewCell"), "alloc"_sel),
-                                   "initWithStyle:reuseIdentifier:"_sel, 1L, static_cast<id>(nullptr));
+                id cell = autorelease(send<id>(send<id>(lookUpClass("UITableViewCell"), "alloc"_sel),
+                                               "initWithStyle:reuseIdentifier:"_sel, 1L, static_cast<id>(nullptr)));
                 std::string text = std::to_string(send<long>(path, "section"_sel)) + "." +
                                    std::to_string(send<long>(path, "row"_sel));
                 send(send<id>(cell, "textLabel"_sel), "setText:"_sel, ns::str(text));
@@ -31,8 +31,8 @@ protected:
 
 TEST_F(TableTest, CellsStackUnderTheHeaderInDataSourceOrder) {
     Ref<> dataSource = source();
-    id table = send<id>(send<id>(lookUpClass("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
-                        CGRectMake(0, 0, 390, 600), 0L);
+    id table = autorelease(send<id>(send<id>(lookUpClass("UITableView"), "alloc"_sel), "initWithFrame:style:"_sel,
+                                    CGRectMake(0, 0, 390, 600), 0L));
     send(table, "setDataSource:"_sel, dataSource.get());
     send(table, "setTableHeaderView:"_sel, view("UIView", CGRectMake(0, 0, 200, 100)));
     send(table, "layoutIfNeeded"_sel);

@@ -42,9 +42,9 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    static id make(const char* cls) { return send<id>(lookUpClass(cls), "new"_sel); }
+    static id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }
     static id view(const char* cls, CGRect frame) {
-        return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+        return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
     }
     static id color(double r, double g, double b, double a = 1) {
         return send<id>(lookUpClass("UIColor"), "colorWithRed:green:blue:alpha:"_sel, r, g, b, a);

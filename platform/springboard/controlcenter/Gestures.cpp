@@ -32,7 +32,7 @@ constexpr double kDismissingRise = 40;         // points
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
 
 id makeRecognizer(const char* cls, id target, const char* action) {
-    return send<id>(alloc(cls), "initWithTarget:action:"_sel, target, selector(action));
+    return autorelease(send<id>(alloc(cls), "initWithTarget:action:"_sel, target, selector(action)));
 }
 
 CGPoint translationOf(id recognizer) { return send<CGPoint>(recognizer, "translationInView:"_sel, static_cast<id>(nullptr)); }
@@ -98,7 +98,7 @@ void addDismissingGestures(id overlayController) {
 void armPresentationGesture() {
     if (gestureWindow()) return;
     AutoreleasePool pool;
-    id window = send<id>(alloc("SBSystemGestureWindow"), "initWithFrame:"_sel, openingEdge());
+    id window = autorelease(send<id>(alloc("SBSystemGestureWindow"), "initWithFrame:"_sel, openingEdge()));
     gestureWindow() = static_cast<ui::UIWindow*>(window);
     send(window, "setWindowLevel:"_sel, kGestureWindowLevel);
     send(window, "addGestureRecognizer:"_sel, makeRecognizer("SBScreenEdgePanGestureRecognizer", window, "_edgePanned:"));

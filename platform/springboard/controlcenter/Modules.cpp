@@ -35,7 +35,7 @@ constexpr double kCornerFraction = 0.28;  // of a cell
 constexpr double kGlyphFraction = 0.44;   // of a cell
 
 id makeView(const char* cls, CGRect frame = CGRectZero) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, frame));
 }
 
 id material(long recipe) { return send<id>(lookUpClass("MTMaterialView"), "materialViewWithRecipe:"_sel, recipe); }

@@ -30,7 +30,7 @@ constexpr double kStatusBarTop = 8;
 constexpr double kPocketBelowStatusBar = 40;
 
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
-id makeView(const char* cls, CGRect frame = CGRectZero) { return send<id>(alloc(cls), "initWithFrame:"_sel, frame); }
+id makeView(const char* cls, CGRect frame = CGRectZero) { return autorelease(send<id>(alloc(cls), "initWithFrame:"_sel, frame)); }
 
 void activate(id constraint) { send(constraint, "setActive:"_sel, true); }
 
@@ -124,7 +124,7 @@ Ref<SBControlCenterController>& sharedSlot() {
 
 id sharedController() {
     Ref<SBControlCenterController>& shared = sharedSlot();
-    if (!shared) shared = static_cast<SBControlCenterController*>(send<id>(lookUpClass("SBControlCenterController"), "new"_sel));
+    if (!shared) shared = static_cast<SBControlCenterController*>(autorelease(send<id>(lookUpClass("SBControlCenterController"), "new"_sel)));
     return shared;
 }
 
@@ -137,7 +137,7 @@ void presentAnimated(SBControlCenterController* self, SEL, bool) {
         self->window = static_cast<SBControlCenterWindow*>(makeView("SBControlCenterWindow", screenBounds()));
         send(self->window.get(), "setWindowLevel:"_sel, kWindowLevel);
         send(self->window.get(), "setHidden:"_sel, false);
-        id overlay = send<id>(alloc("CCUIModularControlCenterOverlayViewController"), "init"_sel);
+        id overlay = autorelease(send<id>(alloc("CCUIModularControlCenterOverlayViewController"), "init"_sel));
         self->overlayViewController = static_cast<CCUIModularControlCenterOverlayViewController*>(overlay);
         send(self->window.get(), "setRootViewController:"_sel, overlay);
         id view = send<id>(overlay, "view"_sel);

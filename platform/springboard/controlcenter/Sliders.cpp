@@ -30,7 +30,7 @@ Class sliderClass() {
 }
 
 id makeView(const char* cls) {
-    return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
 }
 
 CCUICAPackageView* makeGlyphView(double white, const char* filter) {
@@ -52,8 +52,8 @@ id initSlider(CCUIBaseSliderView* self, SEL cmd, CGRect frame) {
     send(self, "addSubview:"_sel, static_cast<id>(self->backgroundView));
     send(self, "addSubview:"_sel, static_cast<id>(self->valueView));
     send(send<id>(self, "layer"_sel), "setMasksToBounds:"_sel, true);
-    id pan = send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
-                      static_cast<id>(self), "_handlePan:"_sel);
+    id pan = autorelease(send<id>(send<id>(lookUpClass("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel,
+                                  static_cast<id>(self), "_handlePan:"_sel));
     send(self, "addGestureRecognizer:"_sel, pan);
     return self;
 }

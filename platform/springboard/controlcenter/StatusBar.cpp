@@ -47,10 +47,10 @@ id ensureHomeStatusBar() {
     if (bar.statusBar || !sb::homeScreenLaunched()) return bar.statusBar;
     AutoreleasePool pool;
     CGRect frame = CGRectMake(0, 0, screenBounds().size.width, statusBarHeight());
-    id window = send<id>(alloc("UIWindow"), "initWithFrame:"_sel, frame);
+    id window = autorelease(send<id>(alloc("UIWindow"), "initWithFrame:"_sel, frame));
     send(window, "setWindowLevel:"_sel, kWindowLevel);
-    id modern = send<id>(alloc("UIStatusBar_Modern"), "initWithFrame:"_sel, frame);
-    id breadcrumb = send<id>(alloc("SBStatusBarBreadcrumbView"), "initWithFrame:"_sel, CGRectZero);
+    id modern = autorelease(send<id>(alloc("UIStatusBar_Modern"), "initWithFrame:"_sel, frame));
+    id breadcrumb = autorelease(send<id>(alloc("SBStatusBarBreadcrumbView"), "initWithFrame:"_sel, CGRectZero));
     send(breadcrumb, "setFont:"_sel, send<id>(lookUpClass("UIFont"), "boldSystemFontOfSize:"_sel, 12.0));
     send(breadcrumb, "setTextColor:"_sel, send<id>(lookUpClass("UIColor"), "whiteColor"_sel));
     send(breadcrumb, "setHidden:"_sel, true);
@@ -130,9 +130,9 @@ bool openApplication(const std::string& bundleIdentifier) {
     id app = send<id>(send<id>(lookUpClass("SBApplicationController"), "sharedInstance"_sel),
                       "applicationWithBundleIdentifier:"_sel, ns::str(bundleIdentifier));
     if (!app) return false;
-    id entity = send<id>(alloc("SBDeviceApplicationSceneEntity"), "initWithApplication:"_sel, app);
-    id handle = send<id>(alloc("SBDeviceApplicationSceneHandle"), "initWithApplication:"_sel, app);
-    id context = send<id>(lookUpClass("SBWorkspaceApplicationSceneTransitionContext"), "new"_sel);
+    id entity = autorelease(send<id>(alloc("SBDeviceApplicationSceneEntity"), "initWithApplication:"_sel, app));
+    id handle = autorelease(send<id>(alloc("SBDeviceApplicationSceneHandle"), "initWithApplication:"_sel, app));
+    id context = autorelease(send<id>(lookUpClass("SBWorkspaceApplicationSceneTransitionContext"), "new"_sel));
     send(context, "setPreviousEntity:"_sel, foregroundEntity().get());
     bool breadcrumb = send<bool>(lookUpClass("SBDeviceApplicationSceneStatusBarBreadcrumbProvider"),
                                  "_shouldAddBreadcrumbToActivatingSceneEntity:sceneHandle:withTransitionContext:"_sel,

@@ -38,7 +38,7 @@ enum Capability : long { capabilityLockScreenCamera = 0, capabilityLockScreenTod
 
 Class cls(const char* name) { return lookUpClass(name); }
 
-id fresh(const char* className) { return send<id>(cls(className), "new"_sel); }
+id fresh(const char* className) { return autorelease(send<id>(cls(className), "new"_sel)); }
 
 double statusBarHeight() {
     device::Screen s = device::screen();
@@ -141,7 +141,7 @@ void stopTimer(CSMainPageContentViewController* self) {
 // A running countdown shows as a timer view above the notifications, if one can be made.
 void startTimer(CSMainPageContentViewController* self, SEL, double seconds) {
     stopTimer(self);
-    id timer = send<id>(send<id>(cls("CSTimerView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id timer = autorelease(send<id>(send<id>(cls("CSTimerView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     if (!timer) return;
     self->loadedView();
     self->timerView = static_cast<CSTimerView*>(timer);
@@ -178,8 +178,8 @@ void loadCoverSheet(CSCoverSheetViewController* self, SEL) {
     CGRect screen = screenBounds();
     ui::UIView* view = makeView("CSCoverSheetView", screen);
     send(self, "setView:"_sel, static_cast<id>(view));
-    id pan = send<id>(send<id>(cls("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, static_cast<id>(self),
-                      "_handlePageSwipe:"_sel);
+    id pan = autorelease(send<id>(send<id>(cls("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, static_cast<id>(self),
+                                  "_handlePageSwipe:"_sel));
     send(view, "addGestureRecognizer:"_sel, pan);
     id image = send<id>(cls("UIImage"), "imageWithContentsOfFile:"_sel, static_cast<id>(ns::makeString(lockscreen::kLockWallpaperPath)));
     // The wallpaper's own image view, set by message as the home screen's is.
@@ -202,8 +202,8 @@ void loadCoverSheet(CSCoverSheetViewController* self, SEL) {
                           static_cast<ui::UIView*>(self->chargingView.get())})
         send(view, "addSubview:"_sel, static_cast<id>(v));
     // The lock-screen status bar says the device is locked from the start.
-    id bar = send<id>(send<id>(cls("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel,
-                      CGRectMake(0, 0, screen.size.width, statusBarHeight()));
+    id bar = autorelease(send<id>(send<id>(cls("UIStatusBar_Modern"), "alloc"_sel), "initWithFrame:"_sel,
+                                  CGRectMake(0, 0, screen.size.width, statusBarHeight())));
     id data = ns::makeMutableDictionary();
     send(data, "setObject:forKey:"_sel, static_cast<id>(ns::makeBool(true)), static_cast<id>(ns::makeString("lock")));
     send(send<id>(bar, "statusBar"_sel), "setData:"_sel, data);
@@ -385,7 +385,7 @@ Ref<>& sharedManager() {
 id sharedInstance() {
     Ref<>& shared = sharedManager();
     if (!shared) {
-        shared = send<id>(cls("SBLockScreenManager"), "alloc"_sel);
+        shared = adopt(send<id>(cls("SBLockScreenManager"), "alloc"_sel));
         send<id>(shared.get(), "init"_sel);
     }
     return shared;
@@ -405,7 +405,7 @@ id managerWindow(SBLockScreenManager* self, SEL) { return self->window; }
 void lockUI(SBLockScreenManager* self, SEL, long, id) {
     if (self->uiLocked) return;
     if (!self->window) {
-        id window = send<id>(send<id>(cls("SBCoverSheetWindow"), "alloc"_sel), "init"_sel);
+        id window = autorelease(send<id>(send<id>(cls("SBCoverSheetWindow"), "alloc"_sel), "init"_sel));
         send(window, "setWindowLevel:"_sel, kCoverSheetWindowLevel);
         send(window, "setRootViewController:"_sel, static_cast<id>(self->coverSheetViewController.get()));
         self->window = static_cast<ui::UIWindow*>(window);

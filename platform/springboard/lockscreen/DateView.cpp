@@ -141,7 +141,7 @@ void layoutDateContainer(ui::UIView* self, SEL cmd) {
 void loadDateViewController(SBFLockScreenDateViewController* self, SEL) {
     CGRect frame = CGRectMake(0, 0, screenBounds().size.width, kDateViewHeight);
     ui::UIView* container = makeView("SBFLockScreenDateContainerView", frame);
-    id dateView = send<id>(send<id>(cls("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel, frame);
+    id dateView = autorelease(send<id>(send<id>(cls("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel, frame));
     self->dateView = static_cast<SBFLockScreenDateView*>(dateView);
     container->insertSubview(self->dateView, 0);
     send(self, "setView:"_sel, static_cast<id>(container));
@@ -192,7 +192,7 @@ id initPreview(SBLockScreenPreviewView* self, SEL cmd, CGRect frame) {
 
 void setupPreviewDateView(SBLockScreenPreviewView* self, SEL, unsigned long) {
     if (self->dateView) return;
-    id dateView = send<id>(send<id>(cls("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id dateView = autorelease(send<id>(send<id>(cls("SBFLockScreenDateView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     self->dateView = static_cast<SBFLockScreenDateView*>(dateView);
     self->insertSubview(self->dateView, self->subviews.size());
     self->setNeedsLayout();

@@ -47,10 +47,10 @@ void setLockState(SBUIProudLockIconView* self, SEL, long state) { self->state = 
 void loadProudLock(SBUIProudLockContainerViewController* self, SEL) {
     CGRect screen = screenBounds();
     ui::UIView* view = makeView("UIView", CGRectMake(0, 0, screen.size.width, 110));
-    id lock = send<id>(send<id>(cls("SBUIProudLockIconView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id lock = autorelease(send<id>(send<id>(cls("SBUIProudLockIconView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     self->lockView = static_cast<SBUIProudLockIconView*>(lock);
     send(lock, "setContentColor:"_sel, static_cast<id>(ui::makeWhite(1)));
-    self->morphingLabel = static_cast<ui::UIView*>(send<id>(cls("UIMorphingLabel"), "new"_sel));
+    self->morphingLabel = static_cast<ui::UIView*>(autorelease(send<id>(cls("UIMorphingLabel"), "new"_sel)));
     view->insertSubview(self->lockView, 0);
     view->insertSubview(self->morphingLabel, 1);
     send(self, "setView:"_sel, static_cast<id>(view));

@@ -11,14 +11,14 @@ namespace ls {
 using namespace rt;
 
 ui::UILabel* makeLabel(const char* className, double size, bool bold, ui::UIColor* colour) {
-    auto* label = static_cast<ui::UILabel*>(send<id>(lookUpClass(className), "new"_sel));
+    auto* label = static_cast<ui::UILabel*>(autorelease(send<id>(lookUpClass(className), "new"_sel)));
     label->font = ui::systemFont(size, bold);
     label->textColor = colour;
     return label;
 }
 
 ui::UIView* makeView(const char* className, CGRect frame) {
-    return static_cast<ui::UIView*>(send<id>(send<id>(lookUpClass(className), "alloc"_sel), "initWithFrame:"_sel, frame));
+    return static_cast<ui::UIView*>(autorelease(send<id>(send<id>(lookUpClass(className), "alloc"_sel), "initWithFrame:"_sel, frame)));
 }
 
 CGRect screenBounds() { return send<CGRect>(send<id>(lookUpClass("UIScreen"), "mainScreen"_sel), "bounds"_sel); }

@@ -32,7 +32,7 @@ void applyRecipe(MTMaterialView* self, long recipe) {
 }
 
 id materialViewWithRecipe(long recipe) {
-    id view = send<id>(send<id>(lookUpClass("MTMaterialView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero);
+    id view = autorelease(send<id>(send<id>(lookUpClass("MTMaterialView"), "alloc"_sel), "initWithFrame:"_sel, CGRectZero));
     applyRecipe(static_cast<MTMaterialView*>(view), recipe);
     return view;
 }

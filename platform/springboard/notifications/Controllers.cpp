@@ -27,9 +27,9 @@ constexpr double kActionInset = 16;
 
 id requestWith(id sectionIdentifier, id title, id message) {
     auto* request = makeInstance<NCNotificationRequest>("NCNotificationRequest");
-    request->sectionIdentifier = send<id>(sectionIdentifier, "copy"_sel);
-    request->title = send<id>(title, "copy"_sel);
-    request->message = send<id>(message, "copy"_sel);
+    request->sectionIdentifier = autorelease(send<id>(sectionIdentifier, "copy"_sel));
+    request->title = autorelease(send<id>(title, "copy"_sel));
+    request->message = autorelease(send<id>(message, "copy"_sel));
     request->date = ns::makeDate(device::now());
     return request;
 }

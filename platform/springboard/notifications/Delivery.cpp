@@ -95,7 +95,7 @@ void open(unsigned long serial) {
 }
 
 void addTap(id view, id target, SEL action) {
-    id tap = send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, target, action);
+    id tap = autorelease(send<id>(send<id>(cls("UITapGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, target, action));
     send(view, "addGestureRecognizer:"_sel, tap);
 }
 
@@ -346,11 +346,11 @@ void presentBannerFor(const Listed& l) {
     d.top = send<CGRect>(bannerContainer(), "frame"_sel).origin.y;
     id self = &d;
     addTap(banner, self, "_handleTap:"_sel);
-    id press = send<id>(send<id>(cls("UILongPressGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, self,
-                        "_handlePress:"_sel);
+    id press = autorelease(send<id>(send<id>(cls("UILongPressGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, self,
+                                    "_handlePress:"_sel));
     send(banner, "addGestureRecognizer:"_sel, press);
-    id pan = send<id>(send<id>(cls("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, self,
-                      "_handlePan:"_sel);
+    id pan = autorelease(send<id>(send<id>(cls("UIPanGestureRecognizer"), "alloc"_sel), "initWithTarget:action:"_sel, self,
+                                  "_handlePan:"_sel));
     send(banner, "addGestureRecognizer:"_sel, pan);
     unsigned long serial = l.serial;
     d.timer = ns::scheduleAfter(kBannerSeconds, [serial] {
@@ -393,7 +393,7 @@ void setBadge(const std::string& bundleIdentifier, long badge) {
     send(send<id>(model, "applicationIconForBundleIdentifier:"_sel, static_cast<id>(ns::makeString(bundleIdentifier))),
          "setBadge:"_sel, number);
     id kept = ns::readPropertyListFile(springboard::kBadgeValuesPath);
-    id badges = ns::isDictionary(kept) ? send<id>(kept, "mutableCopy"_sel) : ns::makeMutableDictionary();
+    id badges = ns::isDictionary(kept) ? autorelease(send<id>(kept, "mutableCopy"_sel)) : ns::makeMutableDictionary();
     id key = ns::makeString(bundleIdentifier);
     if (number) send(badges, "setObject:forKey:"_sel, number, key);
     else send(badges, "removeObjectForKey:"_sel, key);

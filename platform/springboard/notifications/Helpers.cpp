@@ -20,7 +20,7 @@ constexpr int kIconImageFormat = 2;
 
 }  // namespace
 
-id make(const char* cls) { return send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero); }
+id make(const char* cls) { return autorelease(send<id>(send<id>(lookUpClass(cls), "alloc"_sel), "initWithFrame:"_sel, CGRectZero)); }
 
 id makeLabel(double size, bool bold) {
     id label = make("UILabel");

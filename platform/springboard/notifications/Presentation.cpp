@@ -68,7 +68,7 @@ Shown& showWindow(Kind kind, double level, id dim) {
     hide(kind);
     Shown& s = shown(kind);
     const char* windowClass = kind == Kind::banner ? "SBBannerWindow" : "UIWindow";
-    s.window = static_cast<ui::UIWindow*>(send<id>(send<id>(lookUpClass(windowClass), "alloc"_sel), "init"_sel));
+    s.window = static_cast<ui::UIWindow*>(autorelease(send<id>(send<id>(lookUpClass(windowClass), "alloc"_sel), "init"_sel)));
     send(s.window.get(), "setWindowLevel:"_sel, level);
     send(s.window.get(), "setBackgroundColor:"_sel, dim);
     return s;
@@ -81,7 +81,7 @@ void bringIn(Shown& s) {
 
 // A controller's view at its own height for the width, placed at the top.
 id placeController(Shown& s, const char* controllerClass, id request, double inset, double top) {
-    id controller = send<id>(send<id>(lookUpClass(controllerClass), "alloc"_sel), "initWithNotificationRequest:"_sel, request);
+    id controller = autorelease(send<id>(send<id>(lookUpClass(controllerClass), "alloc"_sel), "initWithNotificationRequest:"_sel, request));
     s.controller = controller;
     id view = send<id>(controller, "view"_sel);
     double width = platterWidth(inset);
@@ -147,14 +147,14 @@ id makeNotificationRequest(const Notification& n) {
     r->timeSensitive = n.timeSensitive;
     r->actions = n.actions;
     if (!n.senderImagePath.empty())
-        r->senderImage = send<id>(send<id>(lookUpClass("UIImage"), "alloc"_sel), "initWithContentsOfFile:"_sel,
-                                  static_cast<id>(ns::makeString(n.senderImagePath)));
+        r->senderImage = autorelease(send<id>(send<id>(lookUpClass("UIImage"), "alloc"_sel), "initWithContentsOfFile:"_sel,
+                                              static_cast<id>(ns::makeString(n.senderImagePath))));
     return request;
 }
 
 id makeNotificationCell(const Notification& n, double width) {
-    id controller = send<id>(send<id>(lookUpClass("NCNotificationShortLookViewController"), "alloc"_sel),
-                             "initWithNotificationRequest:"_sel, makeNotificationRequest(n));
+    id controller = autorelease(send<id>(send<id>(lookUpClass("NCNotificationShortLookViewController"), "alloc"_sel),
+                                         "initWithNotificationRequest:"_sel, makeNotificationRequest(n)));
     id cell = make("NCNotificationListCell");
     send(cell, "setContentViewController:"_sel, controller);
     double height = send<CGSize>(cell, "sizeThatFits:"_sel, CGSizeMake(width, 0)).height;

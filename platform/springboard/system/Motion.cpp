@@ -287,7 +287,7 @@ void loadPreviewView(SBSUIWallpaperPreviewViewController* self, SEL) {
     CGRect bounds = screenBounds();
     id view = makeView("UIView", bounds);
     id image = send<id>(lookUpClass("UIImage"), "imageWithContentsOfFile:"_sel, ns::str(springboard::kHomeWallpaperPath));
-    id wallpaper = send<id>(alloc("SBFScrollableStaticWallpaperView"), "initWithFrame:wallpaperImage:"_sel, bounds, image);
+    id wallpaper = autorelease(send<id>(alloc("SBFScrollableStaticWallpaperView"), "initWithFrame:wallpaperImage:"_sel, bounds, image));
     self->wallpaperView = ui::asView(wallpaper);
     send(view, "addSubview:"_sel, wallpaper);
     send(self, "setView:"_sel, view);
@@ -318,7 +318,7 @@ void startMotionEngine() {
     m.started = true;
     send(lookUpClass("UIView"), "_setShouldEnableUIKitParallaxEffects:"_sel, true);
     m.engine = fresh("_UIMotionEffectEngine");
-    m.analyzer = send<id>(alloc("_UIMotionAnalyzer"), "initWithSettings:"_sel, systemsurfaces::parallaxSettings());
+    m.analyzer = autorelease(send<id>(alloc("_UIMotionAnalyzer"), "initWithSettings:"_sel, systemsurfaces::parallaxSettings()));
 }
 
 bool motionRuns() {

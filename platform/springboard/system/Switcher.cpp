@@ -89,7 +89,7 @@ std::vector<std::string>& dismissedApplications() {
 }
 
 id gesture(const char* cls, id target, const char* action) {
-    return send<id>(alloc(cls), "initWithTarget:action:"_sel, target, selector(action));
+    return autorelease(send<id>(alloc(cls), "initWithTarget:action:"_sel, target, selector(action)));
 }
 
 // The home screen is asked to bring the app to the front, as a tap on its icon asks.
@@ -379,12 +379,12 @@ id initSwitcher(SBMainSwitcherViewController* self, SEL, id bundleIdentifiers, i
     if (!send<id>(self, "initWithNibName:bundle:"_sel, static_cast<id>(nullptr), static_cast<id>(nullptr))) return nullptr;
     id view = send<id>(self, "view"_sel);
     for (unsigned long i = ns::count(bundleIdentifiers); i-- > 0;) {
-        id card = send<id>(alloc("SBFluidSwitcherItemContainer"), "initWithBundleIdentifier:"_sel, ns::objectAt(bundleIdentifiers, i));
+        id card = autorelease(send<id>(alloc("SBFluidSwitcherItemContainer"), "initWithBundleIdentifier:"_sel, ns::objectAt(bundleIdentifiers, i)));
         self->cards.insert(self->cards.begin(), Ref<SBFluidSwitcherItemContainer>(static_cast<SBFluidSwitcherItemContainer*>(card)));
         send(self->scrollView.get(), "addSubview:"_sel, card);
     }
     if (ns::text(suggestion).size()) {
-        id banner = send<id>(alloc("SBSwitcherAppSuggestionBannerView"), "initWithBundleIdentifier:"_sel, suggestion);
+        id banner = autorelease(send<id>(alloc("SBSwitcherAppSuggestionBannerView"), "initWithBundleIdentifier:"_sel, suggestion));
         self->suggestionBanner = static_cast<SBSwitcherAppSuggestionBannerView*>(banner);
         send(view, "addSubview:"_sel, banner);
     }
@@ -463,8 +463,8 @@ void presentSwitcher(const std::vector<SwitcherApp>& apps, const std::string& su
     id list = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
     for (const SwitcherApp& app : apps) send(list, "addObject:"_sel, ns::str(app.bundleIdentifier));
     auto* controller = static_cast<sys::SBMainSwitcherViewController*>(
-        send<id>(sys::alloc("SBMainSwitcherViewController"), "initWithBundleIdentifiers:suggestion:"_sel, list,
-                 suggestion.empty() ? static_cast<id>(nullptr) : ns::str(suggestion)));
+        autorelease(send<id>(sys::alloc("SBMainSwitcherViewController"), "initWithBundleIdentifiers:suggestion:"_sel, list,
+                             suggestion.empty() ? static_cast<id>(nullptr) : ns::str(suggestion))));
     sys::openSwitcher() = controller;
     for (size_t i = 0; i < apps.size(); ++i) {
         if (apps[i].snapshotPath.empty()) continue;

@@ -74,8 +74,8 @@ id pocketSensor() { return sharedObject<CMPocketStateManager>("CMPocketStateMana
 
 id initAlertItem(SBAlertItem* self, SEL, id title, id message) {
     if (!sendSuper<id>(lookUpClass("SBAlertItem"), self, "init"_sel)) return nullptr;
-    self->title = send<id>(title, "copy"_sel);
-    self->message = send<id>(message, "copy"_sel);
+    self->title = autorelease(send<id>(title, "copy"_sel));
+    self->message = autorelease(send<id>(message, "copy"_sel));
     return self;
 }
 id alertItemTitle(SBAlertItem* self, SEL) { return self->title; }

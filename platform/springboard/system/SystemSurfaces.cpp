@@ -91,8 +91,8 @@ id homeWallpaperView() { return findView(homeWindow(), lookUpClass("SBFWallpaper
 id homeRootFolderView() { return findView(homeWindow(), lookUpClass("SBRootFolderView")); }
 
 id alloc(const char* cls) { return send<id>(lookUpClass(cls), "alloc"_sel); }
-id fresh(const char* cls) { return send<id>(alloc(cls), "init"_sel); }
-id makeView(const char* cls, CGRect frame) { return send<id>(alloc(cls), "initWithFrame:"_sel, frame); }
+id fresh(const char* cls) { return autorelease(send<id>(alloc(cls), "init"_sel)); }
+id makeView(const char* cls, CGRect frame) { return autorelease(send<id>(alloc(cls), "initWithFrame:"_sel, frame)); }
 id colour(const char* factory) { return send<id>(lookUpClass("UIColor"), selector(factory)); }
 id whiteColour(double white, double alpha) {
     return send<id>(lookUpClass("UIColor"), "colorWithWhite:alpha:"_sel, white, alpha);

@@ -1,14 +1,15 @@
 // The studio page: the settings pane's pages as the server describes them
-// (every title, row, choice and default comes from the pane itself), and
-// the device's screen beside them. All state is the device's: after every
-// change the page asks again instead of remembering.
+// (every title, row, choice and default comes from the pane itself), the
+// changes that wait for Apply with a preview of the device after it, and the
+// device's screen beside them. All state is the device's: after every change
+// the page asks again instead of remembering.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
 
 function pagePath() {
   const hash = location.hash.replace(/^#\/?/, "");
-  return hash ? hash.split("/").map(decodeURIComponent) : [];
+  return hash && !hash.startsWith("preset=") ? hash.split("/").map(decodeURIComponent) : [];
 }
 
 function pathHash(path) {
@@ -35,8 +36,13 @@ async function exchange(method, url, body) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
   }
-  const response = await fetch(url, options);
-  const answer = await response.json().catch(() => ({ error: "the studio gave no answer" }));
+  let response;
+  try {
+    response = await fetch(url, options);
+  } catch {
+    throw new Error("The studio is not answering. Is ardsim serve still running?");
+  }
+  const answer = await response.json().catch(() => ({ error: "The studio gave no answer." }));
   if (!response.ok) throw new Error(answer.error || response.statusText);
   return answer;
 }
@@ -50,6 +56,7 @@ function showStatus(message) {
 // Loads answered out of order (a change's reload, a link followed meanwhile)
 // show only the one asked for last.
 let pageGeneration = 0;
+let shownPage = null;
 
 async function loadPage() {
   const mine = ++pageGeneration;
@@ -60,9 +67,11 @@ async function loadPage() {
     page = await call("GET", "/api/page" + (query ? "?" + query : ""));
   } catch (e) {
     if (mine === pageGeneration) showStatus(e.message);
-    return;
+    return null;
   }
-  if (mine === pageGeneration) drawPage(page, path);
+  if (mine !== pageGeneration) return null;
+  drawPage(page, path);
+  return page;
 }
 
 function drawCrumbs(path) {
@@ -81,8 +90,11 @@ function drawCrumbs(path) {
   });
 }
 
+// The page is drawn anew after every change; the control that had the
+// focus gets it back, so a keyboard user keeps their place.
 function drawPage(page, path) {
-
+  const focused = document.activeElement?.dataset?.focus;
+  shownPage = page;
   // The app picker has no title of its own: the row that opened it names it.
   const title = page.title || path[path.length - 1] || "";
   $("page-title").textContent = title;
@@ -95,6 +107,10 @@ function drawPage(page, path) {
   const groups = $("groups");
   groups.replaceChildren();
   for (const group of page.groups) groups.append(drawGroup(group, page, path));
+  const picksApps = page.groups.some((g) => g.rows.some((r) => r.bundleIdentifier !== undefined));
+  $("app-search-row").hidden = !picksApps;
+  if (picksApps) filterApps();
+  if (focused) document.querySelector(`[data-focus="${CSS.escape(focused)}"]`)?.focus({ preventScroll: true });
 }
 
 function drawGroup(group, page, path) {
@@ -133,38 +149,51 @@ function chevron() {
   return span;
 }
 
-function changedMark() {
-  const mark = document.createElement("span");
-  mark.className = "mark";
-  mark.setAttribute("role", "img");
-  mark.setAttribute("aria-label", "differs from its default");
-  mark.title = "differs from its default";
-  mark.textContent = "●";
-  return mark;
+function mark(className, words, glyph) {
+  const span = document.createElement("span");
+  span.className = className;
+  span.setAttribute("role", "img");
+  span.setAttribute("aria-label", words);
+  span.title = words;
+  span.textContent = glyph;
+  return span;
+}
+
+// The number a slider's position stands for, on the row's step.
+function onStep(value, row) {
+  const step = row.step || 1;
+  const decimals = Math.max(0, -Math.floor(Math.log10(step)));
+  const n = Math.round((value - row.min) / step) * step + row.min;
+  return Number(Math.min(Math.max(n, row.min), row.max).toFixed(decimals));
+}
+
+function focusable(element, row, kind) {
+  element.dataset.focus = `${row.id || row.key || row.label}:${kind}`;
+  return element;
 }
 
 // Each row's control as its cell type asks.
 function drawRow(row, page, path) {
   const li = document.createElement("li");
-  const send = (value) => change(li, path, { key: row.key, value });
+  const send = (value) => change(path, { key: row.key, value });
   const label = labelSpan(row.label);
   switch (row.cell) {
     case "PSSwitchCell": {
-      const input = document.createElement("input");
+      const input = focusable(document.createElement("input"), row, "switch");
       input.type = "checkbox";
       input.setAttribute("role", "switch");
       input.checked = !!row.value;
       input.setAttribute("aria-label", row.label);
       input.onchange = () =>
         row.bundleIdentifier !== undefined
-          ? change(li, path, { app: row.bundleIdentifier, on: input.checked })
+          ? change(path, { app: row.bundleIdentifier, on: input.checked })
           : send(input.checked);
       li.append(label, input);
       break;
     }
     case "PSLinkListCell":
     case "PSSegmentCell": {
-      const select = document.createElement("select");
+      const select = focusable(document.createElement("select"), row, "list");
       select.setAttribute("aria-label", row.label);
       (row.choices || []).forEach((choice, i) => {
         const option = new Option(choice.title, String(i));
@@ -176,37 +205,39 @@ function drawRow(row, page, path) {
       break;
     }
     case "PSSliderCell": {
-      const range = document.createElement("input");
+      const range = focusable(document.createElement("input"), row, "slider");
       range.type = "range";
       range.min = row.min;
       range.max = row.max;
-      range.step = "any";
+      range.step = row.step || "any";
       range.value = row.value;
       range.setAttribute("aria-label", row.label);
-      const typed = document.createElement("input");
+      const typed = focusable(document.createElement("input"), row, "typed");
       typed.type = "text";
       typed.className = "value";
       typed.inputMode = "decimal";
       typed.value = row.value;
       typed.setAttribute("aria-label", row.label + " value");
-      range.onchange = () => send(Number(range.value));
+      range.oninput = () => { typed.value = onStep(Number(range.value), row); };
+      range.onchange = () => send(onStep(Number(range.value), row));
       typed.onchange = () => send(typed.value);
       li.append(label, range, typed);
       break;
     }
     case "PSEditTextCell":
     case "PSSecureEditTextCell": {
-      const input = document.createElement("input");
+      const input = focusable(document.createElement("input"), row, "text");
       input.type = row.cell === "PSSecureEditTextCell" ? "password" : "text";
       input.value = row.value ?? "";
       if (row.placeholder) input.placeholder = row.placeholder;
       input.setAttribute("aria-label", row.label);
       input.onchange = () => send(input.value);
       li.append(label, input);
+      if (row.colour) li.append(colourSwatch(input));
       break;
     }
     case "PSButtonCell": {
-      const button = document.createElement("button");
+      const button = focusable(document.createElement("button"), row, "button");
       button.textContent = row.label;
       button.onclick = () => press(path, row.id);
       li.append(button);
@@ -214,7 +245,7 @@ function drawRow(row, page, path) {
     }
     case "PSLinkCell": {
       if (row.opens) {
-        const a = document.createElement("a");
+        const a = focusable(document.createElement("a"), row, "link");
         a.className = "link";
         a.href = pathHash([...path, row.label]);
         a.append(labelSpan(row.label), chevron());
@@ -227,21 +258,108 @@ function drawRow(row, page, path) {
     default:
       li.append(label);
   }
-  if (row.changed) li.append(changedMark());
+  if (row.changed) li.append(mark("mark", "differs from its default", "●"));
+  if (row.pending) {
+    li.classList.add("pending");
+    li.append(mark("pending-mark", "waits for Apply", "◆"));
+  }
   return li;
 }
 
-async function change(li, path, what) {
+// A colour field shows its colour beside it, and says when what is typed is no colour.
+function colourSwatch(input) {
+  const swatch = document.createElement("span");
+  swatch.className = "swatch";
+  swatch.setAttribute("aria-hidden", "true");
+  input.placeholder = input.placeholder || "#RRGGBB";
+  input.pattern = "#[0-9A-Fa-f]{6}";
+  const show = () => {
+    const ok = /^#[0-9A-Fa-f]{6}$/.test(input.value);
+    swatch.style.background = ok ? input.value : "transparent";
+    swatch.classList.toggle("empty", !ok);
+    input.setAttribute("aria-invalid", String(!ok && input.value !== ""));
+  };
+  input.addEventListener("input", show);
+  show();
+  return swatch;
+}
+
+function filterApps() {
+  const words = $("app-search").value.trim().toLowerCase();
+  for (const li of $("groups").querySelectorAll("li")) {
+    const name = li.querySelector(".label")?.textContent.toLowerCase() || "";
+    li.hidden = words !== "" && !name.includes(words);
+  }
+}
+
+async function change(path, what) {
   try {
     await call("POST", "/api/set", { path, ...what });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
-    await loadPage();
+  }
+  await afterChange();
+}
+
+async function afterChange() {
+  await Promise.all([loadPage(), loadPending()]);
+  await refreshPreview();
+}
+
+// ---- what waits for Apply --------------------------------------------------
+
+let pendingCount = 0;
+
+function valueWords(value) {
+  if (value === true) return "on";
+  if (value === false) return "off";
+  if (Array.isArray(value)) return value.length === 1 ? "1 app" : `${value.length} apps`;
+  return String(value);
+}
+
+async function loadPending() {
+  let answer;
+  try {
+    answer = await call("GET", "/api/pending");
+  } catch (e) {
+    showStatus(e.message);
     return;
   }
-  await loadPage();
+  const list = $("pending-list");
+  list.replaceChildren();
+  for (const c of answer.changes) {
+    const li = document.createElement("li");
+    const a = document.createElement("a");
+    a.href = pathHash(c.page);
+    a.textContent = [...c.page, c.label].join(" › ");
+    li.append(a, `: ${valueWords(c.value)}`);
+    list.append(li);
+  }
+  pendingCount = answer.changes.length;
+  $("pending-title").textContent = pendingCount === 1 ? "1 change waits for Apply" : `${pendingCount} changes wait for Apply`;
+  $("pending").hidden = pendingCount === 0;
+  $("after").hidden = pendingCount === 0;
 }
+
+let previewGeneration = 0;
+
+async function refreshPreview() {
+  if (pendingCount === 0) return;
+  const mine = ++previewGeneration;
+  const surface = shownPage?.surface || "home";
+  await showFrame($("preview"), `/api/screen?look=preview&surface=${encodeURIComponent(surface)}`, () => mine === previewGeneration);
+}
+
+$("discard").onclick = async () => {
+  try {
+    await call("POST", "/api/discard", {});
+    showStatus("");
+  } catch (e) {
+    showStatus(e.message);
+  }
+  await afterChange();
+};
 
 // ---- buttons with a confirmation ------------------------------------------
 
@@ -271,15 +389,102 @@ async function press(path, what) {
     const first = await call("POST", "/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
-      if (choice === null) return;
-      const done = await call("POST", "/api/press", { path, press: what, choose: choice });
-      if ((done.powerRequests || []).length) await refreshScreen();
+      if (choice !== null) {
+        const done = await call("POST", "/api/press", { path, press: what, choose: choice });
+        // a respring brings the device up locked: back to the page's surface
+        if ((done.powerRequests || []).length) await follow(shownPage?.surface);
+      }
     }
     showStatus("");
   } catch (e) {
     showStatus(e.message);
   }
-  await loadPage();
+  await afterChange();
+}
+
+// ---- presets -----------------------------------------------------------------
+
+function base64url(text) {
+  const bytes = new TextEncoder().encode(text);
+  return btoa(String.fromCharCode(...bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+function fromBase64url(text) {
+  const bytes = Uint8Array.from(atob(text.replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
+  return new TextDecoder().decode(bytes);
+}
+
+// An imported preset's settings wait for Apply like any other change.
+async function importPreset(preset) {
+  try {
+    await call("POST", "/api/preset", { preset });
+    showStatus("");
+  } catch (e) {
+    showStatus(e.message);
+  }
+  await afterChange();
+}
+
+$("export-preset").onclick = async () => {
+  try {
+    const { preset } = await call("GET", "/api/preset");
+    const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
+    const a = document.createElement("a");
+    a.href = url;
+    a.download = "ardent-preset.json";
+    a.click();
+    URL.revokeObjectURL(url);
+  } catch (e) {
+    showStatus(e.message);
+  }
+};
+
+$("preset-link").onclick = async () => {
+  try {
+    const { preset } = await call("GET", "/api/preset");
+    const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
+    $("link-row").hidden = false;
+    $("link-text").value = link;
+    $("link-text").select();
+    navigator.clipboard?.writeText(link).catch(() => {});
+  } catch (e) {
+    showStatus(e.message);
+  }
+};
+
+$("import-preset").onchange = async (event) => {
+  const file = event.target.files[0];
+  event.target.value = "";
+  if (!file) return;
+  let preset;
+  try {
+    preset = JSON.parse(await file.text());
+  } catch {
+    showStatus(`${file.name} is not a preset: it holds no JSON.`);
+    return;
+  }
+  await importPreset(preset);
+};
+
+// A preset link opens the page with its settings offered for import.
+async function offerLinkedPreset() {
+  const found = /^#preset=([A-Za-z0-9_-]+)$/.exec(location.hash);
+  if (!found) return;
+  history.replaceState(null, "", "#/");
+  let preset;
+  try {
+    preset = JSON.parse(fromBase64url(found[1]));
+  } catch {
+    showStatus("The link holds no preset the studio can read.");
+    return;
+  }
+  const count = Object.keys(preset?.settings || {}).length;
+  const choice = await ask({
+    title: "Import Preset?",
+    message: `The link holds ${count === 1 ? "1 setting" : `${count} settings`}. They will wait for Apply.`,
+    actions: ["Cancel", "Import"],
+  });
+  if (choice === "Import") await importPreset(preset);
 }
 
 // ---- the device ------------------------------------------------------------
@@ -298,37 +503,100 @@ function singleWidth() {
   return screen.width * screen.scale;
 }
 
-// The frame at the screen's size in points.
-function placeFrame() {
-  const img = $("screen");
+// The frame at the screen's size in points, narrower where the window is.
+function placeFrame(img) {
   if (img.naturalWidth) img.style.width = img.naturalWidth / screen.scale + "px";
 }
 
-async function refreshScreen() {
-  const mine = ++screenGeneration;
-  const img = $("screen");
+// Fetches a frame into the picture; fresh() says whether it is still the one wanted.
+async function showFrame(img, url, fresh) {
   img.setAttribute("aria-busy", "true");
   busy++;
   let response, frame;
   try {
-    response = await fetch("/api/screen?look=" + look());
+    response = await fetch(url);
     frame = response.ok ? await response.blob() : await response.json().catch(() => ({}));
+  } catch {
+    response = { ok: false };
+    frame = { error: "The studio is not answering." };
   } finally {
     busy--;
   }
-  if (mine !== screenGeneration) return;
+  if (!fresh()) return false;
   if (!response.ok) {
-    $("device-status").textContent = frame.error || "the device drew nothing";
+    $("device-status").textContent = frame.error || "The device drew nothing.";
     img.removeAttribute("aria-busy");
+    return false;
+  }
+  const objectURL = URL.createObjectURL(frame);
+  img.onload = () => {
+    placeFrame(img);
+    URL.revokeObjectURL(objectURL);
+    if (fresh()) img.removeAttribute("aria-busy");
+  };
+  img.src = objectURL;
+  return true;
+}
+
+const kLookWords = { tweaked: "Tweaked", stock: "Stock" };
+
+// A caption over each half of Both; one over the picture otherwise.
+function drawCaptions() {
+  const captions = $("now-captions");
+  captions.replaceChildren();
+  const shown = look() === "compare" ? ["Stock", "Tweaked"] : [kLookWords[look()]];
+  for (const words of shown) {
+    const span = document.createElement("span");
+    span.textContent = words;
+    captions.append(span);
+  }
+  captions.classList.toggle("halves", shown.length === 2);
+  $("screen").alt = look() === "compare" ? "Device screen, stock and tweaked side by side" : `Device screen, ${shown[0].toLowerCase()}`;
+}
+
+async function refreshScreen() {
+  const mine = ++screenGeneration;
+  drawCaptions();
+  const drawn = await showFrame($("screen"), "/api/screen?look=" + look(), () => mine === screenGeneration);
+  if (drawn) await describeScreen(mine);
+}
+
+// Kinds of element a person would name: by the class the device describes
+// it with, else by its traits.
+const kKinds = { SBIconView: "app", SBFolderIconView: "folder", UISwitch: "switch", UITextField: "text field" };
+const kTraitKinds = { button: "button", header: "heading", adjustable: "slider", link: "link" };
+
+function kindOf(element) {
+  if (kKinds[element.class]) return kKinds[element.class];
+  const trait = (element.traits || []).find((t) => kTraitKinds[t]);
+  return trait ? kTraitKinds[trait] : "";
+}
+
+// The text alternative of the picture: what the device says is on its
+// screen, each label once, in the order the device gives them, with its kind
+// and its value (a switch's on or off, a slider's figure).
+async function describeScreen(mine) {
+  let elements;
+  try {
+    ({ elements } = await call("GET", "/api/describe"));
+  } catch {
     return;
   }
-  const url = URL.createObjectURL(frame);
-  img.onload = () => {
-    placeFrame();
-    URL.revokeObjectURL(url);
-    if (mine === screenGeneration) img.removeAttribute("aria-busy");
-  };
-  img.src = url;
+  if (mine !== screenGeneration) return;
+  const lines = new Map();
+  for (const e of elements) {
+    const label = (e.label || "").trim();
+    if (!label || lines.has(label)) continue;
+    const kind = kindOf(e);
+    const value = typeof e.value === "string" || typeof e.value === "number" ? String(e.value).trim() : "";
+    lines.set(label, label + (kind ? ` (${kind})` : "") + (value && value !== label ? `: ${value}` : ""));
+  }
+  const list = $("screen-elements");
+  list.replaceChildren(...[...lines.values()].map((text) => {
+    const li = document.createElement("li");
+    li.textContent = text;
+    return li;
+  }));
 }
 
 // A point on the picture in the device's points, on whichever device was touched.
@@ -372,32 +640,86 @@ function followPointer() {
   });
 }
 
-// A device button, held as long as the page's button is.
+// A device button, held as long as the page's button is: by the pointer,
+// or by Enter or Space from the keyboard.
 function followButton(id, button) {
   const element = $(id);
-  let pressed = 0;
-  element.addEventListener("pointerdown", () => { pressed = performance.now(); });
-  element.addEventListener("pointerup", () => {
+  let pressed = null;
+  const hold = () => { pressed ??= performance.now(); };
+  const release = () => {
+    if (pressed === null) return;
     const seconds = Math.max((performance.now() - pressed) / 1000, 0.05);
+    pressed = null;
     touch({ kind: "button", button, duration: seconds });
+  };
+  const isPressKey = (event) => event.key === "Enter" || event.key === " ";
+  element.addEventListener("pointerdown", (event) => {
+    element.setPointerCapture(event.pointerId);
+    hold();
   });
+  element.addEventListener("pointerup", release);
+  element.addEventListener("keydown", (event) => {
+    if (!isPressKey(event)) return;
+    event.preventDefault();
+    hold();
+  });
+  element.addEventListener("keyup", (event) => {
+    if (!isPressKey(event)) return;
+    event.preventDefault();
+    release();
+  });
+  element.addEventListener("blur", release);
+}
+
+const kFactNames = {
+  batteryLevel: "Battery level", batteryState: "Battery", bootTime: "Booted", locale: "Locale", profile: "Profile",
+  safeMode: "Safe mode", timeZone: "Time zone", weather: "Weather", time: "Clock set to",
+};
+const kIndicatorNames = {
+  wifi: "Wi-Fi", airplaneMode: "Airplane Mode", bluetooth: "Bluetooth", alarm: "Alarm", carPlay: "CarPlay",
+  quietMode: "Do Not Disturb", location: "Location", rotationLock: "Rotation Lock", vpn: "VPN",
+};
+
+// The facts in words: the status bar's carrier and the indicators that are
+// on, the boot time as a date, nothing as "none".
+function factRows(answer) {
+  const rows = [];
+  const facts = { ...answer.facts };
+  if (answer.time) facts.time = answer.time;
+  for (const [name, value] of Object.entries(facts)) {
+    if (name === "statusBar" && value && typeof value === "object") {
+      if (value.serviceName !== undefined) rows.push(["Carrier", value.serviceName]);
+      const on = Object.keys(kIndicatorNames).filter((k) => value[k] === true).map((k) => kIndicatorNames[k]);
+      rows.push(["Status bar shows", on.length ? on.join(", ") : "no indicators"]);
+      continue;
+    }
+    let words;
+    if (value === null || value === undefined) words = "none";
+    else if (name === "bootTime") words = new Date(value * 1000).toLocaleString();
+    else if (name === "batteryLevel") words = `${Math.round(value)} %`;
+    else if (typeof value === "boolean") words = value ? "on" : "off";
+    else if (typeof value === "object") words = JSON.stringify(value);
+    else words = String(value);
+    rows.push([kFactNames[name] || name, words]);
+  }
+  return rows;
 }
 
 function showFacts(answer) {
   if (answer.screen) screen = answer.screen;
   const list = $("fact-list");
   list.replaceChildren();
-  const facts = { ...answer.facts };
-  if (answer.time) facts.time = answer.time;
-  for (const [name, value] of Object.entries(facts)) {
+  for (const [name, words] of factRows(answer)) {
     const dt = document.createElement("dt");
     dt.textContent = name;
     const dd = document.createElement("dd");
-    dd.textContent = value === null ? "none" : String(value);
+    dd.textContent = words;
     list.append(dt, dd);
   }
-  placeFrame();
+  placeFrame($("screen"));
 }
+
+const kFactWords = { battery: "Battery", weather: "Weather", timezone: "Time zone", locale: "Locale", profile: "Profile", time: "Time" };
 
 async function loadDevice() {
   for (const radio of document.querySelectorAll("input[name=look]")) radio.onchange = refreshScreen;
@@ -410,8 +732,9 @@ async function loadDevice() {
       const words = [form.dataset.fact, ...[...form.elements].filter((e) => e.name).map((e) => e.value)];
       try {
         showFacts(await call("POST", "/api/device", { words }));
-        $("fact-status").textContent = `${form.dataset.fact} set`;
+        $("fact-status").textContent = `${kFactWords[form.dataset.fact]} set.`;
         await refreshScreen();
+        await refreshPreview();
       } catch (e) {
         $("fact-status").textContent = e.message;
       }
@@ -428,6 +751,28 @@ async function loadDevice() {
     if (!document.hidden && !busy) refreshScreen();
   }, 2000);
 }
+
+// The running device brought to a surface, and its new frame.
+async function follow(surface) {
+  if (surface) {
+    try {
+      await call("POST", "/api/follow", { surface });
+    } catch (e) {
+      $("device-status").textContent = e.message;
+    }
+  }
+  await refreshScreen();
+}
+
+// A page opened brings the running device to the surface it is about.
+async function followPage() {
+  const page = await loadPage();
+  await loadPending();
+  if (page?.surface) await follow(page.surface);
+  await refreshPreview();
+}
+
+$("app-search").addEventListener("input", filterApps);
 
 // ---- hooks ---------------------------------------------------------------
 
@@ -465,11 +810,12 @@ function hookedMethodItem(method) {
 }
 
 window.addEventListener("hashchange", () => {
+  if (location.hash.startsWith("#preset=")) return offerLinkedPreset();
   showStatus("");
-  loadPage();
+  followPage();
 });
 // A second tab may have changed the device meanwhile.
-window.addEventListener("focus", loadPage);
-loadPage();
-loadDevice();
+window.addEventListener("focus", () => Promise.all([loadPage(), loadPending()]));
+loadDevice().then(offerLinkedPreset);
+followPage();
 loadHooks();
