@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,21 +247,52 @@ TEST(OutputFolder, NamesStayInsideTheFolderTheDeviceWritesTo) {
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
 
-// A client's screenshot lands in the folder the device was given, never at a
-// host path it names elsewhere; with no folder given, it is the one the
-// device was started from.
-TEST(OutputFolder, AScreenshotToAHostPathElsewhereIsRefused) {
+// A file a client names, a screenshot's or a recording's, lands in the folder
+// the device was given, never at a host path elsewhere nor through a link out
+// of it; with no folder given, it is the one the device was started from.
+TEST(OutputFolder, AFileARequestNamesElsewhereIsRefused) {
     TestDevice device;
     SharedFolder outputs, elsewhere;
     writeFile(elsewhere.path() / "victim", "the owner's file");
+    fs::create_directory_symlink(elsewhere.path(), outputs.path() / "out");
     RunningDevice d(device.root().string(), {"--output-dir", outputs.path().string()});
-    json refused = d.request({{"request", "screenshot"}, {"file", (elsewhere.path() / "victim").string()}});
-    EXPECT_EQ(refused["ok"], false);
-    EXPECT_NE(refused.value("error", "").find("outside"), std::string::npos) << refused;
+    auto screenshot = [&](const std::string& file) { return d.request({{"request", "screenshot"}, {"file", file}}); };
+    auto recording = [&](const std::string& file) {
+        json started = d.request({{"request", "recording"}, {"action", "start"}, {"file", file}});
+        if (!started.value("ok", false)) return started;
+        d.take({{"request", "advance"}, {"seconds", 0.1}});
+        return d.request({{"request", "recording"}, {"action", "stop"}});
+    };
+    struct Case {
+        const char* name;
+        std::function<json(const std::string&)> ask;
+        std::string file;
+        bool written;
+    };
+    const std::string victim = (elsewhere.path() / "victim").string();
+    const std::string upAndOut = "../" + elsewhere.path().filename().string() + "/victim";
+    const Case cases[] = {
+        {"a screenshot to a host path elsewhere", screenshot, victim, false},
+        {"a screenshot up and out", screenshot, upAndOut, false},
+        {"a screenshot through a link out", screenshot, "out/victim", false},
+        {"a recording to a host path elsewhere", recording, victim, false},
+        {"a recording up and out", recording, upAndOut, false},
+        {"a recording through a link out", recording, "out/victim", false},
+        {"a screenshot by its name", screenshot, "home.png", true},
+        {"a recording by its name", recording, "home-movie.png", true},
+    };
+    for (const Case& c : cases) {
+        json answer = c.ask(c.file);
+        EXPECT_EQ(answer["ok"], c.written) << c.name << ": " << answer;
+        if (!c.written) {
+            EXPECT_FALSE(answer.value("error", "").empty()) << c.name << ": " << answer;
+            continue;
+        }
+        EXPECT_EQ(answer["file"], (fs::canonical(outputs.path()) / c.file).string()) << c.name;
+        EXPECT_EQ(readFile(outputs.path() / c.file).substr(1, 3), "PNG") << c.name;
+    }
     EXPECT_EQ(readFile(elsewhere.path() / "victim"), "the owner's file");
-    json taken = d.take({{"request", "screenshot"}, {"file", "home.png"}});
-    EXPECT_EQ(taken["file"], (fs::canonical(outputs.path()) / "home.png").string());
-    EXPECT_EQ(readFile(outputs.path() / "home.png").substr(1, 3), "PNG");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 
     fs::path here = fs::current_path();
     fs::current_path(outputs.path());
@@ -431,12 +463,41 @@ std::vector<pid_t> childrenOf(pid_t pid) {
     return found;
 }
 
+// Every process under pid, its children's children too.
+std::vector<pid_t> descendantsOf(pid_t pid) {
+    std::vector<pid_t> found = childrenOf(pid);
+    for (size_t i = 0; i < found.size(); ++i)
+        for (pid_t grandchild : childrenOf(found[i])) found.push_back(grandchild);
+    return found;
+}
+
+// What the studio at the address its first line names answers a GET of
+// path with: the status line, "" when it does not answer.
+std::string studioAnswers(const std::string& firstLine, const std::string& path) {
+    size_t at = firstLine.rfind(':');
+    if (at == std::string::npos) return "";
+    int port = std::atoi(firstLine.c_str() + at + 1);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer, buffer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        sendAll(fd, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n"))
+        answer = readLine(fd, buffer);
+    close(fd);
+    return answer;
+}
+
 // Every process of a device ends on SIGTERM, even when whoever started it
-// ignores SIGTERM, and when its parent goes, however busy it is: the console
-// and the running device alike, and the simulated processes under them.
+// ignores SIGTERM, and when its parent goes, however busy it is: the console,
+// the running device and the studio alike, and every process under them.
 TEST(DeviceEnds, OnSigtermAndWhenItsParentGoes) {
     TestDevice device;
     std::string root = device.root().string();
+    const std::vector<std::string> console{"--root", root, "console", "SpringBoard"}, run{"--root", root, "run"},
+        studio{"--root", root, "serve", "--port", "0"};
     struct Case {
         const char* name;
         std::vector<std::string> words;
@@ -445,11 +506,12 @@ TEST(DeviceEnds, OnSigtermAndWhenItsParentGoes) {
         bool killParent;        // else SIGTERM to the command
     };
     const Case cases[] = {
-        {"the console, its parent killed", {"--root", root, "console", "SpringBoard"}, "[@\"ok\" length]\n", false, true},
-        {"the running device, its parent killed", {"--root", root, "run"}, "{\"request\":\"state\"}\n", false, true},
-        {"the running device, SIGTERM", {"--root", root, "run"}, "{\"request\":\"state\"}\n", false, false},
-        {"the console, SIGTERM inherited as ignored", {"--root", root, "console", "SpringBoard"},
-         "[@\"ok\" length]\n", true, false},
+        {"the console, its parent killed", console, "[@\"ok\" length]\n", false, true},
+        {"the running device, its parent killed", run, "{\"request\":\"state\"}\n", false, true},
+        {"the running device, SIGTERM", run, "{\"request\":\"state\"}\n", false, false},
+        {"the console, SIGTERM inherited as ignored", console, "[@\"ok\" length]\n", true, false},
+        {"the studio and its device, its parent killed", studio, "", false, true},
+        {"the studio and its device, SIGTERM inherited as ignored", studio, "", true, false},
     };
     for (const Case& c : cases) {
         if (c.ignoreSigterm) signal(SIGTERM, SIG_IGN);
@@ -457,12 +519,20 @@ TEST(DeviceEnds, OnSigtermAndWhenItsParentGoes) {
         signal(SIGTERM, SIG_DFL);
         std::string buffer;
         ASSERT_EQ(write(p->input, c.firstLine.data(), c.firstLine.size()), ssize_t(c.firstLine.size()));
-        ASSERT_FALSE(readLine(p->output, buffer).empty()) << c.name;
-        std::vector<pid_t> simulated = childrenOf(p->command);
-        ASSERT_FALSE(simulated.empty()) << c.name;
+        std::string answered = readLine(p->output, buffer);
+        ASSERT_FALSE(answered.empty()) << c.name;
+        // The studio starts its device when a page first asks about it.
+        if (c.words == studio) {
+            EXPECT_EQ(studioAnswers(answered, "/api/device").substr(9, 3), "200") << c.name;
+        }
+        std::vector<pid_t> under = descendantsOf(p->command);
+        ASSERT_FALSE(under.empty()) << c.name;
+        if (c.words == studio) {
+            EXPECT_GE(under.size(), 2u) << c.name << ": the device and the process it simulates";
+        }
         kill(c.killParent ? p->pid : p->command, c.killParent ? SIGKILL : SIGTERM);
         EXPECT_TRUE(waitUntil([&] { return processGone(p->command); })) << c.name;
-        for (pid_t s : simulated) EXPECT_TRUE(waitUntil([&] { return processGone(s); })) << c.name;
+        for (pid_t s : under) EXPECT_TRUE(waitUntil([&] { return processGone(s); })) << c.name;
     }
 }
 

@@ -172,6 +172,14 @@ TEST(CommandsAtOnce, NoFactIsLost) {
              EXPECT_EQ(s["locale"], "de_DE");
              EXPECT_EQ(s["profile"], "ipad");
          }},
+        {"one fact from four commands: one of them holds, whole, beside the facts they leave alone",
+         {{"device", "carrier", "North"}, {"device", "carrier", "South"}, {"device", "carrier", "East"},
+          {"device", "carrier", "West"}},
+         [](const json& s) {
+             std::string kept = s["statusBar"].value("serviceName", "");
+             EXPECT_TRUE(kept == "North" || kept == "South" || kept == "East" || kept == "West") << kept;
+             EXPECT_EQ(s["statusBar"]["wifi"], true);
+         }},
     };
     for (const Case& c : cases)
         for (int round = 0; round < 5; ++round) {
