@@ -297,14 +297,13 @@ id readXmlPlistWithLibrary(std::string_view text) {
 namespace {
 
 // A large list read again unchanged (the settings domain, which each module
-// opens as it loads) is the value read the first time, or nothing again when
-// it could not be read: its bytes are compared, not parsed again. The values
-// are of the immutable classes.
+// opens as it loads, by either of its two paths) is the value read the first
+// time, or nothing again when it could not be read: its bytes are compared,
+// not parsed again. The values are of the immutable classes.
 constexpr size_t kKeptFromBytes = 64 << 10;
 constexpr size_t kMostKept = 4;
 
 struct KeptList {
-    std::string path;
     std::vector<uint8_t> bytes;
     Ref<> value;
 };
@@ -314,15 +313,14 @@ std::deque<KeptList>& keptLists() {
     return *kept;
 }
 
-id readKeptOrNew(std::string_view devicePath, std::vector<uint8_t>&& bytes) {
+id readKeptOrNew(std::vector<uint8_t>&& bytes) {
     if (bytes.size() < kKeptFromBytes) return readPropertyList(bytes);
     std::deque<KeptList>& kept = keptLists();
     for (const KeptList& k : kept)
-        if (k.path == devicePath && k.bytes == bytes) return k.value ? autorelease(retain(k.value.get())) : nullptr;
+        if (k.bytes == bytes) return k.value ? autorelease(retain(k.value.get())) : nullptr;
     id value = readPropertyList(bytes);
-    std::erase_if(kept, [&](const KeptList& k) { return k.path == devicePath; });
     if (kept.size() == kMostKept) kept.pop_front();
-    kept.push_back({std::string(devicePath), std::move(bytes), Ref<>(value)});
+    kept.push_back({std::move(bytes), Ref<>(value)});
     return value;
 }
 
@@ -338,7 +336,7 @@ id readPropertyListFile(std::string_view devicePath) {
         if (!read.tooLarge && host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
         return nullptr;
     }
-    id value = readKeptOrNew(devicePath, std::move(*bytes));
+    id value = readKeptOrNew(std::move(*bytes));
     if (!value) noteUnreadable(devicePath, "not a property list, or nested deeper than " + std::to_string(kMaxPlistDepth));
     return value;
 }

@@ -330,6 +330,8 @@ TEST_F(PropertyListTest, ALargeListReadAgainUnchangedIsNotParsedAgain) {
     id first = ns::readPropertyListFile("/var/big.plist");
     ASSERT_TRUE(ns::isDictionary(first));
     EXPECT_EQ(ns::readPropertyListFile("/var/big.plist"), first);
+    writeHostFile("/var/same.plist", domain('a'));  // as the settings are, under their second path
+    EXPECT_EQ(ns::readPropertyListFile("/var/same.plist"), first);
     writeHostFile("/var/big.plist", domain('b'));
     id changed = ns::readPropertyListFile("/var/big.plist");
     ASSERT_TRUE(ns::isDictionary(changed));
