@@ -13,6 +13,7 @@
 #include "Foundation.h"
 #include "FuzzDevice.h"
 #include "PropertyList.h"
+#include "Registration.h"
 
 namespace {
 
