@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -125,6 +126,7 @@ struct Client {
     int in, out;
     bool socket;
     LineBuffer buffer;
+    std::deque<std::string> requests;  // whole lines read and not yet answered
     std::deque<std::string> unread;  // answers not yet taken, the first perhaps in part
     size_t writtenOfFirst = 0;
     size_t unreadBytes = 0;
@@ -165,7 +167,9 @@ void queueAnswer(Client& c, std::string answer) {
     if (!flush(c) || c.unreadBytes > kMostUnreadAnswerBytes) c.dropped = true;
 }
 
-void readRequests(Client& c, const Answerer& answerer) {
+// Reads what the client has sent; it is read again only once every request
+// of this read has been answered.
+void readRequests(Client& c) {
     char chunk[65536];
     ssize_t n = read(c.in, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) return;
@@ -174,9 +178,18 @@ void readRequests(Client& c, const Answerer& answerer) {
         return;
     }
     c.buffer.text.append(chunk, size_t(n));
-    while (!c.dropped && !answerer.quitting())
-        if (auto line = takeLine(c.buffer)) queueAnswer(c, answerer.answer(*line));
-        else break;
+    while (std::optional<std::string> line = takeLine(c.buffer)) c.requests.push_back(std::move(*line));
+}
+
+bool hasRequest(const Client& c) { return !c.dropped && !c.requests.empty(); }
+
+// One request a turn for each client, so a client that sends many at once
+// holds up no other.
+void answerNext(Client& c, const Answerer& answerer) {
+    if (!hasRequest(c)) return;
+    std::string line = std::move(c.requests.front());
+    c.requests.pop_front();
+    queueAnswer(c, answerer.answer(line));
 }
 
 // Standard output that is a pipe or a socket is written without waiting, as
@@ -206,30 +219,33 @@ void serveClients(int listener, const Answerer& answerer) {
         clients.emplace_back(0, 1, false);
         while (!answerer.quitting()) {
             std::vector<pollfd> waiting;
+            bool answering = std::any_of(clients.begin(), clients.end(), hasRequest);
             for (const Client& c : clients) {
-                waiting.push_back({c.reading ? c.in : -1, POLLIN, 0});
+                waiting.push_back({c.reading && c.requests.empty() ? c.in : -1, POLLIN, 0});
                 waiting.push_back({c.unread.empty() ? -1 : c.out, POLLOUT, 0});
             }
             if (listener >= 0) waiting.push_back({listener, POLLIN, 0});
-            if (poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (poll(waiting.data(), waiting.size(), answering ? 0 : -1) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
-            for (size_t i = 0; i < clients.size() && !answerer.quitting(); ++i) {
+            for (size_t i = 0; i < clients.size(); ++i) {
                 Client& c = clients[i];
                 if (waiting[2 * i + 1].revents && !flush(c)) c.dropped = true;
-                if (waiting[2 * i].revents && !c.dropped) readRequests(c, answerer);
+                if (waiting[2 * i].revents && !c.dropped) readRequests(c);
             }
+            for (Client& c : clients)
+                if (!answerer.quitting()) answerNext(c, answerer);
             if (listener >= 0 && waiting.back().revents) {
                 int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0 && isOwner(fd)) clients.emplace_back(fd, fd, true);
                 else if (fd >= 0) close(fd);
             }
             // Standard input stays first while it is read: without a socket, its end is the device's.
-            bool inputDone = !clients.empty() && !clients[0].socket && (clients[0].dropped || !clients[0].reading);
+            bool inputDone = !clients.empty() && !clients[0].socket && (clients[0].dropped || (!clients[0].reading && clients[0].requests.empty()));
             if (inputDone && listener < 0) break;
             std::erase_if(clients, [](const Client& c) {
-                bool gone = c.dropped || (!c.reading && c.unread.empty());
+                bool gone = c.dropped || (!c.reading && c.requests.empty() && c.unread.empty());
                 if (gone && c.socket) close(c.in);
                 return gone;
             });

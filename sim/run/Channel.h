@@ -1,9 +1,10 @@
 // The running device's channel to its clients: standard input and output,
 // and the clients of a local socket that only the device's owner can reach.
-// Requests are read a line at a time from each client; each answer waits in
-// that client's own queue and goes out as the client reads it, so a client
-// that stops reading holds up nobody else, and is dropped once its queue is
-// full.
+// Requests are read a line at a time from each client and answered one a
+// turn for each, so a client that sends many at once holds up nobody else;
+// each answer waits in that client's own queue and goes out as the client
+// reads it, so a client that stops reading holds up nobody else either, and
+// is dropped once its queue is full.
 #pragma once
 
 #include <functional>

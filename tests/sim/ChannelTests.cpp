@@ -336,7 +336,10 @@ TEST(ChannelClients, AClientThatNeverReadsHoldsUpNobody) {
     };
     for (const Case& c : cases) EXPECT_TRUE(c.answered()) << c.name;
 
-    // The silent client, reading at last, finds that it was dropped part way.
+    // The device hangs up on the silent client once its unread answers fill
+    // its queue; reading at last, it finds that it was dropped part way.
+    pollfd hungUp{silent, POLLRDHUP, 0};
+    ASSERT_EQ(poll(&hungUp, 1, 300000), 1) << "the silent client was never dropped";
     std::string buffer;
     int answers = 0;
     while (!readLine(silent, buffer).empty()) ++answers;
