@@ -22,7 +22,7 @@ public:
     rt::id document() {
         take("\xEF\xBB\xBF");
         skipSpace();
-        if (take("<?xml") && !skipPast("?>")) return nullptr;
+        if (take("<?xml") && !skipTagRest("?>")) return nullptr;
         skipSpace();
         if (take("<!DOCTYPE") && !skipTagRest()) return nullptr;
         skipSpace();
@@ -47,20 +47,20 @@ private:
         while (at_ < t_.size() && (t_[at_] == ' ' || t_[at_] == '\t' || t_[at_] == '\n')) ++at_;
     }
 
-    bool skipPast(std::string_view end) {
-        size_t found = t_.find(end, at_);
-        if (found == std::string_view::npos) return false;
-        at_ = found + end.size();
-        return true;
-    }
-
-    // The rest of a tag whose attributes are not read, up to its '>'; an
-    // internal subset or a '<' in it is more than plain.
-    bool skipTagRest() {
-        size_t end = t_.find_first_of("<>[", at_);
-        if (end == std::string_view::npos || t_[end] != '>') return false;
-        at_ = end + 1;
-        return true;
+    // The rest of a tag whose attributes are not read, up to its end, its
+    // double quotes paired as the library pairs them: a quote left open, a
+    // '>' within quotes, a '<' or an internal subset ('[') is more than plain.
+    bool skipTagRest(std::string_view end = ">") {
+        for (bool quoted = false; at_ < t_.size(); ++at_) {
+            char c = t_[at_];
+            if (!quoted && t_.substr(at_, end.size()) == end) {
+                at_ += end.size();
+                return true;
+            }
+            if (c == '"') quoted = !quoted;
+            else if (c == '<' || c == '>' || c == '[') return false;
+        }
+        return false;
     }
 
     rt::id valueAfterSpace(int depth) {

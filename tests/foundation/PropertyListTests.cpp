@@ -308,6 +308,31 @@ TEST_F(PropertyListTest, XmlListsOfPlainKindsReadAsTheLibraryReadsThem) {
         ASSERT_TRUE(read) << c.what;
         EXPECT_EQ(ns::writePropertyList(read, ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << c.what;
     }
+    // The head's quotes pair as the library pairs them: one left open runs
+    // past the tag, and the library reads no list there.
+    struct Head {
+        const char* what;
+        std::string head;
+        bool plain;
+    };
+    const Head heads[] = {
+        {"a version attribute left open", "<plist vers.0\">", false},
+        {"a declaration's quote left open", "<?xml version=\"1.0?>\n<plist>", false},
+        {"a doctype's quote left open", "<!DOCTYPE plist \"abc>\n<plist>", false},
+        {"a '>' within quotes", "<plist a=\"x>y\">", false},
+        {"a declaration of any words", "<?xml what ever?>\n<plist>", true},
+        {"attributes in single quotes", "<plist a='x'>", true},
+        {"a plain head", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">", true},
+    };
+    for (const Head& h : heads) {
+        std::string text = h.head + "\n<dict><key>k</key><true/></dict>\n</plist>\n";
+        std::optional<Ref<>> plain = ns::readPlainXmlPlist(text);
+        ASSERT_EQ(plain.has_value(), h.plain) << h.what;
+        id library = ns::readXmlPlistWithLibrary(text);
+        if (!plain) continue;
+        ASSERT_TRUE(library) << h.what;
+        EXPECT_EQ(ns::writePropertyList(plain->get(), ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << h.what;
+    }
     // A settings domain of 300,000 keys is of the plain kinds, read in one pass.
     std::string many = "<plist><dict>";
     for (int i = 0; i < 300000; ++i) many += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
