@@ -32,7 +32,7 @@ public:
     const std::string& path() const { return path_; }
     std::string line(const std::string& recorded) const {
         json request = parseJsonLine(recorded);
-        if (!request.is_object() || !request.contains("file") || path_.empty()) return recorded;
+        if (!request.is_object() || !request.contains("file") || !request["file"].is_string() || path_.empty()) return recorded;
         request["file"] = (fs::path(path_) / "written").string();
         return request.dump();
     }
