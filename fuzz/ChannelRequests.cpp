@@ -3,8 +3,6 @@
 // request to a device whose home screen is this process (as the console's
 // is). Every line gets one answer: a JSON object that says whether it was
 // taken, written on one line.
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "Boot.h"
@@ -18,6 +16,7 @@
 namespace {
 
 double bootClock = 0;
+std::string outputs;  // files a request names land in this folder of the fuzzer's own
 
 // Apps keep their icons but cannot start: a tap on one asks the device for
 // a process this fuzzer would have to be.
@@ -40,9 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::filesystem::path& root = fuzzing::fuzzRoot();
     ns::registerFoundation();
     makeAppsUnlaunchable();
-    // Files a request names land in a folder of the fuzzer's own.
-    std::filesystem::create_directories(root / "outputs");
-    if (chdir((root / "outputs").c_str()) != 0) std::abort();
+    outputs = (root / "outputs").string();
+    std::filesystem::create_directories(outputs);
     sim::bootProcess(*sim::presetProcess("SpringBoard"));
     bootClock = device::now();
     return 0;
@@ -52,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each input meets the device as it stands, on a driver and a clock of its own.
     device::setNow(bootClock);
     sim::RunOptions options;
+    options.outputDir = outputs;
     std::function<nlohmann::json(const nlohmann::json&)> channel = sim::channelInThisProcess(options);
     sim::LineBuffer buffer;
     buffer.text.assign(reinterpret_cast<const char*>(data), size);

@@ -290,6 +290,7 @@ id readBinaryPlistWithLibrary(const std::vector<uint8_t>& bytes) {
 }
 
 id readXmlPlistWithLibrary(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark the library would refuse
     if (text.size() > UINT32_MAX || !xmlNestingAcceptable(text)) return nullptr;
     return parseWithLibplist(text, false);
 }

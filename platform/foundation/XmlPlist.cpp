@@ -145,6 +145,9 @@ private:
     rt::id integer() {
         std::optional<std::string> digits = text("</integer>");
         if (!digits || digits->empty() || digits->find_first_not_of("-0123456789") != std::string::npos) return nullptr;
+        // The library reads a leading zero as octal ("010" is 8, "09" is 0): that is its to read.
+        std::string_view magnitude = std::string_view(*digits).substr(digits->front() == '-' ? 1 : 0);
+        if (magnitude.size() > 1 && magnitude.front() == '0') return nullptr;
         long long v = 0;
         auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), v);
         if (error != std::errc() || end != digits->data() + digits->size()) return nullptr;

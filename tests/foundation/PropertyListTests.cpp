@@ -281,7 +281,8 @@ TEST_F(PropertyListTest, XmlListsOfPlainKindsReadAsTheLibraryReadsThem) {
         {"text with every named entity", "<string>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;</string>", true},
         {"empty text, dictionary, array", "<array><string/><string></string><dict/><array/><dict></dict></array>", true},
         {"integers at both ends", "<array><integer>-9223372036854775808</integer><integer>9223372036854775807</integer>"
-                                  "<integer>007</integer><integer>-0</integer></array>", true},
+                                  "<integer>0</integer><integer>-0</integer></array>", true},
+        {"integers with a leading zero, octal to the library", "<array><integer>010</integer><integer>09</integer><integer>-07</integer></array>", false},
         {"reals", "<array><real>1.5</real><real>-2e-3</real><real>1E+300</real><real>3</real></array>", true},
         {"Booleans", "<array><true/><false/></array>", true},
         {"nested, spaced and tabbed", "<dict>\n\t<key>a</key>\n\t<array>\n\t\t<dict><key>b</key><integer>1</integer></dict>\n\t</array>\n</dict>", true},
@@ -323,6 +324,7 @@ TEST_F(PropertyListTest, XmlListsOfPlainKindsReadAsTheLibraryReadsThem) {
         {"a declaration of any words", "<?xml what ever?>\n<plist>", true},
         {"attributes in single quotes", "<plist a='x'>", true},
         {"a plain head", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">", true},
+        {"a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<plist version=\"1.0\">", true},
     };
     for (const Head& h : heads) {
         std::string text = h.head + "\n<dict><key>k</key><true/></dict>\n</plist>\n";
