@@ -364,12 +364,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ardsim: word %d of the command line is not UTF-8 text\n", *word);
         return 2;
     }
-    if (const char* request = std::getenv("ARDSIM_REQUEST")) {
-        auto decoded = nlohmann::json::parse(request, nullptr, false);
-        unsetenv("ARDSIM_REQUEST");
-        if (decoded.is_discarded()) return 2;
-        return sim::carryOut(sim::requestFromJson(decoded));
-    }
+    if (std::optional<int> status = sim::carryOutRequestInEnvironment()) return *status;
     try {
         return sim::run(argc, argv);
     } catch (const sim::UsageError& e) {

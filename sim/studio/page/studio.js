@@ -21,12 +21,19 @@ function pathHash(path) {
 // in their way on the device's one channel.
 let busy = 0;
 
+// Writes reach the studio one at a time in the order they were made, so a
+// quick on-and-off ends off; what reads their outcome whole waits for them.
+let writes = Promise.resolve();
+
 async function call(method, url, body) {
-  if (method !== "GET") busy++;
+  if (method === "GET") return exchange(method, url, body);
+  busy++;
+  const mine = writes.then(() => exchange(method, url, body));
+  writes = mine.catch(() => {});
   try {
-    return await exchange(method, url, body);
+    return await mine;
   } finally {
-    if (method !== "GET") busy--;
+    busy--;
   }
 }
 
@@ -427,6 +434,7 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
+    await writes;
     const { preset } = await call("GET", "/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
@@ -441,6 +449,7 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
+    await writes;
     const { preset } = await call("GET", "/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
@@ -785,6 +794,7 @@ function loadHooks() {
     if (!details.open) return;
     $("hook-status").textContent = "Reading the home screen's load report…";
     try {
+      await writes;  // an Apply on its way may respring the home screen whose hooks are asked for
       const { hookedMethods } = await call("GET", "/api/hooks");
       $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
       const shared = hookedMethods.filter((m) => m.severalLibraries).length;
