@@ -93,11 +93,11 @@ CGRect screenRect(UIView* view) {
 }
 CGRect viewFrame(UIView* self, SEL) { return screenRect(self); }
 
-bool labelIsElement(UILabel* self, SEL) { return isElementOr(self, !ns::stringValue(self->text).empty()); }
-id labelLabel(UILabel* self, SEL) { return labelOr(self, self->text); }
+bool labelIsElement(UILabel* self, SEL) { return isElementOr(self, !ns::stringValue(send<id>(self, "text"_sel)).empty()); }
+id labelLabel(UILabel* self, SEL) { return labelOr(self, send<id>(self, "text"_sel)); }
 unsigned long labelTraits(UILabel* self, SEL) { return traitsOr(self, UIAccessibilityTraitStaticText); }
 
-// The texts of the labels a control shows, as one label.
+// The texts of the labels a view shows, as one label.
 void collectTexts(UIView* view, std::string& out) {
     for (auto& sub : std::vector<Ref<UIView>>(view->subviews)) {
         if (send<bool>(sub.get(), "isHidden"_sel)) continue;
@@ -173,7 +173,7 @@ id makeElement(id container, const std::string& label, unsigned long traits, CGR
     return element;
 }
 
-// The bar's title as a header, its right button and its back button.
+// The bar's back button, its title as a header and its right button.
 id navigationBarElements(UINavigationBar* self, SEL) {
     if (id set = stored(self, elementsKey)) return set;
     std::vector<Ref<>> elements;
