@@ -260,13 +260,14 @@ void walk(UIView* view, CGPoint offset, CGRect clip, double opacity, bool inside
 }
 
 // Shown windows back to front, as they are painted.
-ScreenWalk walkScreen() {
+ScreenWalk walkScreen(const WindowFilter& only = {}) {
     layoutWindows();
     device::Screen screen = device::screen();
     CGRect all = CGRectMake(0, 0, screen.width, screen.height);
     std::vector<UIWindow*> shown;
     for (id w : windows())
-        if (!send<bool>(w, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(w));
+        if (!send<bool>(w, "isHidden"_sel) && (!only || only(w)))
+            shown.push_back(static_cast<UIWindow*>(w));
     std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
     ScreenWalk s;
     for (UIWindow* w : shown) walk(w, w->frame().origin, all, 1, false, s);
@@ -347,9 +348,9 @@ void defineStoredAnswers(ClassDef<C> def) {
 
 }  // namespace
 
-std::vector<AccessibleElement> accessibleElements() {
+std::vector<AccessibleElement> accessibleElements(const WindowFilter& only) {
     AutoreleasePool pool;
-    ScreenWalk s = walkScreen();
+    ScreenWalk s = walkScreen(only);
     std::vector<AccessibleElement> out;
     for (const Candidate& c : s.candidates)
         if (auto point = reachablePoint(s, c)) out.push_back(described(c, *point));

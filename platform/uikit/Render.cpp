@@ -257,33 +257,61 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
 // The windows shown, back to front: by level, then the oldest first. Each is
 // drawn on a canvas of its own (what it cuts out stays within it) and laid
 // over those beneath.
+// The shown windows (those the filter takes, given one), back to front, drawn onto the picture.
+void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter& only) {
+    static cairo_surface_t* keptWindow = nullptr;
+    std::vector<UIWindow*> shown;
+    for (id window : windows())
+        if (!send<bool>(window, "isHidden"_sel) && (!only || only(window)))
+            shown.push_back(static_cast<UIWindow*>(window));
+    std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
+    cairo_t* cr = cairo_create(picture);
+    for (UIWindow* window : shown) {
+        send(window, "layoutIfNeeded"_sel);
+        CGRect frame = window->frame();
+        cairo_surface_t* drawn = keptCanvas(keptWindow, pixels(window->bounds().size.width, scale),
+                                            pixels(window->bounds().size.height, scale));
+        drawOnto(drawn, window, scale);
+        cairo_set_source_surface(cr, drawn, frame.origin.x * scale, frame.origin.y * scale);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the canvas before it is drawn on again
+    }
+    cairo_destroy(cr);
+}
+
 bool renderScreenToPNG(const std::string& hostPath, double scale) {
     AutoreleasePool pool;
     static cairo_surface_t* keptPicture = nullptr;
-    static cairo_surface_t* keptWindow = nullptr;
     device::Screen screen = device::screen();
     if (scale > 0) screen.scale = scale;
-    std::vector<UIWindow*> shown;
-    for (id window : windows())
-        if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));
-    std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
     cairo_surface_t* picture =
         keptCanvas(keptPicture, pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    for (UIWindow* window : shown) {
-        send(window, "layoutIfNeeded"_sel);
-        CGRect frame = window->frame();
-        cairo_surface_t* drawn = keptCanvas(keptWindow, pixels(window->bounds().size.width, screen.scale),
-                                            pixels(window->bounds().size.height, screen.scale));
-        drawOnto(drawn, window, screen.scale);
-        cairo_set_source_surface(cr, drawn, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the canvas before it is drawn on again
-    }
     cairo_destroy(cr);
+    drawWindowsOnto(picture, screen.scale, {});
     return writeFramePNG(picture, hostPath);
+}
+
+bool renderWindowsOverPNG(const std::string& hostPath, const WindowFilter& only) {
+    AutoreleasePool pool;
+    cairo_surface_t* read = cairo_image_surface_create_from_png(hostPath.c_str());
+    bool readable = cairo_surface_status(read) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* picture = readable ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(read),
+                                                                     cairo_image_surface_get_height(read))
+                                        : nullptr;
+    if (picture) {
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_surface(cr, read, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        drawWindowsOnto(picture, device::screen().scale, only);
+    }
+    cairo_surface_destroy(read);
+    bool written = picture && writeFramePNG(picture, hostPath);
+    if (picture) cairo_surface_destroy(picture);
+    return written;
 }
 
 }  // namespace ui

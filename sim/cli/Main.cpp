@@ -283,6 +283,7 @@ int run(int argc, char** argv) {
         if (session) request.device = {session->time, session->locale, session->profile};
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
+        if (session && session->bootTime) device::bootAt(*session->bootTime);  // its uptime as the recorded device's
         if (*install) return runInstall(packageBytes, packageOptions);
         packageOptions.purge = bool(*purge);
         if (*remove || *purge) return runRemove(packageName, packageOptions);

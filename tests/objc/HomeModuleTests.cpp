@@ -3,6 +3,7 @@
 // fixture/Home.m: each setting changes what the platform's class does, and
 // only what it names. A table of settings gives, for each, what the stock
 // answers become (a merge patch over them).
+#include "Additions.h"
 #include "TweakProcess.h"
 #include "UIKit.h"
 
@@ -78,6 +79,33 @@ TEST(BadgesOnObjc, ACustomRadiusDrawsAPlainShapeRoundedByItsStep) {
                                  {"step 5", withRadius(5), rounded(24 * 0.45)},
                                  {"a step out of range keeps the corners", withRadius(6), plain},
                                  {"a negative step keeps the corners", withRadius(-1), plain}});
+}
+
+// A scroll step styles the badge of every icon on every page of the root folder.
+TEST(BadgesOnObjc, AScrollStepColoursTheBadgesOnEveryPage) {
+    auto scroll = [](id view) {
+        id page = autorelease(send<id>(send<id>(lookUpClass("SBIconListView"), "alloc"_sel), "initWithLocation:"_sel,
+                                       "SBIconLocationRoot"));
+        send(page, "addSubview:"_sel, view);
+        id root = autorelease(send<id>(send<id>(lookUpClass("SBRootFolderView"), "alloc"_sel), "initWithPages:"_sel,
+                                       ns::array({make("UIView"), page})));
+        send(root, "scrollViewDidScroll:"_sel, static_cast<id>(nullptr));
+    };
+    expectEachCaseChangesItsOwn(badgeAfter(scroll), {{"coloured", {{"kARDColorizeBadges", true}}, kColoured}});
+}
+
+// Key-value access the modules use: a method, then a variable, and for a key
+// the object lacks nothing, where the device's own lookup would raise.
+TEST(KeyValueAccessOnObjc, AKeyTheObjectLacksGivesNothingAndRaisesNothing) {
+    json got = run({}, [] {
+        id icon = make("SBFolderIconImageView");
+        id backdrop = send<id>(icon, "backgroundView"_sel);
+        return json{{"method", core::valueForKeyOrNothing(icon, "backgroundView") == backdrop},
+                    {"variable", core::valueForKeyOrNothing(icon, "_backdrop") == backdrop},
+                    {"absent", core::valueForKeyOrNothing(icon, "_scrollView") == nullptr},
+                    {"nothing", core::valueForKeyOrNothing(nullptr, "backgroundView") == nullptr}};
+    });
+    EXPECT_EQ(got, json({{"method", true}, {"variable", true}, {"absent", true}, {"nothing", true}}));
 }
 
 // An icon view without a badge, and one whose icon has no bundle identifier
