@@ -47,6 +47,17 @@ async function exchange(method, url, body) {
   return answer;
 }
 
+// Changes to the settings, and reads of them as a preset, reach the studio
+// one at a time in the order they were made: an Apply or a preset asked for
+// just after a change, while that change is still on its way, holds it.
+let settingsQueue = Promise.resolve();
+
+function inOrder(method, url, body) {
+  const mine = settingsQueue.then(() => call(method, url, body));
+  settingsQueue = mine.catch(() => {});
+  return mine;
+}
+
 function showStatus(message) {
   $("status").textContent = message || "";
 }
@@ -294,7 +305,7 @@ function filterApps() {
 
 async function change(path, what) {
   try {
-    await call("POST", "/api/set", { path, ...what });
+    await inOrder("POST", "/api/set", { path, ...what });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -353,7 +364,7 @@ async function refreshPreview() {
 
 $("discard").onclick = async () => {
   try {
-    await call("POST", "/api/discard", {});
+    await inOrder("POST", "/api/discard", {});
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -386,11 +397,11 @@ function ask(alert) {
 
 async function press(path, what) {
   try {
-    const first = await call("POST", "/api/press", { path, press: what });
+    const first = await inOrder("POST", "/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
       if (choice !== null) {
-        const done = await call("POST", "/api/press", { path, press: what, choose: choice });
+        const done = await inOrder("POST", "/api/press", { path, press: what, choose: choice });
         // a respring brings the device up locked: back to the page's surface
         if ((done.powerRequests || []).length) await follow(shownPage?.surface);
       }
@@ -417,7 +428,7 @@ function fromBase64url(text) {
 // An imported preset's settings wait for Apply like any other change.
 async function importPreset(preset) {
   try {
-    await call("POST", "/api/preset", { preset });
+    await inOrder("POST", "/api/preset", { preset });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -427,7 +438,7 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
-    const { preset } = await call("GET", "/api/preset");
+    const { preset } = await inOrder("GET", "/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
     a.href = url;
@@ -441,7 +452,7 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
-    const { preset } = await call("GET", "/api/preset");
+    const { preset } = await inOrder("GET", "/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
     $("link-text").value = link;
