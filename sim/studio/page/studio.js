@@ -47,15 +47,19 @@ async function exchange(method, url, body) {
   return answer;
 }
 
-// Changes to the settings, and reads of them as a preset, reach the studio
-// one at a time in the order they were made: an Apply or a preset asked for
-// just after a change, while that change is still on its way, holds it.
-let settingsQueue = Promise.resolve();
+// Changes to the settings reach the studio one at a time in the order they
+// were made, and a read of them waits for those already made: an Apply or a
+// preset asked for while a change is still on its way holds that change.
+let changesOnTheirWay = Promise.resolve();
 
 function inOrder(method, url, body) {
-  const mine = settingsQueue.then(() => call(method, url, body));
-  settingsQueue = mine.catch(() => {});
+  const mine = changesOnTheirWay.then(() => call(method, url, body));
+  changesOnTheirWay = mine.catch(() => {});
   return mine;
+}
+
+function afterChanges(url) {
+  return changesOnTheirWay.then(() => call("GET", url));
 }
 
 function showStatus(message) {
@@ -65,7 +69,9 @@ function showStatus(message) {
 // ---- the pane ------------------------------------------------------------
 
 // Loads answered out of order (a change's reload, a link followed meanwhile)
-// show only the one asked for last.
+// show only the one asked for last. A load waits for the changes made before
+// it, and a change drops the loads already on their way: what they hold is
+// from before it, and would put a control the user has just moved back.
 let pageGeneration = 0;
 let shownPage = null;
 
@@ -75,7 +81,7 @@ async function loadPage() {
   const query = path.map((p) => "path=" + encodeURIComponent(p)).join("&");
   let page;
   try {
-    page = await call("GET", "/api/page" + (query ? "?" + query : ""));
+    page = await afterChanges("/api/page" + (query ? "?" + query : ""));
   } catch (e) {
     if (mine === pageGeneration) showStatus(e.message);
     return null;
@@ -304,6 +310,7 @@ function filterApps() {
 }
 
 async function change(path, what) {
+  pageGeneration++;
   try {
     await inOrder("POST", "/api/set", { path, ...what });
     showStatus("");
@@ -438,7 +445,7 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
-    const { preset } = await inOrder("GET", "/api/preset");
+    const { preset } = await afterChanges("/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
     a.href = url;
@@ -452,7 +459,7 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
-    const { preset } = await inOrder("GET", "/api/preset");
+    const { preset } = await afterChanges("/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
     $("link-text").value = link;
