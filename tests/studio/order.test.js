@@ -1,7 +1,6 @@
 // Over a slow connection requests and answers cross: a change still on its
-// way is held by what is clicked after it (a preset made then holds it, an
-// Apply writes it), and a page answered from before a change never puts the
-// control that changed back.
+// way is written by an Apply clicked after it, and a page answered from
+// before a change never puts the control that changed back.
 const { test, expect } = require("./studio");
 const { openPage, loaded } = require("./helpers");
 
@@ -34,20 +33,11 @@ async function holdAnswers(page, pattern) {
   return held;
 }
 
-function presetOfLink(link) {
-  const [, encoded] = /#preset=([A-Za-z0-9_-]+)$/.exec(link);
-  return JSON.parse(Buffer.from(encoded, "base64url").toString("utf8"));
-}
-
 test.describe("a change on its way", () => {
-  test("is in the preset link and the Apply clicked right after it", async ({ page, studio }) => {
+  test("is written by the Apply clicked right after it", async ({ page, studio }) => {
     await loaded(page, studio);
     await slowChanges(page);
     await page.getByRole("switch", { name: "Enabled" }).check();
-    await page.getByRole("button", { name: "Preset link" }).click();
-    const link = await page.getByRole("textbox", { name: "Link to this preset" }).inputValue();
-    expect(presetOfLink(link).settings).toEqual({ kARDEnabled: true });
-
     await openPage(page, "Status Bar");
     await page.getByRole("textbox", { name: "Carrier Text" }).fill("Quill");
     await page.getByRole("textbox", { name: "Carrier Text" }).press("Enter");

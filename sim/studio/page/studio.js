@@ -21,12 +21,19 @@ function pathHash(path) {
 // in their way on the device's one channel.
 let busy = 0;
 
+// Writes reach the studio one at a time in the order they were made, so a
+// quick on-and-off ends off; what reads their outcome whole waits for them.
+let writes = Promise.resolve();
+
 async function call(method, url, body) {
-  if (method !== "GET") busy++;
+  if (method === "GET") return exchange(method, url, body);
+  busy++;
+  const mine = writes.then(() => exchange(method, url, body));
+  writes = mine.catch(() => {});
   try {
-    return await exchange(method, url, body);
+    return await mine;
   } finally {
-    if (method !== "GET") busy--;
+    busy--;
   }
 }
 
@@ -47,19 +54,14 @@ async function exchange(method, url, body) {
   return answer;
 }
 
-// Changes to the settings reach the studio one at a time in the order they
-// were made, and a read of them waits for those already made: an Apply or a
-// preset asked for while a change is still on its way holds that change.
-let changesOnTheirWay = Promise.resolve();
+// The last change to the settings on its way: a page read waits for it,
+// so that it shows what the change made.
+let lastChange = Promise.resolve();
 
-function inOrder(method, url, body) {
-  const mine = changesOnTheirWay.then(() => call(method, url, body));
-  changesOnTheirWay = mine.catch(() => {});
-  return mine;
-}
-
-function afterChanges(url) {
-  return changesOnTheirWay.then(() => call("GET", url));
+function changeSettings(url, body) {
+  const sent = call("POST", url, body);
+  lastChange = sent.catch(() => {});
+  return sent;
 }
 
 function showStatus(message) {
@@ -69,9 +71,9 @@ function showStatus(message) {
 // ---- the pane ------------------------------------------------------------
 
 // Loads answered out of order (a change's reload, a link followed meanwhile)
-// show only the one asked for last. A load waits for the changes made before
-// it, and a change drops the loads already on their way: what they hold is
-// from before it, and would put a control the user has just moved back.
+// show only the one asked for last. A load waits for the change on its way,
+// and a change drops the loads already on theirs: what they hold is from
+// before it, and would put a control the user has just moved back.
 let pageGeneration = 0;
 let shownPage = null;
 
@@ -81,7 +83,8 @@ async function loadPage() {
   const query = path.map((p) => "path=" + encodeURIComponent(p)).join("&");
   let page;
   try {
-    page = await afterChanges("/api/page" + (query ? "?" + query : ""));
+    await lastChange;
+    page = await call("GET", "/api/page" + (query ? "?" + query : ""));
   } catch (e) {
     if (mine === pageGeneration) showStatus(e.message);
     return null;
@@ -312,7 +315,7 @@ function filterApps() {
 async function change(path, what) {
   pageGeneration++;
   try {
-    await inOrder("POST", "/api/set", { path, ...what });
+    await changeSettings("/api/set", { path, ...what });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -371,7 +374,7 @@ async function refreshPreview() {
 
 $("discard").onclick = async () => {
   try {
-    await inOrder("POST", "/api/discard", {});
+    await changeSettings("/api/discard", {});
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -404,11 +407,11 @@ function ask(alert) {
 
 async function press(path, what) {
   try {
-    const first = await inOrder("POST", "/api/press", { path, press: what });
+    const first = await changeSettings("/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
       if (choice !== null) {
-        const done = await inOrder("POST", "/api/press", { path, press: what, choose: choice });
+        const done = await changeSettings("/api/press", { path, press: what, choose: choice });
         // a respring brings the device up locked: back to the page's surface
         if ((done.powerRequests || []).length) await follow(shownPage?.surface);
       }
@@ -435,7 +438,7 @@ function fromBase64url(text) {
 // An imported preset's settings wait for Apply like any other change.
 async function importPreset(preset) {
   try {
-    await inOrder("POST", "/api/preset", { preset });
+    await changeSettings("/api/preset", { preset });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -445,7 +448,8 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
-    const { preset } = await afterChanges("/api/preset");
+    await writes;
+    const { preset } = await call("GET", "/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
     a.href = url;
@@ -459,7 +463,8 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
-    const { preset } = await afterChanges("/api/preset");
+    await writes;
+    const { preset } = await call("GET", "/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
     $("link-text").value = link;
@@ -803,6 +808,7 @@ function loadHooks() {
     if (!details.open) return;
     $("hook-status").textContent = "Reading the home screen's load report…";
     try {
+      await writes;  // an Apply on its way may respring the home screen whose hooks are asked for
       const { hookedMethods } = await call("GET", "/api/hooks");
       $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
       const shared = hookedMethods.filter((m) => m.severalLibraries).length;
