@@ -346,12 +346,7 @@ int run(int argc, char** argv) {
 }  // namespace sim
 
 int main(int argc, char** argv) {
-    if (const char* request = std::getenv("ARDSIM_REQUEST")) {
-        auto decoded = nlohmann::json::parse(request, nullptr, false);
-        unsetenv("ARDSIM_REQUEST");
-        if (decoded.is_discarded()) return 2;
-        return sim::carryOut(sim::requestFromJson(decoded));
-    }
+    if (std::optional<int> status = sim::carryOutRequestInEnvironment()) return *status;
     try {
         return sim::run(argc, argv);
     } catch (const sim::UsageError& e) {
