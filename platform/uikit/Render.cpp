@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "Render.h"
 #include "Device.h"
@@ -207,31 +208,73 @@ void setTextOptions(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
-// Draws the view's tree, laid out, onto a canvas of its size at that scale, cleared first.
+// Draws the view's tree, laid out, onto what the context holds, at that scale.
+void drawInto(cairo_t* cr, UIView* view, double scale) {
+    cairo_scale(cr, scale, scale);
+    setTextOptions(cr);
+    Renderer(cr).draw(view->layer(), true, 1);
+}
+
+// Draws the view's tree onto a canvas of its size at that scale, cleared first.
 void drawOnto(cairo_surface_t* canvas, UIView* view, double scale) {
     cairo_t* cr = cairo_create(canvas);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    setTextOptions(cr);
-    Renderer(cr).draw(view->layer(), true, 1);
+    drawInto(cr, view, scale);
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
+}
+
+bool cutsAnywhere(const CALayer& layer) {
+    if (cutsOut(layer)) return true;
+    for (auto& sub : layer.sublayers)
+        if (cutsAnywhere(*sub)) return true;
+    return false;
+}
+
+// Whether the window can be drawn straight onto a black picture instead of
+// onto a canvas of its own laid over it, to the same bit: every operator it
+// draws with gives a colour that does not hang on the alpha beneath, so over
+// black and over nothing its colours come out alike, and the picture stays
+// opaque unless it cuts out. Its canvas would also have to stand on whole
+// pixels.
+bool drawsStraightOntoBlack(UIWindow* window, double scale) {
+    CGPoint origin = window->frame().origin;
+    auto whole = [](double v) { return v == std::floor(v); };
+    return whole(origin.x * scale) && whole(origin.y * scale) && !cutsAnywhere(window->layer());
 }
 
 int pixels(double points, double scale) { return std::max(1, int(std::lround(points * scale))); }
 
 // A canvas of that size kept for the next frame: a screen's is megabytes,
-// and fresh pages for it every frame cost more than the drawing.
-cairo_surface_t* keptCanvas(cairo_surface_t*& kept, int w, int h) {
-    if (kept && (cairo_image_surface_get_width(kept) != w || cairo_image_surface_get_height(kept) != h)) {
-        cairo_surface_destroy(kept);
-        kept = nullptr;
+// and fresh pages for it every frame cost more than the drawing. A frame's
+// windows come in a few sizes (the screen's, a status bar's), so a few are
+// kept, the one used longest ago making way for a new size.
+class KeptCanvases {
+public:
+    cairo_surface_t* ofSize(int w, int h) {
+        auto same = std::find_if(kept_.begin(), kept_.end(), [&](cairo_surface_t* c) {
+            return cairo_image_surface_get_width(c) == w && cairo_image_surface_get_height(c) == h;
+        });
+        cairo_surface_t* canvas = same == kept_.end() ? nullptr : *same;
+        if (canvas) {
+            kept_.erase(same);
+        } else {
+            canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            if (kept_.size() == kMost) {
+                cairo_surface_destroy(kept_.front());
+                kept_.erase(kept_.begin());
+            }
+        }
+        kept_.push_back(canvas);  // the most recently used last
+        return canvas;
     }
-    if (!kept) kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    return kept;
-}
+
+private:
+    static constexpr size_t kMost = 4;
+    std::vector<cairo_surface_t*> kept_;
+};
 
 }  // namespace
 
@@ -259,24 +302,34 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
 // over those beneath.
 bool renderScreenToPNG(const std::string& hostPath, double scale) {
     AutoreleasePool pool;
-    static cairo_surface_t* keptPicture = nullptr;
-    static cairo_surface_t* keptWindow = nullptr;
+    static auto* pictures = new KeptCanvases;
+    static auto* windowCanvases = new KeptCanvases;
     device::Screen screen = device::screen();
     if (scale > 0) screen.scale = scale;
     std::vector<UIWindow*> shown;
     for (id window : windows())
         if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));
     std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
-    cairo_surface_t* picture =
-        keptCanvas(keptPicture, pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
+    cairo_surface_t* picture = pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     for (UIWindow* window : shown) {
         send(window, "layoutIfNeeded"_sel);
         CGRect frame = window->frame();
-        cairo_surface_t* drawn = keptCanvas(keptWindow, pixels(window->bounds().size.width, screen.scale),
-                                            pixels(window->bounds().size.height, screen.scale));
+        if (window == shown.front() && drawsStraightOntoBlack(window, screen.scale)) {
+            // The lowest window saves its canvas's clearing and compositing, two passes over the screen.
+            cairo_save(cr);
+            cairo_rectangle(cr, frame.origin.x * screen.scale, frame.origin.y * screen.scale,
+                            pixels(window->bounds().size.width, screen.scale), pixels(window->bounds().size.height, screen.scale));
+            cairo_clip(cr);
+            cairo_translate(cr, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
+            drawInto(cr, window, screen.scale);
+            cairo_restore(cr);
+            continue;
+        }
+        cairo_surface_t* drawn =
+            windowCanvases->ofSize(pixels(window->bounds().size.width, screen.scale), pixels(window->bounds().size.height, screen.scale));
         drawOnto(drawn, window, screen.scale);
         cairo_set_source_surface(cr, drawn, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
         cairo_paint(cr);
