@@ -11,10 +11,13 @@
 //     and the master switch;
 //   - the boot of the home-screen process with the tweak injected, and the
 //     whole tweak load within it: the injector's load of the library, its
-//     start-up steps included.
+//     start-up steps included;
+//   - the same start as a whole process, as a user meets it: `ardsim render
+//     home` from its exec to the first frame written and the process gone.
 //
 // Goals, as ratios of this run: the steps within 2x of their settings reads,
-// and the whole tweak load within 5% of the process start.
+// and the whole tweak load within 5% of the process start; the whole process
+// within 400 ms, as `ardsim render home` on a device of the template's.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -156,6 +159,15 @@ void BM_SettingsReads(benchmark::State& state) { inFreshProcesses(state, runSett
 void BM_ProcessStart(benchmark::State& state) { inFreshProcesses(state, runBoot); }
 void BM_TweakLoad(benchmark::State& state) { inFreshProcesses(state, runTweakLoad); }
 
+void BM_WholeProcessStart(benchmark::State& state) {
+    std::string root = device().path().string(), frame = (device().path() / "home.png").string();
+    for (auto _ : state) {
+        std::optional<double> took = secondsToRun({ardsimBesideThis(), "--root", root, "render", "home", "--out", frame});
+        if (!took) return state.SkipWithError("ardsim render home failed");
+        state.SetIterationTime(*took);
+    }
+}
+
 #define FRESH_PROCESS_BENCHMARK(name) \
     BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
 
@@ -163,11 +175,13 @@ FRESH_PROCESS_BENCHMARK(BM_StartupSteps);
 FRESH_PROCESS_BENCHMARK(BM_SettingsReads);
 FRESH_PROCESS_BENCHMARK(BM_ProcessStart);
 FRESH_PROCESS_BENCHMARK(BM_TweakLoad);
+FRESH_PROCESS_BENCHMARK(BM_WholeProcessStart);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv,
                         {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps, every hook / the settings reads they make"},
-                         {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"}});
+                         {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"}},
+                        {{"BM_WholeProcessStart", 0.400, "the process start, as a whole process to its first frame"}});
 }
