@@ -17,10 +17,23 @@ std::string formatTypes(const char* pattern, const char* type) {
     return text;
 }
 
+namespace {
+
+// Whether key-value lookup can find the key: a method named key, or the
+// variable _key or key. Asked first, since on the device an absent key raises
+// an Objective-C exception, which no C++ handler can tell from any other.
+bool hasKey(rt::id object, const std::string& key) {
+    rt::Class cls = rt::classOf(object);
+    return rt::respondsTo(object, rt::selector(key)) || rt::ivarNamed(cls, "_" + key) || rt::ivarNamed(cls, key);
+}
+
+}  // namespace
+
 rt::id valueForKeyOrNothing(rt::id object, const char* key) {
+    if (!object || !hasKey(object, key)) return nullptr;
     try {
         return ns::valueForKey(object, key);
-    } catch (const rt::Exception& e) {
+    } catch (const rt::Exception& e) {  // the simulator's lookup also refuses a method answering no object
         if (e.name() == "NSUnknownKeyException") return nullptr;
         throw;
     }

@@ -219,6 +219,17 @@ void updateTrailingAppearance(SBRootFolderView* self, double offset) {
     ui::endAppearance(controller, visible, true);
 }
 
+// The phone's dock fades as the App Library's page comes in, and is gone
+// (out of sight and of touch) once that page fills the screen; the tablet's
+// floating dock stays over it.
+void fadeDockOverTrailingPage(SBRootFolderView* self, double offset) {
+    if (hasFloatingDock()) return;
+    double width = pageWidth(self), lastPage = (double(self->iconListViews.size()) - 1) * width;
+    bool trailing = send<id>(self, "trailingCustomView"_sel) && width > 0;
+    double shown = trailing ? std::clamp((offset - lastPage) / width, 0.0, 1.0) : 0;
+    send(self->dockView.get(), "setAlpha:"_sel, 1 - shown);
+}
+
 void scrollViewDidScroll(SBRootFolderView* self, SEL, id scrollView) {
     long page = std::clamp(currentPageIndex(self, nullptr), 0L, long(self->iconListViews.size()) - 1);
     send(self->pageControl.get(), "setCurrentPage:"_sel, page);
@@ -226,6 +237,7 @@ void scrollViewDidScroll(SBRootFolderView* self, SEL, id scrollView) {
     if (offset < -kTodayPull * pageWidth(self) && send<unsigned long>(self, "ignoresOverscrollOnFirstPageOrientations"_sel) == 0)
         send(self->iconManager.get(), "presentTodayOverlay"_sel);
     updateTrailingAppearance(self, offset);
+    fadeDockOverTrailingPage(self, offset);
     layOutListsNowShown(self);
 }
 

@@ -93,11 +93,11 @@ CGRect screenRect(UIView* view) {
 }
 CGRect viewFrame(UIView* self, SEL) { return screenRect(self); }
 
-bool labelIsElement(UILabel* self, SEL) { return isElementOr(self, !ns::stringValue(self->text).empty()); }
-id labelLabel(UILabel* self, SEL) { return labelOr(self, self->text); }
+bool labelIsElement(UILabel* self, SEL) { return isElementOr(self, !ns::stringValue(send<id>(self, "text"_sel)).empty()); }
+id labelLabel(UILabel* self, SEL) { return labelOr(self, send<id>(self, "text"_sel)); }
 unsigned long labelTraits(UILabel* self, SEL) { return traitsOr(self, UIAccessibilityTraitStaticText); }
 
-// The texts of the labels a control shows, as one label.
+// The texts of the labels a view shows, as one label.
 void collectTexts(UIView* view, std::string& out) {
     for (auto& sub : std::vector<Ref<UIView>>(view->subviews)) {
         if (send<bool>(sub.get(), "isHidden"_sel)) continue;
@@ -173,7 +173,7 @@ id makeElement(id container, const std::string& label, unsigned long traits, CGR
     return element;
 }
 
-// The bar's title as a header, its right button and its back button.
+// The bar's back button, its title as a header and its right button.
 id navigationBarElements(UINavigationBar* self, SEL) {
     if (id set = stored(self, elementsKey)) return set;
     std::vector<Ref<>> elements;
@@ -260,13 +260,14 @@ void walk(UIView* view, CGPoint offset, CGRect clip, double opacity, bool inside
 }
 
 // Shown windows back to front, as they are painted.
-ScreenWalk walkScreen() {
+ScreenWalk walkScreen(const WindowFilter& only = {}) {
     layoutWindows();
     device::Screen screen = device::screen();
     CGRect all = CGRectMake(0, 0, screen.width, screen.height);
     std::vector<UIWindow*> shown;
     for (id w : windows())
-        if (!send<bool>(w, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(w));
+        if (!send<bool>(w, "isHidden"_sel) && (!only || only(w)))
+            shown.push_back(static_cast<UIWindow*>(w));
     std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
     ScreenWalk s;
     for (UIWindow* w : shown) walk(w, w->frame().origin, all, 1, false, s);
@@ -347,9 +348,9 @@ void defineStoredAnswers(ClassDef<C> def) {
 
 }  // namespace
 
-std::vector<AccessibleElement> accessibleElements() {
+std::vector<AccessibleElement> accessibleElements(const WindowFilter& only) {
     AutoreleasePool pool;
-    ScreenWalk s = walkScreen();
+    ScreenWalk s = walkScreen(only);
     std::vector<AccessibleElement> out;
     for (const Candidate& c : s.candidates)
         if (auto point = reachablePoint(s, c)) out.push_back(described(c, *point));

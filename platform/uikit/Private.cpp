@@ -86,9 +86,13 @@ id applyToDisplayItem(StatusBarItem*, SEL, id update, id displayItem) {
 }
 id itemDisplayItem(StatusBarItem* self, SEL) { return self->displayItem; }
 
+// In airplane mode the signal bars and the carrier's name step aside.
 id cellularApply(CellularItem* self, SEL, id update, id displayItem) {
-    send(displayItem, "setEnabled:"_sel, true);
-    send(self->serviceNameView.get(), "setText:"_sel, ns::objectForKey(send<id>(update, "data"_sel), "serviceName"));
+    id data = send<id>(update, "data"_sel);
+    bool airplaneMode = send<bool>(ns::objectForKey(data, "airplaneMode"), "boolValue"_sel);
+    send(displayItem, "setEnabled:"_sel, !airplaneMode);
+    send(self->serviceNameView.get(), "setText:"_sel, ns::objectForKey(data, "serviceName"));
+    send(self->serviceNameView.get(), "setHidden:"_sel, airplaneMode);
     return nullptr;
 }
 
@@ -210,8 +214,10 @@ void setStatusData(StatusBar* self, SEL, id changes) {
         changed.push_back(ns::stringValue(key));
     }
     id snapshot = autorelease(send<id>(self->data.get(), "copy"_sel));
+    auto didChange = [&](const std::string& key) { return std::find(changed.begin(), changed.end(), key) != changed.end(); };
     for (auto& item : std::vector<Ref<StatusBarItem>>(self->items)) {
-        if (std::find(changed.begin(), changed.end(), item->key) == changed.end()) continue;
+        bool cellular = dynamic_cast<CellularItem*>(item.get()) != nullptr;  // it follows airplane mode too
+        if (!didChange(item->key) && !(cellular && didChange("airplaneMode"))) continue;
         auto* update = make<StatusBarItemUpdate>("_UIStatusBarItemUpdate");
         update->data = snapshot;
         update->enabled = send<bool>(ns::objectForKey(snapshot, item->key), "boolValue"_sel);
@@ -295,7 +301,8 @@ void layoutStatusBar(StatusBar* self, SEL) {
         send(container, "setFrame:"_sel, shown ? CGRectMake(right - s.width, mid - s.height / 2, s.width, s.height) : CGRectZero);
         send(v, "setFrame:"_sel, CGRectMake(0, 0, s.width, s.height));
         if (shown) right -= s.width + 5;
-        if (auto* cellular = dynamic_cast<CellularItem*>(item.get())) right = place(cellular->serviceNameView, right);
+        if (auto* cellular = dynamic_cast<CellularItem*>(item.get()); cellular && !cellular->serviceNameView->layer().hidden)
+            right = place(cellular->serviceNameView, right);
     }
 }
 

@@ -297,46 +297,73 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     return written;
 }
 
-// The windows shown, back to front: by level, then the oldest first. Each is
-// drawn on a canvas of its own (what it cuts out stays within it) and laid
-// over those beneath.
-bool renderScreenToPNG(const std::string& hostPath, double scale) {
-    AutoreleasePool pool;
-    static auto* pictures = new KeptCanvases;
-    static auto* windowCanvases = new KeptCanvases;
-    device::Screen screen = device::screen();
-    if (scale > 0) screen.scale = scale;
+// The shown windows (those the filter takes, given one), back to front: by
+// level, then the oldest first. Each is drawn on a canvas of its own (what it
+// cuts out stays within it) and laid over those beneath; onto a black
+// picture, the lowest may be drawn straight.
+void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter& only, bool pictureIsBlack) {
+    static auto* canvases = new KeptCanvases;
     std::vector<UIWindow*> shown;
     for (id window : windows())
-        if (!send<bool>(window, "isHidden"_sel)) shown.push_back(static_cast<UIWindow*>(window));
+        if (!send<bool>(window, "isHidden"_sel) && (!only || only(window)))
+            shown.push_back(static_cast<UIWindow*>(window));
     std::stable_sort(shown.begin(), shown.end(), [](UIWindow* a, UIWindow* b) { return a->windowLevel < b->windowLevel; });
-    cairo_surface_t* picture = pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
     cairo_t* cr = cairo_create(picture);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
     for (UIWindow* window : shown) {
         send(window, "layoutIfNeeded"_sel);
         CGRect frame = window->frame();
-        if (window == shown.front() && drawsStraightOntoBlack(window, screen.scale)) {
+        int w = pixels(window->bounds().size.width, scale), h = pixels(window->bounds().size.height, scale);
+        if (pictureIsBlack && window == shown.front() && drawsStraightOntoBlack(window, scale)) {
             // The lowest window saves its canvas's clearing and compositing, two passes over the screen.
             cairo_save(cr);
-            cairo_rectangle(cr, frame.origin.x * screen.scale, frame.origin.y * screen.scale,
-                            pixels(window->bounds().size.width, screen.scale), pixels(window->bounds().size.height, screen.scale));
+            cairo_rectangle(cr, frame.origin.x * scale, frame.origin.y * scale, w, h);
             cairo_clip(cr);
-            cairo_translate(cr, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
-            drawInto(cr, window, screen.scale);
+            cairo_translate(cr, frame.origin.x * scale, frame.origin.y * scale);
+            drawInto(cr, window, scale);
             cairo_restore(cr);
             continue;
         }
-        cairo_surface_t* drawn =
-            windowCanvases->ofSize(pixels(window->bounds().size.width, screen.scale), pixels(window->bounds().size.height, screen.scale));
-        drawOnto(drawn, window, screen.scale);
-        cairo_set_source_surface(cr, drawn, frame.origin.x * screen.scale, frame.origin.y * screen.scale);
+        cairo_surface_t* drawn = canvases->ofSize(w, h);
+        drawOnto(drawn, window, scale);
+        cairo_set_source_surface(cr, drawn, frame.origin.x * scale, frame.origin.y * scale);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the canvas before it is drawn on again
     }
     cairo_destroy(cr);
+}
+
+bool renderScreenToPNG(const std::string& hostPath, double scale) {
+    AutoreleasePool pool;
+    static auto* pictures = new KeptCanvases;
+    device::Screen screen = device::screen();
+    if (scale > 0) screen.scale = scale;
+    cairo_surface_t* picture = pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    drawWindowsOnto(picture, screen.scale, {}, true);
     return writeFramePNG(picture, hostPath);
+}
+
+bool renderWindowsOverPNG(const std::string& hostPath, const WindowFilter& only) {
+    AutoreleasePool pool;
+    cairo_surface_t* read = cairo_image_surface_create_from_png(hostPath.c_str());
+    bool readable = cairo_surface_status(read) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* picture = readable ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(read),
+                                                                     cairo_image_surface_get_height(read))
+                                        : nullptr;
+    if (picture) {
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_surface(cr, read, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        drawWindowsOnto(picture, device::screen().scale, only, false);
+    }
+    cairo_surface_destroy(read);
+    bool written = picture && writeFramePNG(picture, hostPath);
+    if (picture) cairo_surface_destroy(picture);
+    return written;
 }
 
 }  // namespace ui

@@ -72,6 +72,14 @@ bool renderToPNG(rt::id view, const std::string& hostPath, double scale);
 // screen's own when 0). False when the file cannot be written.
 bool renderScreenToPNG(const std::string& hostPath, double scale = 0);
 
+// Which windows count, for the calls that take only some of them.
+using WindowFilter = std::function<bool(rt::id window)>;
+
+// Draws the shown windows the filter takes over the picture in the file
+// (another process's frame, at the screen's scale) and writes it back.
+// False when the file cannot be read or written.
+bool renderWindowsOverPNG(const std::string& hostPath, const WindowFilter& only);
+
 // Writes an image surface to a PNG file, quickly enough for a frame per
 // change: RGB when every pixel is opaque, else straight RGBA. False when the
 // file cannot be written.
@@ -171,7 +179,8 @@ struct AccessibleElement {
 // somewhere, back to front: a view covered by a window, a view that takes
 // the touch or an opaque view in front of it is left out, and so are the
 // views inside an element.
-std::vector<AccessibleElement> accessibleElements();
+// Given a filter, only the windows it takes count.
+std::vector<AccessibleElement> accessibleElements(const WindowFilter& only = {});
 
 // The element a touch at that screen point lands on, when any.
 std::optional<AccessibleElement> accessibleElementAt(CGPoint screenPoint);

@@ -1,5 +1,7 @@
 #include "Describe.h"
 
+#include <algorithm>
+
 #include "UIKitPlatform.h"
 
 namespace sim {
@@ -28,10 +30,23 @@ const char* detailName(const std::string& kind) {
 
 }  // namespace
 
-json describeScreen() {
+json describeScreen(const ui::WindowFilter& only) {
     json elements = json::array();
-    for (const ui::AccessibleElement& e : ui::accessibleElements()) elements.push_back(elementJson(e));
+    for (const ui::AccessibleElement& e : ui::accessibleElements(only)) elements.push_back(elementJson(e));
     return {{"elements", elements}};
+}
+
+json uncovered(const json& elements, const json& covers) {
+    json kept = json::array();
+    for (const json& e : elements) {
+        double x = e["point"][0], y = e["point"][1];
+        bool covered = std::any_of(covers.begin(), covers.end(), [&](const json& c) {
+            return x >= c[0].get<double>() && x < c[0].get<double>() + c[2].get<double>() && y >= c[1].get<double>() &&
+                   y < c[1].get<double>() + c[3].get<double>();
+        });
+        if (!covered) kept.push_back(e);
+    }
+    return kept;
 }
 
 json elementAt(CGPoint p) {

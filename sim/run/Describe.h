@@ -11,11 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "Geometry.h"
+#include "UIKitPlatform.h"
 
 namespace sim {
 
-// {"elements": [...]}, back to front.
-nlohmann::json describeScreen();
+// {"elements": [...]}, back to front; of the windows the filter takes, when given one.
+nlohmann::json describeScreen(const ui::WindowFilter& only = {});
+
+// The described elements whose touch point lies outside every rectangle
+// ([x, y, width, height]) of the windows that cover them.
+nlohmann::json uncovered(const nlohmann::json& elements, const nlohmann::json& covers);
 
 // The element a touch at that screen point lands on; null when none.
 nlohmann::json elementAt(CGPoint screenPoint);

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Describe.h"
 #include "Device.h"
 #include "DeviceCommand.h"
 #include "Geometry.h"
@@ -214,6 +215,9 @@ struct SimDevice {
     Child home = {};
     std::vector<Child> apps = {};  // each app running, the one most recently in front first
     bool appInFront = false;       // the first app shows; otherwise the home screen
+    bool overApps = false;           // the home screen shows windows over the app in front
+    bool touchOverApp = false;       // the finger down came down on them
+    bool statusBarOverApps = false;  // and one of them (Control Center) a status bar of its own
     Child& front() { return appInFront ? apps.front() : home; }
     Child* app(const std::string& bundleIdentifier) {
         for (Child& a : apps)
@@ -410,8 +414,52 @@ private:
     // ---- steps to the processes --------------------------------------------------------------
 
     json toChild(SimDevice& d, Child& c, json request) {
+        if (&c != &d.home && &c == &d.front()) return toAppInFront(d, c, std::move(request));
+        return forward(d, c, std::move(request));
+    }
+
+    // The home screen keeps windows over the app in front (a banner, Control
+    // Center) and the edge Control Center opens from: a touch that comes down
+    // on them is the home screen's to its end, and what is described or drawn
+    // of the app has those windows over it.
+    json toAppInFront(SimDevice& d, Child& app, json request) {
+        std::string step = request.value("do", "");
+        json over = request;
+        over["overApps"] = true;
+        if (step == "touch") {
+            if (request["phase"] == "down") {
+                json home = forward(d, d.home, over);
+                d.touchOverApp = home.value("taken", false);
+                if (d.touchOverApp) return home;
+            } else if (d.touchOverApp) {
+                if (request["phase"] == "up") d.touchOverApp = false;
+                return forward(d, d.home, over);
+            }
+            return forward(d, app, std::move(request));
+        }
+        if (!d.overApps) return forward(d, app, std::move(request));
+        if (step == "describePoint")
+            if (json home = forward(d, d.home, over); !home["element"].is_null()) return home;
+        bool onScreen = step == "frame" && !request.contains("scale");
+        if (onScreen && d.statusBarOverApps) request["underStatusBar"] = true;
+        json answer = forward(d, app, request);
+        if (step == "describe" && answer.value("ok", false)) {
+            json home = forward(d, d.home, over);
+            answer["elements"] = uncovered(answer["elements"], home["covers"]);
+            for (const json& e : home["elements"]) answer["elements"].push_back(e);
+        }
+        if (onScreen && answer.value("ok", false)) forward(d, d.home, over);
+        return answer;
+    }
+
+    // The request to that process; what its answer asks of the device is done.
+    json forward(SimDevice& d, Child& c, json request) {
         request["now"] = clock_;
         json answer = ask(c, request);
+        if (&c == &d.home) {
+            d.overApps = answer.value("overApps", false);
+            d.statusBarOverApps = answer.value("statusBarOverApps", false);
+        }
         if (&c == &d.home && answer.contains("terminate"))
             for (const json& app : answer["terminate"]) endApp(d, app, "switcher");
         if (answer.contains("launched") && &c == &d.home && launch(d, answer["launched"]))
@@ -697,13 +745,23 @@ private:
         if (toHome({{"do", "state"}}).value("locked", false)) {
             toHome({{"do", "button"}, {"button", "unlock"}});
         } else {
-            for (SimDevice& d : devices_) closeApp(d);
             gesture = duration >= kSwitcherHoldSeconds ? "switcher" : "home";
-            for (SimDevice& d : devices_) toChild(d, d.home, {{"do", "button"}, {"button", gesture}, {"apps", switcherCards(d)}});
+            for (SimDevice& d : devices_) {
+                if (closesControlCenterOverApp(d)) continue;
+                closeApp(d);
+                toChild(d, d.home, {{"do", "button"}, {"button", gesture}, {"apps", switcherCards(d)}});
+            }
         }
         InputReport report(devices_.size());
         for (size_t i = 0; i < devices_.size(); ++i) report.step(i, {{"kind", "homeGesture"}, {"gesture", gesture}});
         return report.answer();
+    }
+
+    // Over an app, the home button and the home gesture close Control Center
+    // only, as the swipe up does over the lock screen. Whether they did.
+    bool closesControlCenterOverApp(SimDevice& d) {
+        if (!d.appInFront || !d.overApps) return false;
+        return toChild(d, d.home, {{"do", "button"}, {"button", "closeControlCenter"}}).value("closed", false);
     }
 
     // A card for each app running, the most recent first, with its last frame.
@@ -732,8 +790,11 @@ private:
         std::string which = text(r, "button");
         double held = seconds(r, "duration", 0.1, 60);
         if (which == "home" || which == "HOME") {
-            for (SimDevice& d : devices_) closeApp(d);
-            toHome({{"do", "button"}, {"button", "home"}});
+            for (SimDevice& d : devices_) {
+                if (closesControlCenterOverApp(d)) continue;
+                closeApp(d);
+                toChild(d, d.home, {{"do", "button"}, {"button", "home"}});
+            }
         } else if (which == "side" || which == "SIDE_BUTTON" || which == "LOCK" || which == "lock") {
             advance(held);
             toHome({{"do", "button"}, {"button", "side"}, {"held", held >= kSideHoldSeconds}});

@@ -31,7 +31,7 @@ public:
     }
     std::string line(const std::string& recorded) const {
         json request = parseJsonLine(recorded);
-        if (!request.is_object() || !request.contains("file") || path_.empty()) return recorded;
+        if (!request.is_object() || !request.contains("file") || !request["file"].is_string() || path_.empty()) return recorded;
         request["file"] = (fs::path(path_) / "written").string();
         return request.dump();
     }

@@ -25,6 +25,7 @@
 #include "controlcenter/ControlCenter.h"
 #include "controlcenter/StatusBar.h"
 #include "lockscreen/LockScreen.h"
+#include "notifications/Notifications.h"
 #include "system/SystemSurfaces.h"
 
 namespace sim {
@@ -95,6 +96,13 @@ void presentSwitcher(const json& r) {
     systemsurfaces::presentSwitcher(apps, apps.empty() ? "" : systemsurfaces::recentApplications().front());
 }
 
+// Closes Control Center where it shows; whether it did.
+json closeControlCenter() {
+    bool shown = controlcenter::controlCenterPresented();
+    controlcenter::dismissControlCenter();
+    return {{"closed", shown}};
+}
+
 json button(const json& r) {
     if (!isHomeScreen()) return {};
     std::string which = r.at("button");
@@ -102,6 +110,7 @@ json button(const json& r) {
     else if (which == "side") sideButton(r.value("held", false));
     else if (which == "switcher") presentSwitcher(r);
     else if (which == "unlock") swipeUpFromBottomEdge();
+    else if (which == "closeControlCenter") return closeControlCenter();
     else throw Refused{"unknown button " + which};
     return {};
 }
@@ -118,12 +127,36 @@ json tilt(const json& r) {
 
 // ---- touches -------------------------------------------------------------------------
 
+// The home screen's windows that show over the app in front: a banner, its long look, Control Center.
+bool showsOverApps(id window) { return notifications::showsOverApps(window) || controlcenter::showsOverApps(window); }
+
+std::vector<id> shownOverApps() {
+    std::vector<id> shown;
+    for (id w : ui::windows())
+        if (!send<bool>(w, "isHidden"_sel) && showsOverApps(w)) shown.push_back(w);
+    return shown;
+}
+
+// The window a finger coming down there lands on.
+id windowAt(CGPoint at) {
+    ui::UIView* hit = ui::asView(ui::hitTestScreen(at));
+    return hit ? static_cast<id>(hit->window()) : nullptr;
+}
+
 // A touch-down answers the element it lands on; a touch-up, what the whole touch did.
+// A touch over an app is taken only where the windows over it show, or on
+// the edge Control Center opens from.
 json touch(const json& r) {
     std::string phase = r.at("phase");
     ui::TouchPhase p = phase == "down" ? ui::TouchPhase::down : phase == "move" ? ui::TouchPhase::moved : ui::TouchPhase::up;
     CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    bool overApps = r.value("overApps", false);
+    if (overApps && p == ui::TouchPhase::down) {
+        id landed = windowAt(at);
+        if (!showsOverApps(landed) && !controlcenter::opensFrom(landed)) return {{"taken", false}};
+    }
     json answer = json::object();
+    if (overApps) answer["taken"] = true;
     if (p == ui::TouchPhase::down && !ui::touchIsDown()) answer["hit"] = elementAt(at);
     std::string refused = ui::deliverTouch(p, at);
     if (!refused.empty()) throw Refused{refused};
@@ -151,12 +184,37 @@ CGRect onScreen(ui::UIView* view, CGPoint windowOrigin) {
     return frame;
 }
 
-json describePoint(const json& r) { return {{"element", elementAt({r.at("x").get<double>(), r.at("y").get<double>()})}}; }
+json describePoint(const json& r) {
+    CGPoint at{r.at("x").get<double>(), r.at("y").get<double>()};
+    if (r.value("overApps", false) && !showsOverApps(windowAt(at))) return {{"element", nullptr}};
+    return {{"element", elementAt(at)}};
+}
+
+// What the windows over the app in front show, and the screen they cover of it.
+json describeOverApps() {
+    json answer = describeScreen(showsOverApps);
+    answer["covers"] = json::array();
+    for (id w : shownOverApps()) {
+        CGRect f = send<CGRect>(w, "frame"_sel);
+        answer["covers"].push_back({f.origin.x, f.origin.y, f.size.width, f.size.height});
+    }
+    return answer;
+}
 
 json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
-    if (!ui::renderScreenToPNG(file, r.value("scale", 0.0))) throw Refused{"cannot write the frame to " + file};
+    if (r.value("overApps", false)) {
+        if (!ui::renderWindowsOverPNG(file, showsOverApps)) throw Refused{"cannot draw over the frame in " + file};
+        return {};
+    }
+    // Under Control Center, which shows a status bar of its own, the app's steps aside.
+    id appStatusBar = r.value("underStatusBar", false) ? ui::applicationStatusBar() : nullptr;
+    bool wasHidden = appStatusBar && send<bool>(appStatusBar, "isHidden"_sel);
+    if (appStatusBar) send(appStatusBar, "setHidden:"_sel, true);
+    bool drawn = ui::renderScreenToPNG(file, r.value("scale", 0.0));
+    if (appStatusBar) send(appStatusBar, "setHidden:"_sel, wasHidden);
+    if (!drawn) throw Refused{"cannot write the frame to " + file};
     return {};
 }
 
@@ -245,7 +303,7 @@ json carryOutRequest(const std::string& what, const json& r) {
     if (what == "face") return face(r);
     if (what == "type") return type(r);
     if (what == "tilt") return tilt(r);
-    if (what == "describe") return describeScreen();
+    if (what == "describe") return r.value("overApps", false) ? describeOverApps() : describeScreen();
     if (what == "describePoint") return describePoint(r);
     if (what == "frame") return frame(r);
     if (what == "facts") return facts(r);
@@ -321,6 +379,8 @@ json handleServeRequest(const json& request) {
         if (id launched = send<id>(manager, "lastLaunchedBundleIdentifier"_sel)) answer["launched"] = ns::stringValue(launched);
     if (isHomeScreen())
         for (const std::string& app : systemsurfaces::takeDismissedApplications()) answer["terminate"].push_back(app);
+    if (isHomeScreen() && !shownOverApps().empty()) answer["overApps"] = true;
+    if (isHomeScreen() && controlcenter::controlCenterPresented()) answer["statusBarOverApps"] = true;
     const auto& requests = device::state().powerRequests;
     for (size_t i = powerBefore; i < requests.size(); ++i) answer["power"].push_back(requests[i].action);
     // Facts this process changed itself (a Control Center toggle), for the driver to pass on.

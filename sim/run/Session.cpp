@@ -39,9 +39,12 @@ bool isLocale(const json& j) {
     return j.get<std::string>().find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
 }
 
+// The field's value when it is of the kind asked (a wrongly kinded field reads as none).
+bool holds(const json& j, const char* key, const json& value) { return j.contains(key) && j[key] == value; }
+
 std::optional<std::string> readHeader(const json& j, SessionHeader& header) {
-    if (!j.is_object() || j.value("session", "") != "ardsim") return "it does not begin with a session's header";
-    if (j.value("version", 0) != 1) return "its version is not 1";
+    if (!j.is_object() || !holds(j, "session", "ardsim")) return "it does not begin with a session's header";
+    if (!holds(j, "version", 1)) return "its version is not 1";
     if (!isTime(j.value("time", json()))) return "its start time is not a time";
     if (!isLocale(j.value("locale", json()))) return "its locale is not a locale's name";
     if (!j.value("profile", json()).is_string() || !device::screenForProfile(j["profile"].get<std::string>())) return "its profile is not a device";
@@ -79,8 +82,7 @@ std::string digest(std::string_view bytes) {
 // A request answered with the file it wrote, which no replay writes where the recording did.
 bool answersAFile(const json& request) {
     if (!request.is_object()) return false;
-    std::string what = request.value("request", "");
-    return what == "recording" || (what == "screenshot" && request.contains("file"));
+    return holds(request, "request", "recording") || (holds(request, "request", "screenshot") && request.contains("file"));
 }
 
 }  // namespace
@@ -122,8 +124,7 @@ json keptAnswer(const json& request, json answer) {
 
 std::string frameDigest(const json& request, const json& answer) {
     if (answer.contains("png") && answer["png"].is_string()) return digest(answer["png"].get<std::string>());
-    if (!answersAFile(request) || request.value("request", "") != "screenshot" || !answer.contains("file") ||
-        !answer["file"].is_string())
+    if (!answersAFile(request) || !holds(request, "request", "screenshot") || !answer.contains("file") || !answer["file"].is_string())
         return "";
     std::ifstream file(answer["file"].get<std::string>(), std::ios::binary);
     return file ? digest(std::string(std::istreambuf_iterator<char>(file), {})) : "";

@@ -84,6 +84,31 @@ TEST_F(StatusBarModule, CustomCarrierTextReplacesTheNameAfterEveryUpdate) {
     }
 }
 
+// In airplane mode the signal bars and the carrier step aside, the user's
+// own carrier text too, and come back with the radios.
+TEST_F(StatusBarModule, AirplaneModeTakesTheCarrierAndTheSignalBarsAway) {
+    for (bool custom : {false, true}) {
+        json got = withTweak({{"kARDCustomCarrier", boolean(custom)}, {"kARDCarrierText", text("Ardent")}}, [] {
+            id bar = innerBar(controlcenter::homeStatusBar());
+            auto look = [bar] {
+                id signal = nullptr;
+                eachView(bar, [&](id v) { signal = classNameOf(v) == "_UIStatusBarCellularSignalView" ? v : signal; });
+                return json{{"signal", hiddenWithin(signal, bar)}, {"carrier", hiddenWithin(serviceNameView(bar), bar)},
+                            {"airplane", indicatorState(bar, "airplaneMode")}};
+            };
+            json seen = json::array({look()});
+            ui::setStatusBarFact("airplaneMode", ns::boolNumber(true));
+            seen.push_back(look());
+            ui::setStatusBarFact("airplaneMode", ns::boolNumber(false));
+            seen.push_back(look());
+            return seen;
+        });
+        json radios{{"signal", false}, {"carrier", false}, {"airplane", "hidden"}};
+        json airplane{{"signal", true}, {"carrier", true}, {"airplane", "shown"}};
+        EXPECT_EQ(got, json({radios, airplane, radios})) << (custom ? "custom carrier" : "the device's carrier");
+    }
+}
+
 // ---- breadcrumbs ---------------------------------------------------------------------------------
 
 TEST_F(StatusBarModule, BreadcrumbsBackToThePreviousAppOnlyWithoutTheSetting) {

@@ -3,6 +3,7 @@
 // menu's animation blocks, the Respring button's alert of the Settings app,
 // and the pane's Apply and restore-defaults alerts. Each caller keeps a copy
 // of the block, calls it through the block's own function and lets it go.
+// And the other way: a block of the Settings app's own passed through a hook.
 #include "TweakProcess.h"
 
 using namespace objc_tests;
@@ -70,6 +71,20 @@ TEST(BlockCallersOnObjc, TheRespringButtonAsksAndOnlyYesRestartsTheHomeScreen) {
     EXPECT_EQ(yes["actions"], json({"No", "Yes"}));
     EXPECT_EQ(yes["resprings"], 1);
     EXPECT_EQ(pressAndTap("No")["resprings"], 0);
+}
+
+// The Settings app hands the follow-up update a block of its own, made on the
+// stack; the hook passes it on untouched, or keeps the cells as they are.
+TEST(BlockCallersOnObjc, TheFollowUpUpdateCallsTheAppsOwnBlockOrIsSkippedOnItsSetting) {
+    auto refresh = [](bool hideFollowups) {
+        return run({{"kARDHideFollowupCells", hideFollowups}}, [] {
+            send(make("PSUIPrefsListController"), "refreshFollowups"_sel);
+            Class root = lookUpClass("PSUIPrefsListController");
+            return json{{"updates", send<int>(root, "followupUpdates"_sel)}, {"completions", send<int>(root, "followupCompletions"_sel)}};
+        });
+    };
+    EXPECT_EQ(refresh(false), json({{"updates", 1}, {"completions", 1}}));
+    EXPECT_EQ(refresh(true), json({{"updates", 0}, {"completions", 0}}));
 }
 
 // ---- the settings pane -------------------------------------------------------------------

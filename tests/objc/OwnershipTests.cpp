@@ -69,17 +69,18 @@ TEST(SettingsReadersOnObjc, EachModuleReleasesItsReaderOnceWhateverTheSwitchAndW
     }
 }
 
-// The text settings module state holds; the fixture has no arrays, so list settings read as nothing.
-unsigned long textSettings() {
+// The texts and lists module state holds: each read is an object kept.
+unsigned long objectSettings() {
     unsigned long n = 0;
-    for (const core::KeySpec& key : core::catalogue()) n += key.type == core::KeyType::string;
+    for (const core::KeySpec& key : core::catalogue())
+        n += key.type == core::KeyType::string || key.type == core::KeyType::list;
     return n;
 }
 
 // Loading makes the shared power-menu preferences and specifiers objects and
-// keeps them, with the text settings; everything else it made is gone once
-// the load returns.
-TEST(ObjectsTheTweakMakesOnObjc, LoadingKeepsOnlyTheSharedObjectsAndTheTextSettings) {
+// keeps them, with the settings that are objects; everything else it made is
+// gone once the load returns.
+TEST(ObjectsTheTweakMakesOnObjc, LoadingKeepsOnlyTheSharedObjectsAndTheSettingsObjects) {
     static unsigned long before;
     for (bool on : {true, false}) {
         auto countBefore = [] {
@@ -91,7 +92,7 @@ TEST(ObjectsTheTweakMakesOnObjc, LoadingKeepsOnlyTheSharedObjectsAndTheTextSetti
                         {"preferences", liveInstances("ARDPreferences")},
                         {"specifiers", liveInstances("ARDSpecifiers")}};
         }).seen;
-        EXPECT_EQ(got, json({{"made", 2 + textSettings()}, {"preferences", 1}, {"specifiers", 1}})) << "master switch " << on;
+        EXPECT_EQ(got, json({{"made", 2 + objectSettings()}, {"preferences", 1}, {"specifiers", 1}})) << "master switch " << on;
     }
 }
 

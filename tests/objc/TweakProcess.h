@@ -16,6 +16,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "Loader.h"
 
@@ -24,7 +25,26 @@ namespace objc_tests {
 using namespace rt;
 using json = nlohmann::json;
 
-using Settings = std::map<std::string, bool>;
+// Settings by key: a Boolean or a number, a text, or a list of texts.
+using Settings = std::map<std::string, json>;
+
+// A value as the settings pane stores it: numbers as numbers, the rest as objects.
+inline void store(const std::string& key, const json& value) {
+    Class preferences = lookUpClass("LUMPreferences");
+    if (value.is_boolean() || value.is_number()) {
+        double number = value.is_boolean() ? double(value.get<bool>()) : value.get<double>();
+        send(preferences, "storeNumber:forKey:inDomain:"_sel, number, key.c_str(), core::kSettingsDomain);
+        return;
+    }
+    AutoreleasePool pool;
+    id object = nullptr;
+    if (value.is_string()) object = ns::str(value.get<std::string>());
+    if (value.is_array()) {
+        object = send<id>(lookUpClass("NSMutableArray"), "array"_sel);
+        for (const json& item : value) send(object, "addObject:"_sel, ns::str(item.get<std::string>()));
+    }
+    send(preferences, "storeObject:forKey:inDomain:"_sel, object, key.c_str(), core::kSettingsDomain);
+}
 
 // What a run saw, and how its process ended: "exit 0", "signal 6".
 struct TweakRun {
@@ -36,8 +56,7 @@ inline json loadInChild(const Settings& settings, const std::function<void()>& b
                         const std::function<json()>& scenario) {
     Settings stored{{"kARDEnabled", true}};
     for (const auto& [key, value] : settings) stored[key] = value;
-    for (const auto& [key, value] : stored)
-        send(lookUpClass("LUMPreferences"), "storeBool:forKey:inDomain:"_sel, value, key.c_str(), core::kSettingsDomain);
+    for (const auto& [key, value] : stored) store(key, value);
     beforeLoading();
     {
         AutoreleasePool loading;  // the host's own, drained once the load returns
@@ -83,6 +102,29 @@ inline json run(const Settings& settings, const std::function<json()>& scenario)
     EXPECT_EQ(got.ending, "exit 0") << "the run's process failed";
     EXPECT_FALSE(got.seen.contains("error")) << got.seen.dump();
     return got.seen;
+}
+
+// A setting's effect on a scenario: what the stock answers become.
+struct Case {
+    const char* name;
+    Settings settings;
+    json changes;  // merged into the stock answers
+};
+
+// The scenario's answers with the master switch off (no hook installed), and
+// with each case's settings the stock answers changed by the case's patch,
+// which must change something the platform would not.
+inline void expectEachCaseChangesItsOwn(const std::function<json()>& scenario, const std::vector<Case>& cases) {
+    json stock = run({{"kARDEnabled", false}}, scenario);
+    ASSERT_FALSE(stock.contains("error")) << stock;
+    for (const Case& c : cases) {
+        json expected = stock;
+        expected.merge_patch(c.changes);
+        if (!c.changes.empty()) {
+            EXPECT_NE(expected, stock) << c.name << ": a change the platform makes anyway";
+        }
+        EXPECT_EQ(run(c.settings, scenario), expected) << c.name;
+    }
 }
 
 inline id make(const char* cls) { return autorelease(send<id>(lookUpClass(cls), "new"_sel)); }

@@ -49,6 +49,17 @@ private:
     int next_ = 0;
 };
 
+// The darkest pixel of a band of a frame, as the sum of its channels.
+int darkest(const ScreenFrame& frame, double y0, double y1) {
+    int least = 3 * 255;
+    for (int py = int(y0 * 3); py < int(y1 * 3); ++py)
+        for (int px = 0; px < 390 * 3; ++px) {
+            Rgb p = frame.at(px / 3.0, py / 3.0);
+            least = std::min(least, p.red + p.green + p.blue);
+        }
+    return least;
+}
+
 // Only the swipe from the top-right edge opens it, on the home screen and
 // on the lock screen alike; each way of closing closes it.
 TEST(LiveControlCenter, TheTopRightEdgeOpensItAndASwipeUpATapBesideOrHomeClosesIt) {
@@ -131,6 +142,53 @@ TEST(LiveControlCenter, TogglesSwitchTheDevicesFactsAndTheStatusBarFollows) {
             d.take({{"request", "button"}, {"button", "home"}});
         }
     }
+}
+
+// Over an app the same swipe opens it and the app stays in front beneath:
+// what Control Center covers of the app is neither described nor reached by
+// a touch, its toggles reach the app's status bar, and every way of closing
+// it leaves the app in front, touched as before.
+TEST(LiveControlCenter, OverAnAppTheEdgeOpensItAndTheAppStaysInFront) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    Frames frames(device);
+    d.unlock();
+    d.tap("Settings");
+    ASSERT_TRUE(d.shows("Sounds & Haptics"));
+    ScreenFrame app(frames.take(d));
+    d.take({{"request", "swipe"}, {"x1", 60}, {"y1", 8}, {"x2", 60}, {"y2", 400}});
+    EXPECT_FALSE(controlCenterShows(d)) << "the top-left edge";
+
+    d.take(kOpeningSwipe);
+    ASSERT_TRUE(controlCenterShows(d));
+    EXPECT_EQ(d.state()["foreground"], "Preferences");
+    EXPECT_FALSE(d.shows("Sounds & Haptics"));
+    EXPECT_TRUE(d.shows("Wi-Fi"));
+    ScreenFrame over(frames.take(d));
+    EXPECT_FALSE(app.sameBand(over, 100, 700));
+    // Control Center's status bar alone, white on its backdrop: the app's dark one steps aside.
+    EXPECT_GT(darkest(over, 0, 47), darkest(over, 47, 60) / 2) << darkest(over, 0, 47) << " " << darkest(over, 47, 60);
+    bool wifi = fact(d, "wifi");
+    d.tap("Wi-Fi");
+    EXPECT_EQ(fact(d, "wifi"), !wifi);
+
+    const json closers[] = {
+        {{"request", "tap"}, {"x", 200}, {"y", 700}},
+        {{"request", "swipe"}, {"x1", 200}, {"y1", 650}, {"x2", 200}, {"y2", 250}},
+        {{"request", "button"}, {"button", "home"}},
+        {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}},  // the home gesture
+    };
+    for (const json& closer : closers) {
+        if (!controlCenterShows(d)) d.take(kOpeningSwipe);
+        ASSERT_TRUE(controlCenterShows(d));
+        d.take(closer);
+        EXPECT_FALSE(controlCenterShows(d)) << closer.dump();
+        EXPECT_EQ(d.state()["foreground"], "Preferences") << closer.dump();
+    }
+    ScreenFrame after(frames.take(d));
+    EXPECT_FALSE(app.sameBand(after, 0, 47));  // the Wi-Fi bars switched off
+    EXPECT_TRUE(app.sameBand(after, 47, 700));
+    EXPECT_EQ(d.take({{"request", "tap"}, {"label", "Sounds & Haptics"}})["hit"]["label"], "Sounds & Haptics");
 }
 
 // A toggled fact outlives Control Center: an app opened afterwards shows it.

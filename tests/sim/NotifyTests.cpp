@@ -119,6 +119,30 @@ TEST(Notify, ABannerOpensExpandsOrGoesAsTheFingerSays) {
     EXPECT_FALSE(d.shows("Ana"));
 }
 
+// Over the app in front, the banner shows in its frame and its description;
+// a touch beside the banner reaches the app, one on it opens the banner's
+// app, and it leaves by itself there too.
+TEST(Notify, ABannerShowsOverTheAppInFront) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.tap("Messages");
+    std::string plain = d.take({{"request", "screenshot"}})["png"];
+    d.take(notify(kMail, "Lena Ortiz", "Lunch on Friday?"));
+    EXPECT_TRUE(d.shows("Lena Ortiz"));
+    EXPECT_NE(d.take({{"request", "screenshot"}})["png"], plain);
+    EXPECT_EQ(d.take({{"request", "tap"}, {"label", "Mom"}})["hit"]["label"], "Mom");  // a conversation of the app's
+    json opened = d.take({{"request", "tap"}, {"label", "Lena Ortiz"}});
+    ASSERT_EQ(eventsNamed(opened, "launched").size(), 1u);
+    EXPECT_EQ(eventsNamed(opened, "launched")[0]["bundleIdentifier"], kMail);
+    EXPECT_EQ(d.state()["foreground"], "MobileMail");
+
+    d.take(notify(kMessages, "Ana", "On my way"));
+    EXPECT_TRUE(d.shows("Ana"));
+    d.take({{"request", "advance"}, {"seconds", notifications::kBannerSeconds + 0.5}});
+    EXPECT_FALSE(d.shows("Ana"));
+}
+
 // Locked, a notification is a row of the lock screen's list in place of the
 // hint; a swipe to the left brings in its actions, coloured after the app's
 // icon when the tweak says so; "Clear" takes the row away and the hint returns.

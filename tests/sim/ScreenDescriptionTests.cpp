@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "Command.h"
 #include "RunningDevice.h"
 #include "TestDevice.h"
 
@@ -52,6 +54,31 @@ TEST(ScreenDescription, TheLockedDeviceHoldsNoHomeScreenIconAndTheHomeScreenName
     EXPECT_EQ(mail["identifier"], "com.apple.mobilemail");
     EXPECT_TRUE(hasTrait(mail, "button"));
     EXPECT_FALSE(d.shows("Swipe up to unlock"));
+}
+
+// The switcher covers the home screen; the App Library's page, once whole,
+// leaves no dock over it, and the dock is back with the last page.
+TEST(ScreenDescription, TheSwitcherAndTheAppLibraryLeaveOutWhatTheyCover) {
+    TestDevice device;
+    RunningDevice d(device.root().string());
+    d.unlock();
+    d.tap("Safari");
+    d.take({{"request", "button"}, {"button", "home"}});
+    d.take({{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}, {"duration", 1.2}});
+    d.take({{"request", "advance"}, {"seconds", 1}});
+    std::vector<json> switcher = d.elements();
+    EXPECT_TRUE(anyOfClass(switcher, "SBFluidSwitcherItemContainer"));
+    EXPECT_FALSE(anyOfClass(switcher, "SBIconView")) << "the home screen lies under the switcher";
+    d.take({{"request", "button"}, {"button", "home"}});
+
+    auto dockIcon = [&] { return d.take({{"request", "describe-point"}, {"x", 150}, {"y", 780}})["element"]; };
+    EXPECT_EQ(dockIcon()["label"], "Safari");
+    for (int i = 0; i < 3; ++i) d.take({{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}});
+    ASSERT_TRUE(d.shows("Productivity"));
+    EXPECT_FALSE(anyOfClass(d.elements(), "SBIconView")) << "no dock over the App Library";
+    EXPECT_NE(dockIcon()["label"], "Safari");
+    d.take({{"request", "swipe"}, {"x1", 100}, {"y1", 400}, {"x2", 300}, {"y2", 400}});
+    EXPECT_EQ(dockIcon()["label"], "Safari");
 }
 
 // The bar's Apply and Back, the switch's value, and the alert Apply brings,
@@ -108,6 +135,34 @@ TEST(ScreenDescription, ATouchAnswersTheElementItLandedOnAndWhatItDid) {
     json swipe = d.take({{"request", "swipe"}, {"x1", 300}, {"y1", 400}, {"x2", 100}, {"y2", 400}});
     EXPECT_FALSE(stepOf(swipe["did"], "scroll").is_null()) << swipe.dump();
     EXPECT_EQ(d.request({{"request", "describe-point"}, {"x", 500}, {"y", 10}})["ok"], false);
+}
+
+// The console's touches are the channel's: each answers the same element
+// and the same steps, a launch and a touch on nothing among them.
+TEST(ScreenDescription, TheConsolesTouchesAnswerAsTheChannelDoes) {
+    TestDevice device;
+    const std::vector<std::pair<std::string, json>> touches = {
+        {"swipe({190, 840}, {190, 500})", {{"request", "swipe"}, {"x1", 190}, {"y1", 840}, {"x2", 190}, {"y2", 500}}},
+        {"tap(\"Mail\")", {{"request", "tap"}, {"label", "Mail"}}},
+        {"tap(200, 720)", {{"request", "tap"}, {"x", 200}, {"y", 720}}},
+    };
+    std::string input;
+    for (const auto& touch : touches) input += touch.first + "\n";
+    CommandResult console = runArdsim(device.root().string(), {"console", "SpringBoard", "--json"}, input);
+    ASSERT_EQ(console.status, 0) << console.err;
+    std::istringstream printed(console.out);
+
+    RunningDevice d(device.root().string());
+    for (const auto& [source, request] : touches) {
+        std::string line;
+        ASSERT_TRUE(std::getline(printed, line)) << source << ": " << console.out;
+        json fromConsole = json::parse(line), fromChannel = d.take(request);
+        EXPECT_EQ(fromConsole["hit"], fromChannel["hit"]) << source;
+        EXPECT_EQ(fromConsole["did"], fromChannel["did"]) << source;
+        if (!request.contains("label")) continue;
+        EXPECT_EQ(stepOf(fromConsole["did"], "launched")["process"], "MobileMail");
+        d.take({{"request", "button"}, {"button", "home"}});  // the console's screen stays the home screen
+    }
 }
 
 // Five columns on the tweaked side put Utilities elsewhere on the second

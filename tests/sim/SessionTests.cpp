@@ -123,6 +123,9 @@ TEST(Session, AFileThatIsNoSessionIsRefusedInOneLine) {
     } cases[] = {
         {"empty", "", "line 1: the file is empty"},
         {"not a header", step + "\n", "line 1: it does not begin with a session's header"},
+        {"a header of other kinds", R"({"session":{},"version":"1","time":1,"locale":"en_US","profile":"iphone","compare":false})",
+         "line 1: it does not begin with a session's header"},
+        {"a version as text", R"({"session":"ardsim","version":"1","time":1,"locale":"en_US","profile":"iphone","compare":false})", "version"},
         {"another version", R"({"session":"ardsim","version":2,"time":1,"locale":"en_US","profile":"iphone","compare":false})", "version"},
         {"an unknown profile", R"({"session":"ardsim","version":1,"time":1,"locale":"en_US","profile":"toaster","compare":false})", "profile"},
         {"a locale of paths", R"({"session":"ardsim","version":1,"time":1,"locale":"../x","profile":"iphone","compare":false})", "locale"},
@@ -148,6 +151,15 @@ TEST(Session, AFileThatIsNoSessionIsRefusedInOneLine) {
     }
     CommandResult unwritable = runArdsim(device.root().string(), {"run", "--record", (device.root() / "no/such/folder/s.jsonl").string()});
     EXPECT_EQ(unwritable.status, 2) << unwritable.err;
+
+    // Requests of every wrong kind are kept as they came, and played back as they were.
+    fs::path kept = device.root() / "odd.jsonl";
+    CommandResult recorded = runArdsim(device.root().string(), {"run", "--record", kept.string()},
+                                       "{\"request\": 5}\n{\"request\": \"screenshot\", \"file\": 7}\n{\"request\": \"recording\"}\n");
+    EXPECT_EQ(recorded.status, 0) << recorded.err;
+    CommandResult replayed = runArdsim(device.root().string(), {"replay", kept.string()});
+    EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+    EXPECT_EQ(replayed.out, "all 3 requests matched\n");
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ bool presentControlCenter();
 void dismissControlCenter();
 bool controlCenterPresented();
 
+// Whether the window is Control Center's, shown: over the app in front too.
+bool showsOverApps(rt::id window);
+
+// Whether the window is the edge Control Center opens from, which takes a
+// touch that comes down on it over the app in front too.
+bool opensFrom(rt::id window);
+
 // The overlay controller (a CCUIModularControlCenterOverlayViewController),
 // or nothing before the first presentation.
 rt::id overlayViewController();

@@ -105,6 +105,8 @@ void armPresentationGesture() {
     send(window, "setHidden:"_sel, false);
 }
 
+bool opensFrom(id window) { return window && window == gestureWindow().get(); }
+
 void registerGestures() {
     ClassDef<ui::UIWindow>("SBSystemGestureWindow", "UIWindow")
         .method<hitGestureWindow>("hitTest:withEvent:")

@@ -191,6 +191,8 @@ void dismissControlCenter() {
 
 bool controlCenterPresented() { return sharedSlot() && send<bool>(sharedController(), "isPresented"_sel); }
 
+bool showsOverApps(id window) { return window && controlCenterPresented() && window == sharedSlot()->window.get(); }
+
 id overlayViewController() { return sharedSlot() ? sharedSlot()->overlayViewController.get() : nullptr; }
 
 id brightnessSlider() { return moduleContent("brightness"); }

@@ -58,6 +58,10 @@ rt::id presentExpanded(const Notification& notification);
 // A cell of the notification list over the dimmed screen, swiped open.
 rt::id presentNotificationCell(const Notification& notification);
 
+// Whether the window is the banner's or the long look's: the windows of this
+// process that show over the app in front, and take the touches that land on them.
+bool showsOverApps(rt::id window);
+
 // Takes every banner, long look and list cell shown away; or only the banner,
 // or only the long look. The banner shown now (its short look), or nothing.
 void dismissNotifications();

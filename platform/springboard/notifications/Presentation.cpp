@@ -181,6 +181,9 @@ id presentBanner(const Notification& n) {
     AutoreleasePool pool;
     Shown& s = showWindow(Kind::banner, kBannerWindowLevel, nullptr);
     s.view = placeController(s, "NCNotificationShortLookViewController", makeNotificationRequest(n), kSideInset, topInset());
+    // The window ends under the banner: no more of the screen is drawn again for it.
+    double bottom = CGRectGetMaxY(send<CGRect>(send<id>(s.view.get(), "superview"_sel), "frame"_sel));
+    setFrame(s.window.get(), CGRectMake(0, 0, screen().width, std::ceil(bottom)));
     bringIn(s);
     return s.view;
 }
@@ -222,6 +225,10 @@ void dismissExpanded() {
 }
 
 rt::id shownBanner() { return shown(Kind::banner).view; }
+
+bool showsOverApps(rt::id window) {
+    return window && (window == shown(Kind::banner).window.get() || window == shown(Kind::longLook).window.get());
+}
 
 void dismissNotifications() {
     AutoreleasePool pool;
