@@ -3,7 +3,7 @@
 // the build's package installed and the tweak on:
 //   - a tap on the home screen to its new frame encoded: a tap on the
 //     Utilities folder (it opens) or beside it (it closes), then the screen
-//     written as a PNG. Goal: a median of 50 ms.
+//     written as a PNG. Goal: a median of 5 ms.
 //   - a respring to the first frame of the new home screen, with 96 apps on
 //     the home-screen pages: the old process ended, a new one booted with the
 //     tweak, its frame written. Goal: 400 ms.
@@ -19,11 +19,7 @@
 #include <string>
 
 #include "Command.h"
-#include "Device.h"
-#include "GeneratedApps.h"
-#include "Install.h"
 #include "Ratios.h"
-#include "Registration.h"
 #include "RunningDevice.h"
 #include "TweakedDevice.h"
 
@@ -33,18 +29,6 @@ using nlohmann::json;
 using testing_device::RunningDevice;
 
 bool took(RunningDevice& device, const json& request) { return device.request(request).value("ok", false); }
-
-// A tweaked device root with that many apps on its pages (none: the template's own).
-std::unique_ptr<TweakedDevice> deviceWith(size_t apps) {
-    auto root = std::make_unique<TweakedDevice>();
-    if (apps) {
-        device::setRoot(root->root());
-        ns::registerFoundation();
-        rt::AutoreleasePool pool;
-        bench_apps::writeHomeScreen(bench_apps::installApps(root->root(), apps), apps);
-    }
-    return root;
-}
 
 template <class Step>
 void timeEach(benchmark::State& state, Step step) {
@@ -60,7 +44,7 @@ void timeEach(benchmark::State& state, Step step) {
 
 // Each repetition is one tap, on a device kept for them all, so that the median is of single taps.
 void BM_TapToFrameEncoded(benchmark::State& state) {
-    static auto root = deviceWith(0);
+    static auto root = tweakedDeviceWithApps(0);
     static RunningDevice device(root->root().string());
     static std::string frame = (root->root() / "frame.png").string();
     static bool open = false, onSecondPage = false;
@@ -78,7 +62,7 @@ void BM_TapToFrameEncoded(benchmark::State& state) {
 BENCHMARK(BM_TapToFrameEncoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
 
 void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
-    static auto root = deviceWith(96);
+    static auto root = tweakedDeviceWithApps(96);
     static RunningDevice device(root->root().string());
     static std::string frame = (root->root() / "frame.png").string();
     timeEach(state, [&] {
@@ -88,7 +72,7 @@ void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
     });
 }
 void BM_DescribeHomeScreen(benchmark::State& state) {
-    static auto root = deviceWith(0);
+    static auto root = tweakedDeviceWithApps(0);
     static RunningDevice device(root->root().string());
     static bool unlocked = false;
     if (!unlocked) {
@@ -123,7 +107,7 @@ std::vector<json> hundredRequests() {
 }
 
 void BM_Replay100Requests(benchmark::State& state) {
-    static auto recorded = deviceWith(0);
+    static auto recorded = tweakedDeviceWithApps(0);
     static std::string session = (recorded->root() / "session.jsonl").string();
     static bool kept = false;
     if (!kept) {
@@ -133,7 +117,7 @@ void BM_Replay100Requests(benchmark::State& state) {
         kept = true;
     }
     timeEach(state, [&] {
-        auto fresh = deviceWith(0);
+        auto fresh = tweakedDeviceWithApps(0);
         return testing_device::runArdsim(fresh->root().string(), {"replay", session}).status == 0;
     });
 }
@@ -145,7 +129,7 @@ BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
-                        {{"BM_TapToFrameEncoded", 0.050, "a tap on the home screen to its frame encoded"},
+                        {{"BM_TapToFrameEncoded", 0.005, "a tap on the home screen to its frame encoded"},
                          {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"},
                          {"BM_DescribeHomeScreen", 0.002, "a description of the home screen"},
                          {"BM_Replay100Requests", 3.0, "a session of 100 requests replayed"}});

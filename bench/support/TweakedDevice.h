@@ -7,6 +7,11 @@
 //   state.SetLabel(kTweakedDevice);
 #pragma once
 
+#include <memory>
+
+#include "Device.h"
+#include "GeneratedApps.h"
+#include "Registration.h"
 #include "TestDevice.h"
 
 inline constexpr const char* kTweakedDevice = "tweak installed, master switch on";
@@ -14,3 +19,15 @@ inline constexpr const char* kTweakedDevice = "tweak installed, master switch on
 struct TweakedDevice : testing_device::TestDevice {
     TweakedDevice() { writeSettings({{"kARDEnabled", testing_device::boolean(true)}}); }
 };
+
+// One with that many apps on its pages (none: the template's own).
+inline std::unique_ptr<TweakedDevice> tweakedDeviceWithApps(size_t apps) {
+    auto root = std::make_unique<TweakedDevice>();
+    if (apps) {
+        device::setRoot(root->root());
+        ns::registerFoundation();
+        rt::AutoreleasePool pool;
+        bench_apps::writeHomeScreen(bench_apps::installApps(root->root(), apps), apps);
+    }
+    return root;
+}

@@ -292,9 +292,15 @@ function filterApps() {
   }
 }
 
+// Every change sent, settled once the studio has them all: what reads the
+// changes back as a preset waits for them, so that it holds the last click too.
+let changesSent = Promise.resolve();
+
 async function change(path, what) {
+  const sent = call("POST", "/api/set", { path, ...what });
+  changesSent = Promise.all([changesSent, sent.catch(() => {})]);
   try {
-    await call("POST", "/api/set", { path, ...what });
+    await sent;
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -427,6 +433,7 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
+    await changesSent;
     const { preset } = await call("GET", "/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
@@ -441,6 +448,7 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
+    await changesSent;
     const { preset } = await call("GET", "/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
