@@ -292,8 +292,9 @@ function filterApps() {
   }
 }
 
-// Every change sent, settled once the studio has them all: what reads the
-// changes back as a preset waits for them, so that it holds the last click too.
+// Every change sent, settled once the studio has them all: what acts on the
+// changes that wait for Apply (a press, Discard, a preset read back) waits
+// for them first, so that it takes in the last click too.
 let changesSent = Promise.resolve();
 
 async function change(path, what) {
@@ -359,6 +360,7 @@ async function refreshPreview() {
 
 $("discard").onclick = async () => {
   try {
+    await changesSent;
     await call("POST", "/api/discard", {});
     showStatus("");
   } catch (e) {
@@ -392,6 +394,7 @@ function ask(alert) {
 
 async function press(path, what) {
   try {
+    await changesSent;
     const first = await call("POST", "/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
