@@ -349,8 +349,10 @@ void saveStateIfNew() {
     saveState();
 }
 
-void bootNow() {
-    state().bootTime = now();
+void bootNow() { bootAt(now()); }
+
+void bootAt(double secondsSince1970) {
+    state().bootTime = secondsSince1970;
     saveState();
 }
 

@@ -119,8 +119,9 @@ inline constexpr const char* kWeatherDidChangeNotification = "WeatherDataDidChan
 State& state();
 void saveState();
 void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
-// The device boots now: its boot time is now, and kept.
+// The device boots now (or booted at that time): its boot time, kept.
 void bootNow();
+void bootAt(double secondsSince1970);
 // A device whose state has no boot time (kept from before boot times were
 // kept) boots now.
 void bootIfNeverBooted();

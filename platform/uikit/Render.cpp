@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -332,38 +334,86 @@ void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter&
     cairo_destroy(cr);
 }
 
-bool renderScreenToPNG(const std::string& hostPath, double scale) {
-    AutoreleasePool pool;
+namespace {
+
+// The screen's picture at that scale (the screen's own when 0), kept for the next frame.
+cairo_surface_t* screenCanvas(double scale) {
     static auto* pictures = new KeptCanvases;
     device::Screen screen = device::screen();
     if (scale > 0) screen.scale = scale;
-    cairo_surface_t* picture = pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
+    return pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
+}
+
+// The screen as it shows now, over black.
+cairo_surface_t* drawScreen(double scale) {
+    cairo_surface_t* picture = screenCanvas(scale);
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    drawWindowsOnto(picture, screen.scale, {}, true);
-    return writeFramePNG(picture, hostPath);
+    drawWindowsOnto(picture, scale > 0 ? scale : device::screen().scale, {}, true);
+    return picture;
 }
 
-bool renderWindowsOverPNG(const std::string& hostPath, const WindowFilter& only) {
+// A frame handed from one process to another on the same device: its rows
+// as drawn, after a header of the picture's size, with nothing to encode or decode.
+struct HandedFrameHeader {
+    char magic[4] = {'A', 'R', 'D', 'F'};
+    int32_t width = 0, height = 0;
+};
+
+bool writeHandedFrame(cairo_surface_t* picture, const std::string& hostPath) {
+    cairo_surface_flush(picture);
+    HandedFrameHeader header;
+    header.width = cairo_image_surface_get_width(picture);
+    header.height = cairo_image_surface_get_height(picture);
+    FILE* out = std::fopen(hostPath.c_str(), "wb");
+    if (!out) return false;
+    bool written = std::fwrite(&header, sizeof header, 1, out) == 1;
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; written && y < header.height; ++y)
+        written = std::fwrite(data + size_t(y) * stride, 4, size_t(header.width), out) == size_t(header.width);
+    return std::fclose(out) == 0 && written;
+}
+
+// Reads a handed frame into the picture, which has the screen's size; false
+// unless the file is one of that very size.
+bool readHandedFrame(const std::string& hostPath, cairo_surface_t* picture) {
+    FILE* in = std::fopen(hostPath.c_str(), "rb");
+    if (!in) return false;
+    HandedFrameHeader header, expected;
+    int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+    bool read = std::fread(&header, sizeof header, 1, in) == 1 && std::memcmp(header.magic, expected.magic, 4) == 0 &&
+                header.width == width && header.height == height;
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    cairo_surface_flush(picture);
+    for (int y = 0; read && y < height; ++y)
+        read = std::fread(data + size_t(y) * stride, 4, size_t(width), in) == size_t(width);
+    std::fclose(in);
+    cairo_surface_mark_dirty(picture);
+    return read;
+}
+
+}  // namespace
+
+bool renderScreenToPNG(const std::string& hostPath, double scale) {
     AutoreleasePool pool;
-    cairo_surface_t* read = cairo_image_surface_create_from_png(hostPath.c_str());
-    bool readable = cairo_surface_status(read) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_t* picture = readable ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(read),
-                                                                     cairo_image_surface_get_height(read))
-                                        : nullptr;
-    if (picture) {
-        cairo_t* cr = cairo_create(picture);
-        cairo_set_source_surface(cr, read, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        drawWindowsOnto(picture, device::screen().scale, only, false);
-    }
-    cairo_surface_destroy(read);
-    bool written = picture && writeFramePNG(picture, hostPath);
-    if (picture) cairo_surface_destroy(picture);
-    return written;
+    return writeFramePNG(drawScreen(scale), hostPath);
+}
+
+bool renderScreenToHandedFrame(const std::string& hostPath) {
+    AutoreleasePool pool;
+    return writeHandedFrame(drawScreen(0), hostPath);
+}
+
+bool renderWindowsOverHandedFrame(const std::string& underPath, const std::string& pngPath, const WindowFilter& only) {
+    AutoreleasePool pool;
+    cairo_surface_t* picture = screenCanvas(0);
+    if (!readHandedFrame(underPath, picture)) return false;
+    drawWindowsOnto(picture, device::screen().scale, only, false);
+    return writeFramePNG(picture, pngPath);
 }
 
 }  // namespace ui

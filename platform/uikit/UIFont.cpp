@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -69,10 +70,32 @@ std::shared_ptr<FontFace> loadFace(const std::string& hostPath) {
     return face;
 }
 
-// The system font's file, as fontconfig finds Inter on the host. A config of
-// its own, let go after the one question, leaves nothing of fontconfig behind.
-std::string systemFontFile(bool bold) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+// Where fontconfig looks for fonts and their caches on a Debian host, and
+// nothing more: the host's own configuration is dozens of XML files of rules
+// that finding one family never needs, and parsing them was most of what a
+// boot spent on fonts.
+constexpr const char* kFontFolders = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+</fontconfig>)";
+
+FcConfig* fontFoldersConfig() {
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontFolders), FcFalse) &&
+        FcConfigBuildFonts(config))
+        return config;
+    if (config) FcConfigDestroy(config);
+    return nullptr;
+}
+
+// Inter's file of that weight in the config, or "".
+std::string interFile(FcConfig* config, bool bold) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Inter"));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -90,15 +113,33 @@ std::string systemFontFile(bool bold) {
         file = reinterpret_cast<char*>(path);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     return file;
+}
+
+// The system font's files, regular and bold, as fontconfig finds Inter on
+// the host: asked once a process, of the font folders first and of the host's
+// whole configuration only when Inter is not in them. The configs are let go
+// at once, so nothing of fontconfig stays behind.
+const std::array<std::string, 2>& systemFontFiles() {
+    static const std::array<std::string, 2> files = [] {
+        std::array<std::string, 2> found;
+        for (FcConfig* (*make)() : {fontFoldersConfig, +[] { return FcInitLoadConfigAndFonts(); }}) {
+            FcConfig* config = make();
+            if (!config) continue;
+            for (bool bold : {false, true}) found[bold] = interFile(config, bold);
+            FcConfigDestroy(config);
+            if (!found[0].empty() && !found[1].empty()) break;
+        }
+        return found;
+    }();
+    return files;
 }
 
 std::shared_ptr<FontFace> systemFace(bool bold) {
     static std::shared_ptr<FontFace> faces[2];
     auto& face = faces[bold];
     if (!face) {
-        std::string file = systemFontFile(bold);
+        const std::string& file = systemFontFiles()[bold];
         if (!file.empty()) face = loadFace(file);
         if (!face) raise("UIFontException", std::string("the system font Inter ") + (bold ? "Bold" : "Regular") +
                                                 " is not installed (package fonts-inter)");

@@ -16,6 +16,7 @@
 
 #include "Device.h"
 #include "Foundation.h"
+#include "PlainPNG.h"
 #include "PropertyList.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
@@ -83,6 +84,17 @@ cairo_surface_t* Bitmap::surface() const {
 }
 
 std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes) {
+    if (std::optional<PlainPNG> plain = readPlainPNG(bytes)) {
+        auto bitmap = std::make_shared<Bitmap>();
+        bitmap->width = plain->width;
+        bitmap->height = plain->height;
+        bitmap->rgba = std::move(plain->rgba);
+        return bitmap;
+    }
+    return decodePNGWithLibrary(bytes);
+}
+
+std::shared_ptr<Bitmap> decodePNGWithLibrary(const std::vector<uint8_t>& bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;

@@ -44,7 +44,9 @@ private:
     mutable cairo_surface_t* scaled_ = nullptr;
 };
 
+// The plain files a device is made of without libpng (PlainPNG.h), any other with it.
 std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes);
+std::shared_ptr<Bitmap> decodePNGWithLibrary(const std::vector<uint8_t>& bytes);
 // The PNG's size from its header, its body decoded on first need; nothing for bytes that are not a PNG.
 std::shared_ptr<Bitmap> pendingPNG(std::vector<uint8_t> bytes);
 

@@ -75,10 +75,14 @@ bool renderScreenToPNG(const std::string& hostPath, double scale = 0);
 // Which windows count, for the calls that take only some of them.
 using WindowFilter = std::function<bool(rt::id window)>;
 
-// Draws the shown windows the filter takes over the picture in the file
-// (another process's frame, at the screen's scale) and writes it back.
-// False when the file cannot be read or written.
-bool renderWindowsOverPNG(const std::string& hostPath, const WindowFilter& only);
+// The screen at its own scale, as a frame handed to another process of the
+// device (rows as drawn, nothing encoded). False when the file cannot be written.
+bool renderScreenToHandedFrame(const std::string& hostPath);
+
+// Draws the shown windows the filter takes over a handed frame (another
+// process's, of this screen's size) and writes the whole as a PNG. False when
+// the handed file is no frame of that size or the PNG cannot be written.
+bool renderWindowsOverHandedFrame(const std::string& underPath, const std::string& pngPath, const WindowFilter& only);
 
 // Writes an image surface to a PNG file, quickly enough for a frame per
 // change: RGB when every pixel is opaque, else straight RGBA. False when the

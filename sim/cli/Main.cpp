@@ -283,6 +283,7 @@ int run(int argc, char** argv) {
         if (session) request.device = {session->time, session->locale, session->profile};
         if (request.device.time) device::setNow(*request.device.time);  // a device made now boots at the clock asked for
         device::saveStateIfNew();
+        if (session && session->bootTime) device::bootAt(*session->bootTime);  // its uptime as the recorded device's
         if (*install) return runInstall(packageBytes, packageOptions);
         packageOptions.purge = bool(*purge);
         if (*remove || *purge) return runRemove(packageName, packageOptions);
@@ -345,12 +346,7 @@ int run(int argc, char** argv) {
 }  // namespace sim
 
 int main(int argc, char** argv) {
-    if (const char* request = std::getenv("ARDSIM_REQUEST")) {
-        auto decoded = nlohmann::json::parse(request, nullptr, false);
-        unsetenv("ARDSIM_REQUEST");
-        if (decoded.is_discarded()) return 2;
-        return sim::carryOut(sim::requestFromJson(decoded));
-    }
+    if (std::optional<int> status = sim::carryOutRequestInEnvironment()) return *status;
     try {
         return sim::run(argc, argv);
     } catch (const sim::UsageError& e) {

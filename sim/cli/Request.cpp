@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "Console.h"
@@ -50,15 +51,32 @@ Request requestFromJson(const json& j) {
     return r;
 }
 
+namespace {
+
+// The program the device's processes run: the lean one built beside this
+// one, which maps only the libraries a process needs (no package archives,
+// no web server), else this program itself.
+const std::string& simulatedProcessProgram() {
+    static const std::string program = [] {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::filesystem::path lean = self.parent_path() / "ardsim-process";
+        return !ec && access(lean.c_str(), X_OK) == 0 ? lean.string() : std::string("/proc/self/exe");
+    }();
+    return program;
+}
+
+}  // namespace
+
 void execAsSimulatedProcess(const Request& request, const std::string& encoded) {
-    setenv("ARDSIM_REQUEST", encoded.c_str(), 1);
+    setenv(kRequestVariable, encoded.c_str(), 1);
     // The device's argument list, or just the name when the process is given none.
     std::vector<std::string> words = request.process.arguments;
     if (words.empty()) words.push_back(request.process.name);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
+    execv(simulatedProcessProgram().c_str(), argv.data());
 }
 
 int runInProcess(const Request& request) {
@@ -91,6 +109,15 @@ void useDevice(const std::string& root, const DeviceOverrides& overrides) {
     if (overrides.locale) state.locale = *overrides.locale;
     if (overrides.profile) state.profile = *overrides.profile;
     if (overrides.time) device::setNow(*overrides.time);
+}
+
+std::optional<int> carryOutRequestInEnvironment() {
+    const char* encoded = std::getenv(kRequestVariable);
+    if (!encoded) return std::nullopt;
+    json decoded = json::parse(encoded, nullptr, false);
+    unsetenv(kRequestVariable);
+    if (decoded.is_discarded()) return 2;
+    return carryOut(requestFromJson(decoded));
 }
 
 int carryOut(const Request& request) {

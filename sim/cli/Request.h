@@ -33,9 +33,9 @@ struct Request {
 nlohmann::json toJson(const Request& request);
 Request requestFromJson(const nlohmann::json& j);
 
-// Becomes the simulated process the request names (this program again, with
-// the device's argument list and the request in its environment); returns
-// only when the exec fails.
+// Becomes the simulated process the request names (the device's process
+// program, with the device's argument list and the request in its
+// environment); returns only when the exec fails.
 void execAsSimulatedProcess(const Request& request, const std::string& encoded);
 
 // Starts the simulated process as a child OS process with the identity the
@@ -44,6 +44,13 @@ int runInProcess(const Request& request);
 
 // The child's side: boots the process the request names and carries it out.
 int carryOut(const Request& request);
+
+// Where a child finds its request.
+inline constexpr const char* kRequestVariable = "ARDSIM_REQUEST";
+
+// Carries out the request this process was started with, if it was started
+// with one: 2 for one that is not JSON.
+std::optional<int> carryOutRequestInEnvironment();
 
 // Sets up this process's view of the device: its root and the overrides.
 void useDevice(const std::string& root, const DeviceOverrides& overrides);

@@ -440,15 +440,28 @@ private:
         if (!d.overApps) return forward(d, app, std::move(request));
         if (step == "describePoint")
             if (json home = forward(d, d.home, over); !home["element"].is_null()) return home;
-        bool onScreen = step == "frame" && !request.contains("scale");
-        if (onScreen && d.statusBarOverApps) request["underStatusBar"] = true;
+        if (step == "frame" && !request.contains("scale")) return frameOverApp(d, app, request, over);
         json answer = forward(d, app, request);
         if (step == "describe" && answer.value("ok", false)) {
             json home = forward(d, d.home, over);
             answer["elements"] = uncovered(answer["elements"], home["covers"]);
             for (const json& e : home["elements"]) answer["elements"].push_back(e);
         }
-        if (onScreen && answer.value("ok", false)) forward(d, d.home, over);
+        return answer;
+    }
+
+    // The app's frame is handed to the home screen as drawn, which draws its
+    // windows over it and writes the whole.
+    json frameOverApp(SimDevice& d, Child& app, json request, json over) {
+        std::string under = (fs::temp_directory_path() / ("ardsim-run-" + std::to_string(getpid()) + "-under.frame")).string();
+        request["file"] = under;
+        request["handed"] = true;
+        if (d.statusBarOverApps) request["underStatusBar"] = true;
+        json answer = forward(d, app, request);
+        over["under"] = under;
+        if (answer.value("ok", false)) answer = forward(d, d.home, over);
+        std::error_code ec;
+        fs::remove(under, ec);
         return answer;
     }
 
@@ -1111,7 +1124,7 @@ int runDevice(const RunOptions& options) {
     if (!options.recordPath.empty()) {
         std::string why;
         const device::State& made = device::state();
-        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare}, why);
+        recorder = SessionRecorder::open(options.recordPath, {driver.clock(), made.locale, made.profile, options.compare, made.bootTime}, why);
         if (!recorder) {
             std::fprintf(stderr, "ardsim: %s\n", why.c_str());
             return 2;

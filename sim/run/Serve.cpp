@@ -205,14 +205,15 @@ json frame(const json& r) {
     std::string file = r.at("file");
     ui::layoutWindows();
     if (r.value("overApps", false)) {
-        if (!ui::renderWindowsOverPNG(file, showsOverApps)) throw Refused{"cannot draw over the frame in " + file};
+        if (!ui::renderWindowsOverHandedFrame(r.at("under"), file, showsOverApps))
+            throw Refused{"cannot draw over the frame handed in " + r.at("under").get<std::string>()};
         return {};
     }
     // Under Control Center, which shows a status bar of its own, the app's steps aside.
     id appStatusBar = r.value("underStatusBar", false) ? ui::applicationStatusBar() : nullptr;
     bool wasHidden = appStatusBar && send<bool>(appStatusBar, "isHidden"_sel);
     if (appStatusBar) send(appStatusBar, "setHidden:"_sel, true);
-    bool drawn = ui::renderScreenToPNG(file, r.value("scale", 0.0));
+    bool drawn = r.value("handed", false) ? ui::renderScreenToHandedFrame(file) : ui::renderScreenToPNG(file, r.value("scale", 0.0));
     if (appStatusBar) send(appStatusBar, "setHidden:"_sel, wasHidden);
     if (!drawn) throw Refused{"cannot write the frame to " + file};
     return {};

@@ -49,7 +49,9 @@ std::optional<std::string> readHeader(const json& j, SessionHeader& header) {
     if (!isLocale(j.value("locale", json()))) return "its locale is not a locale's name";
     if (!j.value("profile", json()).is_string() || !device::screenForProfile(j["profile"].get<std::string>())) return "its profile is not a device";
     if (!j.value("compare", json()).is_boolean()) return "its 'compare' is not true or false";
+    if (j.contains("bootTime") && !isTime(j["bootTime"])) return "its boot time is not a time";
     header = {j["time"].get<double>(), j["locale"].get<std::string>(), j["profile"].get<std::string>(), j["compare"].get<bool>()};
+    if (j.contains("bootTime")) header.bootTime = j["bootTime"].get<double>();
     return std::nullopt;
 }
 
@@ -139,6 +141,7 @@ std::optional<SessionRecorder> SessionRecorder::open(const std::string& path, co
     SessionRecorder recorder(file);
     json first{{"session", "ardsim"}, {"version", 1}, {"time", header.time}, {"locale", header.locale},
                {"profile", header.profile}, {"compare", header.compare}};
+    if (header.bootTime) first["bootTime"] = *header.bootTime;
     std::fputs((first.dump() + "\n").c_str(), file);
     std::fflush(file);
     return recorder;

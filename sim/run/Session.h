@@ -2,8 +2,11 @@
 // FILE.jsonl`) to be played again (`ardsim replay FILE.jsonl`). One JSON
 // object a line: first how the device was made,
 //
-//   {"session": "ardsim", "version": 1, "time": 1797608700, "locale": "en_US", "profile": "iphone", "compare": false}
+//   {"session": "ardsim", "version": 1, "time": 1797608700, "bootTime": 1797600000, "locale": "en_US",
+//    "profile": "iphone", "compare": false}
 //
+// (a session kept before boot times were kept has none: its replay keeps the
+// replaying device's own)
 // then every request in the order the device answered it, with the device
 // clock when it was taken, the answer, and the digest of the frame it
 // answered (a screenshot's PNG, left out of the kept answer):
@@ -27,6 +30,7 @@ struct SessionHeader {
     double time = 0;  // the device clock when it started
     std::string locale, profile;
     bool compare = false;
+    std::optional<double> bootTime;  // when the device last booted, which its uptime counts from
 };
 
 struct SessionStep {

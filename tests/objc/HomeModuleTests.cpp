@@ -164,6 +164,8 @@ json homeScreenBehaviour() {
     send(make("SBHIconManager"), "presentTodayOverlay"_sel);
     id dock = make("SBDockView");
     send(dock, "setBackgroundView:"_sel, make("UIView"));
+    id floatingDock = make("SBFloatingDockPlatterView");  // the dock's method, inherited
+    send(floatingDock, "setBackgroundView:"_sel, make("UIView"));
     id pageDots = make("SBIconListPageControl");
     send(pageDots, "layoutIfNeeded"_sel);
     return {{"searchBegins", send<bool>(make("SBSearchScrollView"), "gestureRecognizerShouldBegin:"_sel, static_cast<id>(nullptr))},
@@ -171,6 +173,7 @@ json homeScreenBehaviour() {
             {"todayOverlays", send<int>(lookUpClass("SBHIconManager"), "todayOverlays"_sel)},
             {"placed", placed},
             {"dockBackground", send<id>(dock, "backgroundView"_sel) != nullptr},
+            {"floatingDockBackground", send<id>(floatingDock, "backgroundView"_sel) != nullptr},
             {"pageDots", {{"hidden", send<bool>(pageDots, "isHidden"_sel)}, {"width", send<double>(pageDots, "width"_sel)}}}};
 }
 
@@ -184,7 +187,7 @@ TEST(HomeScreenBehaviourOnObjc, EachSettingGuardsItsOwnBehaviour) {
          {"hidden apps", {{"kARDHideApps", true}, {"kARDHiddenApps", json::array({"com.apple.mobilenotes"})}},
           {{"placed", {{"com.apple.mobilemail", true, true}, notes, {"com.apple.Maps", true, true}}}}},
          {"a list without the switch", {{"kARDHiddenApps", json::array({"com.apple.mobilenotes"})}}, json::object()},
-         {"dock background", {{"kARDHideDockBG", true}}, {{"dockBackground", false}}},
+         {"dock background", {{"kARDHideDockBG", true}}, {{"dockBackground", false}, {"floatingDockBackground", false}}},
          {"page dots", {{"kARDHidePageDots", true}}, {{"pageDots", {{"hidden", true}, {"width", 0}}}}}});
 }
 

@@ -89,8 +89,11 @@ TEST(Recording, TheRunningDeviceRecordsItsScreenAtDeviceTime) {
         << "the lock screen first, the home screen last";
 }
 
+// Five columns on the tweaked side only: the home screen's halves differ
+// along the first row of icons, each its own device's.
 TEST(Recording, UnderCompareBothDevicesAreRecordedSideBySide) {
     TestDevice device;
+    device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDIconLayout", boolean(true)}, {"kARDIconColumns", integer(5)}});
     RunningDevice d(device.root().string(), {"--compare"});
     fs::path movie = device.root() / "both.png";
     d.take({{"request", "recording"}, {"action", "start"}, {"file", movie.string()}});
@@ -98,8 +101,13 @@ TEST(Recording, UnderCompareBothDevicesAreRecordedSideBySide) {
     json stopped = d.take({{"request", "recording"}, {"action", "stop"}});
     AnimatedPNGFile file(readFile(movie));
     EXPECT_EQ(file.fault, "");
-    EXPECT_EQ(file.width, 2 * 390u + 24) << "stock and tweaked with the gap between";
+    ASSERT_EQ(file.width, 2 * 390u + 24) << "stock and tweaked with the gap between";
     EXPECT_EQ(int(file.frames.size()), stopped["frames"].get<int>());
+    ASSERT_FALSE(file.frames.empty());
+    cairo_surface_t* home = file.frames.back().picture;
+    int differing = 0;
+    for (int x = 0; x < 390; x += 3) differing += colourAt(home, x, 100) != colourAt(home, x + 390 + 24, 100);
+    EXPECT_GT(differing, 10);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ TEST(ScreenDescription, UnderCompareTheRespringSlideLeavesBothDevicesOn) {
     EXPECT_EQ(state["on"], true);
     EXPECT_NE(state["processes"][0]["pid"], before);
     EXPECT_FALSE(anyOfClass(d.elements("stock"), "_UIActionSlider")) << "the stock home screen started again too";
+    EXPECT_TRUE(d.element("Swipe up to unlock", "stock").is_object()) << "and is on, at its lock screen";
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ TEST(Session, ARecordedSessionReplaysFrameForFrameAndAChangedSettingStopsAtTheFi
     fs::path file = recorded.root() / "session.jsonl", shot = recorded.root() / "shot.png", movie = recorded.root() / "movie.png";
     std::vector<std::string> lines = sessionLines(shot.string(), movie.string());
     ASSERT_EQ(lines.size(), 29u);
+    // Booted hours before the session, as a device in use is; the devices it
+    // replays on boot as it starts, and count their uptime from its boot.
+    ASSERT_EQ(runArdsim(recorded.root().string(), {"--time", "2026-12-18T09:00:00", "packages"}).status, 0);
     {
         RunningDevice d(recorded.root().string(), {"--record", file.string()});
         for (const std::string& line : lines) ASSERT_TRUE(d.sendLine(line).is_object()) << line;
@@ -130,6 +133,8 @@ TEST(Session, AFileThatIsNoSessionIsRefusedInOneLine) {
         {"an unknown profile", R"({"session":"ardsim","version":1,"time":1,"locale":"en_US","profile":"toaster","compare":false})", "profile"},
         {"a locale of paths", R"({"session":"ardsim","version":1,"time":1,"locale":"../x","profile":"iphone","compare":false})", "locale"},
         {"a time past any clock", R"({"session":"ardsim","version":1,"time":1e300,"locale":"en_US","profile":"iphone","compare":false})", "time"},
+        {"a boot time as text", R"({"session":"ardsim","version":1,"time":1,"bootTime":"1","locale":"en_US","profile":"iphone","compare":false})",
+         "its boot time is not a time"},
         {"a step with no answer", header + "\n" + R"({"time":1797608700,"request":{"request":"state"}})", "line 2: its answer"},
         {"a step with a request and a line", header + "\n" + R"({"time":1,"request":{},"line":"x","answer":{}})", "line 2: it holds neither"},
         {"no JSON", header + "\n" + step + "\n{\"time\":", "line 3: not JSON"},

@@ -64,6 +64,29 @@ test.describe("presets", () => {
     expect(studio.pending()).toEqual({ kARDEnabled: true, kARDHiddenApps: ["com.apple.mobilemail"] });
   });
 
+  test("a link made while a change is on its way holds it, and changes made quickly end as the last one", async ({ page, studio }) => {
+    await loaded(page, studio);
+    let held = 0;
+    await page.route("**/api/set", async (route) => {
+      if (held++ === 0) await new Promise((resolve) => setTimeout(resolve, 1500));  // the first write arrives late
+      await route.continue();
+    });
+    const enabled = page.getByRole("switch", { name: "Enabled" });
+    await enabled.check();
+    await page.getByRole("button", { name: "Preset link" }).click();
+    const link = await page.getByRole("textbox", { name: "Link to this preset" }).inputValue();
+    const preset = JSON.parse(Buffer.from(link.split("#preset=")[1], "base64url").toString());
+    expect(preset.settings).toEqual({ kARDEnabled: true });
+
+    let answered = 0;
+    page.on("response", (response) => { if (response.url().endsWith("/api/set")) answered++; });
+    held = 0;
+    await enabled.uncheck();
+    await enabled.check();
+    await expect.poll(() => answered).toBe(2);
+    expect(studio.pending()).toEqual({ kARDEnabled: true });
+  });
+
   test("an import with a setting the pane does not take is refused whole, with the reason", async ({ page, studio }, info) => {
     await loaded(page, studio);
     const refused = [

@@ -178,7 +178,9 @@ TEST_F(MotionEffects, IconsBeingEditedRockUntilEditingEnds) {
     std::vector<double> angles = got["angles"];
     for (size_t i = 0; i < angles.size(); ++i) {
         EXPECT_LE(std::abs(angles[i]), 0.035 + 1e-9) << i;
-        if (i) EXPECT_NE(angles[i], angles[i - 1]) << i;
+        if (i) {
+            EXPECT_NE(angles[i], angles[i - 1]) << i;
+        }
     }
     EXPECT_LT(*std::min_element(angles.begin(), angles.end()), 0);
     EXPECT_GT(*std::max_element(angles.begin(), angles.end()), 0);

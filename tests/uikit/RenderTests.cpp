@@ -1,6 +1,8 @@
 // The renderer, read back pixel by pixel: tint and rendering modes, masks
 // and rounded corners, hidden and transparent views, clipping, sublayer
 // transforms, text placement and the destination-out filter.
+#include <fstream>
+
 #include "UIKitTest.h"
 
 using namespace uikit_tests;
@@ -273,6 +275,37 @@ TEST_F(RenderTest, FramePNGReadsBackAsTheSamePixels) {
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
     EXPECT_FALSE(ui::writeFramePNG(frame, (root / "no/such/folder/frame.png").string()));
     cairo_surface_destroy(frame);
+}
+
+// A frame handed on as drawn, with a window drawn over it, is the very frame
+// the screen draws with both windows; a handed file cut short or missing is refused.
+TEST_F(RenderTest, AHandedFrameWithWindowsOverItIsTheWholeScreensFrame) {
+    device::Screen screen = device::screen();
+    id back = view("UIWindow", CGRectMake(0, 0, screen.width, screen.height));
+    send(back, "setBackgroundColor:"_sel, color(0.9, 0.2, 0.1));
+    add(back, box(CGRectMake(20, 300, 200, 80), color(0.1, 0.8, 0.3)));
+    id front = view("UIWindow", CGRectMake(10, 40, 300, 100));
+    send(front, "setBackgroundColor:"_sel, color(0.1, 0.2, 0.9, 0.6));
+    send(front, "setWindowLevel:"_sel, 1000.0);
+    send(back, "setHidden:"_sel, false);
+    send(front, "setHidden:"_sel, false);
+    fs::path whole = root / "whole.png", under = root / "under.frame", over = root / "over.png";
+    ASSERT_TRUE(ui::renderScreenToPNG(whole.string()));
+
+    send(front, "setHidden:"_sel, true);
+    ASSERT_TRUE(ui::renderScreenToHandedFrame(under.string()));
+    send(front, "setHidden:"_sel, false);
+    ui::WindowFilter onlyFront = [front](id w) { return w == front; };
+    ASSERT_TRUE(ui::renderWindowsOverHandedFrame(under.string(), over.string(), onlyFront));
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(over), bytes(whole));
+
+    fs::resize_file(under, fs::file_size(under) / 2);
+    EXPECT_FALSE(ui::renderWindowsOverHandedFrame(under.string(), over.string(), onlyFront));
+    EXPECT_FALSE(ui::renderWindowsOverHandedFrame((root / "none.frame").string(), over.string(), onlyFront));
 }
 
 }  // namespace

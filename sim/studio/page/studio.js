@@ -21,12 +21,19 @@ function pathHash(path) {
 // in their way on the device's one channel.
 let busy = 0;
 
+// Writes reach the studio one at a time in the order they were made, so a
+// quick on-and-off ends off; what reads their outcome whole waits for them.
+let writes = Promise.resolve();
+
 async function call(method, url, body) {
-  if (method !== "GET") busy++;
+  if (method === "GET") return exchange(method, url, body);
+  busy++;
+  const mine = writes.then(() => exchange(method, url, body));
+  writes = mine.catch(() => {});
   try {
-    return await exchange(method, url, body);
+    return await mine;
   } finally {
-    if (method !== "GET") busy--;
+    busy--;
   }
 }
 
@@ -292,16 +299,9 @@ function filterApps() {
   }
 }
 
-// Every change sent, settled once the studio has them all: what acts on the
-// changes that wait for Apply (a press, Discard, a preset read back) waits
-// for them first, so that it takes in the last click too.
-let changesSent = Promise.resolve();
-
 async function change(path, what) {
-  const sent = call("POST", "/api/set", { path, ...what });
-  changesSent = Promise.all([changesSent, sent.catch(() => {})]);
   try {
-    await sent;
+    await call("POST", "/api/set", { path, ...what });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -360,7 +360,6 @@ async function refreshPreview() {
 
 $("discard").onclick = async () => {
   try {
-    await changesSent;
     await call("POST", "/api/discard", {});
     showStatus("");
   } catch (e) {
@@ -394,7 +393,6 @@ function ask(alert) {
 
 async function press(path, what) {
   try {
-    await changesSent;
     const first = await call("POST", "/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
@@ -436,7 +434,7 @@ async function importPreset(preset) {
 
 $("export-preset").onclick = async () => {
   try {
-    await changesSent;
+    await writes;
     const { preset } = await call("GET", "/api/preset");
     const url = URL.createObjectURL(new Blob([JSON.stringify(preset, null, 1) + "\n"], { type: "application/json" }));
     const a = document.createElement("a");
@@ -451,7 +449,7 @@ $("export-preset").onclick = async () => {
 
 $("preset-link").onclick = async () => {
   try {
-    await changesSent;
+    await writes;
     const { preset } = await call("GET", "/api/preset");
     const link = `${location.origin}/#preset=${base64url(JSON.stringify(preset))}`;
     $("link-row").hidden = false;
@@ -796,6 +794,7 @@ function loadHooks() {
     if (!details.open) return;
     $("hook-status").textContent = "Reading the home screen's load report…";
     try {
+      await writes;  // an Apply on its way may respring the home screen whose hooks are asked for
       const { hookedMethods } = await call("GET", "/api/hooks");
       $("hook-list").replaceChildren(...hookedMethods.map(hookedMethodItem));
       const shared = hookedMethods.filter((m) => m.severalLibraries).length;
