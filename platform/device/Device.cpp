@@ -166,7 +166,10 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
         return std::nullopt;
     std::deque<std::string> pending;
     for (auto& c : components(devicePath)) pending.push_back(std::move(c));
-    fs::path here = root();  // the root and the names resolved so far
+    // The root and the names resolved so far, kept as a plain string: this
+    // runs for every file a process opens, and path objects cost ten times more.
+    const std::string& top = root().native();
+    std::string here = top;
     size_t depth = 0;
     int hops = 0;
     while (!pending.empty()) {
@@ -174,25 +177,28 @@ std::optional<fs::path> hostPath(std::string_view devicePath) {
         pending.pop_front();
         if (part.size() > kMaxNameLength) return std::nullopt;
         if (part == "..") {
-            if (depth > 0) here = --depth == 0 ? root() : here.parent_path();
+            if (depth > 0) here = --depth == 0 ? top : here.substr(0, here.rfind('/'));
             continue;
         }
-        fs::path next = here / part;
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(next, ec))) {
+        size_t resolved = here.size();
+        if (here.empty() || here.back() != '/') here += '/';
+        here += part;
+        struct stat info {};
+        if (::lstat(here.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            std::error_code ec;
             if (++hops > kMaxLinkHops) return std::nullopt;
-            std::string target = fs::read_symlink(next, ec).string();
+            std::string target = fs::read_symlink(here, ec).string();
             if (ec) return std::nullopt;
+            here.resize(resolved);
             // An absolute target is a device path: it starts again at the root.
-            if (!target.empty() && target.front() == '/') here = root(), depth = 0;
+            if (!target.empty() && target.front() == '/') here = top, depth = 0;
             auto parts = components(target);
             pending.insert(pending.begin(), parts.begin(), parts.end());
             continue;
         }
-        here = std::move(next);
         ++depth;
     }
-    return here;
+    return fs::path(std::move(here));
 }
 
 std::optional<fs::path> hostPathOfEntry(std::string_view devicePath) {

@@ -115,10 +115,20 @@ std::shared_ptr<Bitmap> pendingPNG(std::vector<uint8_t> bytes) {
     header.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&header, bytes.data(), bytes.size())) return nullptr;
     png_image_free(&header);
-    return std::make_shared<Bitmap>(int(header.width), int(header.height), [bytes = std::move(bytes)] {
+    std::string key = fileKeyOf(bytes);
+    auto bitmap = std::make_shared<Bitmap>(int(header.width), int(header.height), [bytes = std::move(bytes)] {
         auto decoded = decodePNG(bytes);
         return decoded ? std::move(decoded->rgba) : std::vector<uint8_t>();
     });
+    bitmap->fileKey = std::move(key);
+    return bitmap;
+}
+
+std::string fileKeyOf(const std::vector<uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    char key[40];
+    std::snprintf(key, sizeof key, "%016zx-%zu", std::hash<std::string_view>()(text), bytes.size());
+    return key;
 }
 
 namespace {
@@ -173,8 +183,11 @@ UIImage* symbolImage(const std::string& name, double pointSize) {
 id imageWithContentsOfFile(id path) { return loadDeviceFile(ns::stringValue(path)); }
 id imageWithData(id data) {
     if (!ns::isData(data)) return nullptr;
-    auto bitmap = decodePNG(static_cast<ns::NSData*>(data)->bytes);
-    return bitmap ? bitmapImage(std::move(bitmap), 1) : nullptr;
+    const std::vector<uint8_t>& bytes = static_cast<ns::NSData*>(data)->bytes;
+    auto bitmap = decodePNG(bytes);
+    if (!bitmap) return nullptr;
+    bitmap->fileKey = fileKeyOf(bytes);
+    return bitmapImage(std::move(bitmap), 1);
 }
 id imageWithDataScale(id data, double scale) {
     UIImage* image = asImage(imageWithData(data));
@@ -387,6 +400,12 @@ UIImage* copyImage(const UIImage& from) {
     image->tint = from.tint;
     image->raster = from.raster;
     return image;
+}
+
+std::optional<std::string> imageFileKey(id object) {
+    UIImage* image = asImage(object);
+    if (!image || !image->bitmap || image->symbol || image->bitmap->fileKey.empty()) return std::nullopt;
+    return image->bitmap->fileKey;
 }
 
 std::optional<ImagePixels> imagePixels(id object) {

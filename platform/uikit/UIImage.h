@@ -27,6 +27,7 @@ struct Bitmap {
     int width = 0;
     int height = 0;
     mutable std::vector<uint8_t> rgba;  // empty until made, for a bitmap made on first need
+    std::string fileKey;                // of the encoded file it comes from (see imageFileKey), else ""
 
     Bitmap() = default;
     Bitmap(int width, int height, MakePixels make);
@@ -49,6 +50,8 @@ std::shared_ptr<Bitmap> decodePNG(const std::vector<uint8_t>& bytes);
 std::shared_ptr<Bitmap> decodePNGWithLibrary(const std::vector<uint8_t>& bytes);
 // The PNG's size from its header, its body decoded on first need; nothing for bytes that are not a PNG.
 std::shared_ptr<Bitmap> pendingPNG(std::vector<uint8_t> bytes);
+// A name for an encoded file's bytes: their hash and their length.
+std::string fileKeyOf(const std::vector<uint8_t>& bytes);
 
 // A symbol of the catalogue: its size in units of the point size, and how
 // to fill its shape in a box of that size with the current source.

@@ -42,6 +42,10 @@ struct ImagePixels {
     const uint8_t* rgba = nullptr;
 };
 std::optional<ImagePixels> imagePixels(rt::id image);  // nothing for an empty image or a non-image
+// A name for the encoded file a bitmap image was read from, the same for the
+// same bytes, so that what is worked out from its pixels can be kept across
+// processes; nothing for an image made from pixels or drawn, or a non-image.
+std::optional<std::string> imageFileKey(rt::id image);
 
 // A bitmap image from pixels in the same layout (autoreleased).
 rt::id makeImage(int width, int height, std::vector<uint8_t> rgba, double scale = 1);

@@ -189,6 +189,68 @@ TEST_F(Lumen, WallpaperColoursOfAnImage) {
     }
 }
 
+// A wallpaper's colours are kept in the device by the bytes of its file: the
+// same bytes again are answered from what was kept, without their pixels;
+// other bytes, images made from pixels and a damaged file are worked out.
+TEST_F(Lumen, WallpaperColoursAreKeptByTheFilesBytes) {
+    const char* keptPath = "/var/mobile/Library/Caches/com.quillworks.lumen/WallpaperColors.plist";
+    auto wallpapers = lumen_fixtures::load("wallpapers");
+    ASSERT_GE(wallpapers.size(), 2u);
+    auto primaryOf = [&](id image) { return components(send<id>(cls("LUMColor"), "primaryColor:"_sel, image)); };
+    auto same = [](lum::Rgb a, lum::Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    id first = fixtureImage(wallpapers[0].file.c_str());
+    const lum::Rgb worked = primaryOf(first);
+    std::optional<std::string> key = ui::imageFileKey(first);
+    ASSERT_TRUE(key);
+    id kept = ns::readPropertyListFile(keptPath);
+    ASSERT_TRUE(ns::isArray(ns::objectForKey(kept, *key)));
+
+    // The same bytes as a device file, read as a wallpaper is: answered without decoding it.
+    std::ifstream in(lumen_fixtures::folder() / wallpapers[0].file, std::ios::binary);
+    ns::writeFileAtomically("/var/mobile/Library/SpringBoard/Kept.png",
+                            std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    id again = send<id>(cls("UIImage"), "imageWithContentsOfFile:"_sel, ns::str("/var/mobile/Library/SpringBoard/Kept.png"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(ui::imageFileKey(again), key);
+    EXPECT_TRUE(same(primaryOf(again), worked)) << "the kept colour is the one worked out, to the last bit";
+    EXPECT_TRUE(static_cast<ui::UIImage*>(again)->bitmap->rgba.empty()) << "its pixels were not needed";
+
+    ns::NSDictionary* changed = ns::makeMutableDictionary();
+    changed->set(ns::str(*key), ns::makeArray({ns::makeDouble(0.25), ns::makeDouble(0.5), ns::makeDouble(0.75)}));
+    ns::writeFileAtomically(keptPath, ns::writePropertyList(changed, ns::PlistFormat::binary));
+    id answered = fixtureImage(wallpapers[0].file.c_str());
+    EXPECT_TRUE(same(primaryOf(answered), {0.25, 0.5, 0.75})) << "what is kept answers";
+    EXPECT_EQ(send<id>(cls("LUMColor"), "secondaryColor:"_sel, answered), nullptr);
+
+    id other = fixtureImage(wallpapers[1].file.c_str());
+    EXPECT_LE(lum::colorDifference(primaryOf(other), *wallpapers[1].color("primary")), 3) << "other bytes are worked out";
+    EXPECT_NE(ui::imageFileKey(other), key);
+
+    auto keptAs = [&](id entry) {
+        ns::NSDictionary* file = ns::makeMutableDictionary();
+        file->set(ns::str(*key), entry);
+        return ns::writePropertyList(file, ns::PlistFormat::binary);
+    };
+    const std::pair<std::vector<uint8_t>, const char*> damaged[] = {
+        {{'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3}, "not a property list"},
+        {ns::writePropertyList(ns::makeArray({ns::makeDouble(0.5)}), ns::PlistFormat::binary), "not a dictionary"},
+        {keptAs(ns::makeArray({ns::makeDouble(2.0), ns::makeDouble(0.5), ns::makeDouble(0.5)})), "a channel past 1"},
+        {keptAs(ns::makeArray({ns::makeDouble(0.5), ns::makeDouble(0.5), ns::makeDouble(0.5), ns::makeDouble(0.5)})),
+         "four numbers"},
+        {keptAs(ns::str("#336699")), "not a list"},
+    };
+    for (const auto& [bytes, what] : damaged) {
+        ns::writeFileAtomically(keptPath, bytes);
+        EXPECT_TRUE(same(primaryOf(fixtureImage(wallpapers[0].file.c_str())), worked)) << what;
+    }
+
+    auto before = device::readFile(keptPath);
+    id drawn = ui::makeImage(2, 2, std::vector<uint8_t>(16, 200));
+    EXPECT_FALSE(ui::imageFileKey(drawn));
+    EXPECT_TRUE(send<id>(cls("LUMColor"), "primaryColor:"_sel, drawn));
+    EXPECT_EQ(device::readFile(keptPath), before) << "an image made from pixels is not kept";
+}
+
 // Registration is idempotent and brings the settings reader with it.
 TEST_F(Lumen, RegisteringAgainChangesNothing) {
     Class color = lookUpClass("LUMColor");
