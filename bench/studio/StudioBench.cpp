@@ -1,7 +1,8 @@
 // What the studio costs a person using it, measured through its own HTTP
 // requests to `ardsim serve` on a loopback port of its own, in a device root
 // of its own with the build's package installed, as a user installs it and
-// with the tweak on: the page loaded (the page, its script, style and icon,
+// with the tweak on (the suite and the icon layout applied before any
+// round): the page loaded (the page, its script, style and icon,
 // the pane's root page and the changes waiting for Apply); a change to its
 // new preview frame (the change kept to wait for Apply, the preview device
 // started again with it and its frame drawn); a setting changed, applied and
@@ -109,11 +110,19 @@ bool loadPage(httplib::Client& c) {
            ok(c.Get("/api/page")) && ok(c.Get("/api/pending"));
 }
 
-// The suite and the icon layout on, as the user has them before looking at columns.
-bool tweakOn(httplib::Client& c) {
-    return ok(c.Post("/api/set", R"({"path":[],"key":"kARDEnabled","value":true})", "application/json")) &&
-           ok(c.Post("/api/set", R"({"path":["Home Screen","Layout"],"key":"kARDIconLayout","value":true})", "application/json")) &&
-           ok(c.Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})", "application/json"));
+// The suite and the icon layout on, as the user has them before looking at
+// columns: set once, for every benchmark of the run.
+bool tweakOn() {
+    static bool on = [] {
+        if (server().port() == 0) return false;
+        auto c = client();
+        return ok(c->Post("/api/set", R"({"path":[],"key":"kARDEnabled","value":true})", "application/json")) &&
+               ok(c->Post("/api/set", R"({"path":["Home Screen","Layout"],"key":"kARDIconLayout","value":true})",
+                          "application/json")) &&
+               ok(c->Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})",
+                          "application/json"));
+    }();
+    return on;
 }
 
 std::string columnsChange(int round) {
@@ -122,7 +131,8 @@ std::string columnsChange(int round) {
 
 template <class Step>
 void timed(benchmark::State& state, Step step) {
-    if (server().port() == 0) return state.SkipWithError("ardsim serve did not start, or the build's package did not install");
+    if (!tweakOn())
+        return state.SkipWithError("ardsim serve did not start, the build's package did not install, or the tweak did not switch on");
     auto c = client();
     if (!step(*c, 0)) return state.SkipWithError("the studio did not answer");
     int round = 1;
@@ -143,7 +153,6 @@ void BM_StudioPageLoad(benchmark::State& state) {
 // Columns between five and six, waiting for Apply, so that every round
 // starts the preview again with a new picture.
 void BM_StudioChangeToPreviewFrame(benchmark::State& state) {
-    if (server().port() && !tweakOn(*client())) return state.SkipWithError("the tweak could not be switched on");
     timed(state, [](httplib::Client& c, int round) {
         return ok(c.Post("/api/set", columnsChange(round), "application/json")) &&
                ok(c.Get("/api/screen?look=preview&surface=home"));
@@ -153,7 +162,6 @@ void BM_StudioChangeToPreviewFrame(benchmark::State& state) {
 
 // Columns between five and six, so that every round changes the picture.
 void BM_StudioChangeAppliedToPicture(benchmark::State& state) {
-    if (server().port() && !tweakOn(*client())) return state.SkipWithError("the tweak could not be switched on");
     timed(state, [](httplib::Client& c, int round) {
         return ok(c.Post("/api/set", columnsChange(round), "application/json")) &&
                ok(c.Post("/api/press", R"({"path":["Home Screen","Layout"],"press":"Apply","choose":"Yes"})",

@@ -9,8 +9,9 @@
 // bundle's page (loaded on the first tap), an entry naming none is itself
 // the row (a switch, say). Once loaded the list gains, by message, the VPN
 // row and the follow-up suggestions; a change of accounts reloads it. The
-// Airplane Mode switch shows the device's fact and sets it, and follows it
-// when it changes elsewhere.
+// Airplane Mode switch, and the Wi-Fi and Bluetooth rows ("On" or "Off"),
+// show the device's fact and follow it when it changes elsewhere; the
+// switch sets it.
 #include <algorithm>
 #include <filesystem>
 
@@ -33,7 +34,14 @@ namespace fs = std::filesystem;
 constexpr const char* kLoaderFolder = "/var/jb/Library/PreferenceLoader/Preferences";
 constexpr const char* kBundleFolder = "/var/jb/Library/PreferenceBundles";
 constexpr const char* kAccountsChanged = "ACDAccountStoreDidChangeNotification";
-constexpr const char* kAirplaneModeID = "AIRPLANE_MODE";
+constexpr const char* kFactProperty = "deviceFact";
+
+// The rows that show a fact of the device's rather than a setting of the app's own.
+struct FactRow {
+    const char* identifier;
+    const char* fact;  // a status-bar indicator
+};
+constexpr FactRow kFactRows[] = {{"AIRPLANE_MODE", "airplaneMode"}, {"WIFI", "wifi"}, {"Bluetooth", "bluetooth"}};
 
 Class cls(const char* name) { return lookUpClass(name); }
 
@@ -69,8 +77,8 @@ const std::vector<Section>& stockSections() {
     static const std::vector<Section> sections = {
         {"CONNECTIVITY_GROUP",
          {{"AIRPLANE_MODE", "Airplane Mode", PSSwitchCell, 1, 0.58, 0},
-          {"WIFI", "Wi-Fi", PSLinkCell, 0, 0.48, 1, "Home"},
-          {"Bluetooth", "Bluetooth", PSLinkCell, 0, 0.48, 1, "On"},
+          {"WIFI", "Wi-Fi", PSLinkCell, 0, 0.48, 1},
+          {"Bluetooth", "Bluetooth", PSLinkCell, 0, 0.48, 1},
           {"MOBILE_DATA_SETTINGS_ID", "Mobile Data", PSLinkCell, 0.2, 0.78, 0.35}}},
         {"NOTIFICATIONS_GROUP",
          {{"NOTIFICATIONS_ID", "Notifications", PSLinkCell, 1, 0.23, 0.19},
@@ -157,11 +165,13 @@ id stockRow(const Stock& stock, id target) {
     send(row, "setIdentifier:"_sel, ns::str(stock.identifier));
     setProperty(row, "iconImage", rowIcon(stock.r, stock.g, stock.b));
     if (stock.value) setProperty(row, "value", ns::str(stock.value));
-    if (std::string_view(stock.identifier) == kAirplaneModeID) {
-        PSSpecifier* s = asSpecifier(row);
-        s->getter = "airplaneMode:"_sel;
-        s->setter = "setAirplaneMode:specifier:"_sel;
-    }
+    for (const FactRow& fact : kFactRows)
+        if (std::string_view(stock.identifier) == fact.identifier) {
+            PSSpecifier* s = asSpecifier(row);
+            s->getter = "deviceFact:"_sel;
+            if (stock.type == PSSwitchCell) s->setter = "setDeviceFact:specifier:"_sel;
+            setProperty(row, kFactProperty, ns::str(fact.fact));
+        }
     return row;
 }
 
@@ -269,7 +279,7 @@ void rootDidLoad(PSUIPrefsListController* self, SEL cmd) {
     id center = send<id>(cls("NSNotificationCenter"), "defaultCenter"_sel);
     send(center, "addObserver:selector:name:object:"_sel, static_cast<id>(self), "_accountsChanged:"_sel,
          ns::str(kAccountsChanged), static_cast<id>(nullptr));
-    send(center, "addObserver:selector:name:object:"_sel, static_cast<id>(self), "_airplaneModeChanged:"_sel,
+    send(center, "addObserver:selector:name:object:"_sel, static_cast<id>(self), "_deviceFactsChanged:"_sel,
          ns::str(ui::kStatusBarFactsDidChangeNotification), static_cast<id>(nullptr));
 }
 
@@ -296,13 +306,19 @@ void rootReload(PSUIPrefsListController* self, SEL cmd) {
 
 void accountsChanged(PSUIPrefsListController* self, SEL, id) { send(self, "reloadSpecifiers"_sel); }
 
-// Airplane mode is the device's, not a setting of the app's own.
-id airplaneMode(PSUIPrefsListController*, SEL, id) {
-    return ns::boolNumber(device::state().statusBar.indicators["airplaneMode"]);
+// A switch shows the fact as it stands, a link row "On" or "Off".
+id deviceFact(PSUIPrefsListController*, SEL, id specifier) {
+    const auto& indicators = device::state().statusBar.indicators;
+    auto fact = indicators.find(propertyText(specifier, kFactProperty));
+    bool on = fact != indicators.end() && fact->second;
+    if (asSpecifier(specifier)->cellType == PSSwitchCell) return ns::boolNumber(on);
+    return ns::str(on ? "On" : "Off");
 }
-void setAirplaneMode(PSUIPrefsListController*, SEL, id value, id) { ui::setStatusBarFact("airplaneMode", value); }
-void airplaneModeChanged(PSUIPrefsListController* self, SEL, id) {
-    send(self, "reloadSpecifierID:animated:"_sel, ns::str(kAirplaneModeID), false);
+void setDeviceFact(PSUIPrefsListController*, SEL, id value, id specifier) {
+    ui::setStatusBarFact(propertyText(specifier, kFactProperty), value);
+}
+void deviceFactsChanged(PSUIPrefsListController* self, SEL, id) {
+    for (const FactRow& fact : kFactRows) send(self, "reloadSpecifierID:animated:"_sel, ns::str(fact.identifier), false);
 }
 
 id rootSearchController(PSUIPrefsListController* self, SEL) { return self->searchController; }
@@ -325,9 +341,9 @@ void registerRootList() {
         .method<updateFollowups>("updateFollowupSpecifiersWithCompletion:")
         .method<rootReload>("reloadSpecifiers")
         .method<accountsChanged>("_accountsChanged:")
-        .method<airplaneMode>("airplaneMode:")
-        .method<setAirplaneMode>("setAirplaneMode:specifier:")
-        .method<airplaneModeChanged>("_airplaneModeChanged:")
+        .method<deviceFact>("deviceFact:")
+        .method<setDeviceFact>("setDeviceFact:specifier:")
+        .method<deviceFactsChanged>("_deviceFactsChanged:")
         .method<rootSearchController>("searchController");
 }
 

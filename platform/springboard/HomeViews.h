@@ -24,6 +24,7 @@ struct SBIconImageView : ui::UIImageView {};
 struct SBFolderIconImageView : SBIconImageView {
     Ref<ui::UIView> backgroundView;
     std::vector<Ref<ui::UIImageView>> miniIcons;
+    std::vector<Ref<>> miniSources;  // the icon each miniature shows
 };
 
 // What the label under an icon shows, built by the icon view on each update.

@@ -47,10 +47,13 @@ Class badgeClass() {
 
 id folderBackgroundView(SBFolderIconImageView* self, SEL) { return self->backgroundView; }
 
-// The first nine icons of the folder's first page, three by three.
+// The first nine icons of the folder's first page, three by three; each
+// miniature follows its icon's image (the Calendar's day).
 void setFolder(SBFolderIconImageView* self, SEL, id folder) {
     for (auto& mini : self->miniIcons) send(mini.get(), "removeFromSuperview"_sel);
     self->miniIcons.clear();
+    for (auto& icon : self->miniSources) send(icon.get(), "removeObserver:"_sel, static_cast<id>(self));
+    self->miniSources.clear();
     if (!self->backgroundView) {
         self->backgroundView = static_cast<ui::UIView*>(make("UIView"));
         send(self->backgroundView.get(), "setBackgroundColor:"_sel,
@@ -59,12 +62,21 @@ void setFolder(SBFolderIconImageView* self, SEL, id folder) {
     }
     id icons = send<id>(send<id>(folder, "listAtIndex:"_sel, 0ul), "icons"_sel);
     for (unsigned long i = 0; i < std::min(9ul, ns::count(icons)); ++i) {
+        id icon = ns::objectAt(icons, i);
         id mini = make("UIImageView");
-        send(mini, "setImage:"_sel, applicationIconImage(send<id>(ns::objectAt(icons, i), "applicationBundleID"_sel)));
+        send(mini, "setImage:"_sel, applicationIconImage(send<id>(icon, "applicationBundleID"_sel)));
         send(self, "addSubview:"_sel, mini);
         self->miniIcons.emplace_back(static_cast<ui::UIImageView*>(mini));
+        self->miniSources.emplace_back(icon);
+        send(icon, "addObserver:"_sel, static_cast<id>(self));
     }
     send(self, "setNeedsLayout"_sel);
+}
+
+void miniIconImageDidUpdate(SBFolderIconImageView* self, SEL, id icon) {
+    for (size_t i = 0; i < self->miniSources.size(); ++i)
+        if (self->miniSources[i].get() == icon)
+            send(self->miniIcons[i].get(), "setImage:"_sel, applicationIconImage(send<id>(icon, "applicationBundleID"_sel)));
 }
 
 void folderImageLayoutSubviews(SBFolderIconImageView* self, SEL) {
@@ -295,6 +307,7 @@ void registerIconViews() {
     ClassDef<SBFolderIconImageView>("SBFolderIconImageView", "SBIconImageView")
         .method<folderBackgroundView>("backgroundView")
         .method<setFolder>("setFolder:")
+        .method<miniIconImageDidUpdate>("iconImageDidUpdate:")
         .method<folderImageLayoutSubviews>("layoutSubviews");
 
     ClassDef<SBIconLabelImageParameters>("SBIconLabelImageParameters", "NSObject")

@@ -24,14 +24,20 @@ bool yes(SBIcon*, SEL) { return true; }
 
 id badgeNumberOrString(SBIcon* self, SEL) { return self->badge; }
 
+// Each observer that answers the message gets it: an icon view every one,
+// a folder's miniature of the icon only that its image changed.
+void tellObservers(SBIcon* self, SEL message) {
+    std::vector<ui::Weak<>> observers = self->observers;
+    for (const ui::Weak<>& observer : observers)
+        if (id o = observer.get(); o && respondsTo(o, message)) send(o, message, static_cast<id>(self));
+}
+
 // A badge of 0 or "" is no badge, as the device shows it.
 void setBadge(SBIcon* self, SEL, id badge) {
     bool empty = !badge || (ns::isNumber(badge) && send<long>(badge, "integerValue"_sel) == 0) ||
                  (ns::isString(badge) && ns::stringValue(badge).empty());
     self->badge = empty ? nullptr : badge;
-    std::vector<ui::Weak<>> observers = self->observers;
-    for (const ui::Weak<>& observer : observers)
-        if (id o = observer.get()) send(o, "iconAccessoriesDidUpdate:"_sel, static_cast<id>(self));
+    tellObservers(self, "iconAccessoriesDidUpdate:"_sel);
 }
 
 void addObserver(SBIcon* self, SEL, id observer) {
@@ -77,11 +83,7 @@ id initCalendarIcon(SBApplicationIcon* self, SEL, id application) {
     return self;
 }
 
-void significantTimeChanged(SBApplicationIcon* self, SEL, id) {
-    std::vector<ui::Weak<>> observers = self->observers;
-    for (const ui::Weak<>& observer : observers)
-        if (id o = observer.get()) send(o, "iconImageDidUpdate:"_sel, static_cast<id>(self));
-}
+void significantTimeChanged(SBApplicationIcon* self, SEL, id) { tellObservers(self, "iconImageDidUpdate:"_sel); }
 
 // ---- SBFolderIcon -----------------------------------------------------------------------------
 

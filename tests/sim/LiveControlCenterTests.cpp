@@ -168,9 +168,10 @@ TEST(LiveControlCenter, OverAnAppTheEdgeOpensItAndTheAppStaysInFront) {
     EXPECT_FALSE(app.sameBand(over, 100, 700));
     // Control Center's status bar alone, white on its backdrop: the app's dark one steps aside.
     EXPECT_GT(darkest(over, 0, 47), darkest(over, 47, 60) / 2) << darkest(over, 0, 47) << " " << darkest(over, 47, 60);
-    bool wifi = fact(d, "wifi");
-    d.tap("Wi-Fi");
-    EXPECT_EQ(fact(d, "wifi"), !wifi);
+    // A fact no row of Settings shows, so the app's picture stays as it was.
+    bool locked = fact(d, "rotationLock");
+    d.tap("Orientation Lock");
+    EXPECT_EQ(fact(d, "rotationLock"), !locked);
 
     const json closers[] = {
         {{"request", "tap"}, {"x", 200}, {"y", 700}},
@@ -186,7 +187,7 @@ TEST(LiveControlCenter, OverAnAppTheEdgeOpensItAndTheAppStaysInFront) {
         EXPECT_EQ(d.state()["foreground"], "Preferences") << closer.dump();
     }
     ScreenFrame after(frames.take(d));
-    EXPECT_FALSE(app.sameBand(after, 0, 47));  // the Wi-Fi bars switched off
+    EXPECT_FALSE(app.sameBand(after, 0, 47));  // the rotation lock shows
     EXPECT_TRUE(app.sameBand(after, 47, 700));
     EXPECT_EQ(d.take({{"request", "tap"}, {"label", "Sounds & Haptics"}})["hit"]["label"], "Sounds & Haptics");
 }

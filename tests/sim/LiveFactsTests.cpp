@@ -1,10 +1,13 @@
 // Facts changed on the running device reach every view that shows them at
 // the next tick of the device clock, by requests only: the lock screen's
-// weather line and clocks that agree with the status bar in any zone; and a
+// weather line and clocks that agree with the status bar in any zone; a
 // fact changed in an app, by the Settings app's Airplane Mode switch,
-// reaches the device and the home screen.
+// reaches the device and the home screen; and the Settings app's Wi-Fi and
+// Bluetooth rows show what Control Center switched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "RunningDevice.h"
@@ -114,6 +117,52 @@ TEST(LiveFacts, TheSettingsAirplaneModeSwitchSetsTheDevicesFact) {
     d.tap("Settings");
     tapTheAirplaneSwitch(d);
     EXPECT_FALSE(airplaneMode(d)) << "a switch opened with airplane mode on shows it on";
+}
+
+// What a Settings row shows on its line, right of its name.
+std::string rowValue(RunningDevice& d, const std::string& row) {
+    std::vector<json> all = d.elements();
+    auto middle = [](const json& e) { return e["frame"][1].get<double>() + e["frame"][3].get<double>() / 2; };
+    auto name = std::find_if(all.begin(), all.end(), [&](const json& e) { return e["class"] == "UILabel" && e["label"] == row; });
+    if (name == all.end()) return "no row " + row;
+    for (const json& e : all)
+        if (e["class"] == "UILabel" && e["frame"][0] > (*name)["frame"][0] && std::abs(middle(e) - middle(*name)) < 2)
+            return e["label"];
+    return "";
+}
+
+const json kControlCenterSwipe{{"request", "swipe"}, {"x1", 340}, {"y1", 8}, {"x2", 340}, {"y2", 400}};
+
+// Control Center over whatever is in front, a toggle tapped, and Control Center closed.
+void toggleInControlCenter(RunningDevice& d, const std::string& toggle) {
+    d.take(kControlCenterSwipe);
+    d.tap(toggle);
+    d.take({{"request", "button"}, {"button", "home"}});
+}
+
+// The rows read "On" or "Off" as the device stands: as Control Center left
+// it when Settings opens, as it switches it over Settings, and as the
+// channel sets it; in the stock list and in the tweak's regrouped one.
+TEST(LiveFacts, TheSettingsWiFiAndBluetoothRowsShowTheDevicesFacts) {
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "regrouped" : "stock");
+        TestDevice device;
+        device.writeSettings({{"kARDEnabled", boolean(grouped)}, {"kARDGroupedSections", boolean(true)}});
+        RunningDevice d(device.root().string());
+        d.unlock();
+        toggleInControlCenter(d, "Wi-Fi");
+        d.tap("Settings");
+        EXPECT_EQ(d.shows("Tweaks"), grouped);
+        EXPECT_EQ(rowValue(d, "Wi-Fi"), "Off");
+        EXPECT_EQ(rowValue(d, "Bluetooth"), "Off");
+        toggleInControlCenter(d, "Bluetooth");
+        ASSERT_TRUE(d.shows("Airplane Mode")) << "Settings is in front again";
+        EXPECT_EQ(rowValue(d, "Bluetooth"), "On") << "switched while Settings was open";
+        EXPECT_EQ(rowValue(d, "Wi-Fi"), "Off");
+        d.take({{"request", "device"}, {"wifi", true}, {"bluetooth", false}});
+        EXPECT_EQ(rowValue(d, "Wi-Fi"), "On");
+        EXPECT_EQ(rowValue(d, "Bluetooth"), "Off");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Icon views: the badge and its two image views, the label dots made by
 // alloc and init, the label text taken from SBIconLabelImageParameters, the
 // accessory updates the platform sends, how icon views describe
-// themselves, and the Calendar's icon, which shows the device's day.
+// themselves, and the Calendar's icon, which shows the device's day, on the
+// home screen and in small inside a folder's icon.
+#include <fstream>
 #include <regex>
 
 #include "HomeScreenTest.h"
@@ -221,19 +223,33 @@ struct Moment {
     const char* locale = "en_US";
 };
 
-// The Calendar's icon as its icon view shows it, as a fingerprint of its pixels.
-std::string calendarFace() {
-    id image = send<id>(send<id>(iconViewFor("com.apple.mobilecal"), "iconImageView"_sel), "image"_sel);
+// An image as a fingerprint of its pixels.
+std::string faceOf(id image) {
     std::optional<ui::ImagePixels> pixels = ui::imagePixels(image);
     if (!pixels) return "no image";
     std::string_view bytes(reinterpret_cast<const char*>(pixels->rgba), size_t(pixels->width) * size_t(pixels->height) * 4);
     return std::to_string(pixels->width) + ":" + std::to_string(std::hash<std::string_view>{}(bytes));
 }
 
+// The Calendar's icon as its icon view shows it.
+std::string calendarFace() {
+    return faceOf(send<id>(send<id>(iconViewFor("com.apple.mobilecal"), "iconImageView"_sel), "image"_sel));
+}
+
+// The first miniature inside the icon of the folder first on the first page.
+std::string folderMiniatureFace() {
+    id folderImage = send<id>(ns::objectAt(iconViews(shownPage(0)), 0), "iconImageView"_sel);
+    id subviews = send<id>(folderImage, "subviews"_sel);
+    for (unsigned long i = 0; i < ns::count(subviews); ++i)
+        if (className(ns::objectAt(subviews, i)) == "UIImageView") return faceOf(send<id>(ns::objectAt(subviews, i), "image"_sel));
+    return "no miniature";
+}
+
 class CalendarIconTest : public HomeScreenTest {
 protected:
     // The face on a home screen booted at that moment, then after each step on it.
-    json faces(Moment at, const std::vector<std::function<void()>>& steps = {}) const {
+    json faces(Moment at, const std::vector<std::function<void()>>& steps = {},
+               const std::function<std::string()>& look = calendarFace) const {
         return json::parse(device.inChild([&] {
             device::state().timeZone = at.zone;
             device::state().locale = at.locale;
@@ -241,16 +257,28 @@ protected:
             springboard::registerSpringBoard();
             springboard::launchHomeScreen();
             AutoreleasePool pool;
-            json seen{calendarFace()};
+            json seen{look()};
             for (const auto& step : steps) {
                 step();
-                seen.push_back(calendarFace());
+                seen.push_back(look());
             }
             return seen.dump();
         }));
     }
 
     std::string face(Moment at) const { return faces(at)[0]; }
+
+    // The steps of a day: past midnight, then to a zone where it is still the day before.
+    static std::vector<std::function<void()>> midnightThenHonolulu() {
+        return {
+            [] { ns::advanceClock(120); },
+            [] {
+                device::state().timeZone = "Pacific/Honolulu";
+                send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel), "postNotificationName:object:"_sel,
+                     ns::str("NSSystemTimeZoneDidChangeNotification"), static_cast<id>(nullptr));
+            },
+        };
+    }
 };
 
 // The face is the day of the week and of the month in the device's locale
@@ -267,19 +295,25 @@ TEST_F(CalendarIconTest, TheIconShowsTheDayOfTheDeviceClock) {
 // On the running home screen the icon turns to the next day at midnight, and
 // to the day of a new time zone at once.
 TEST_F(CalendarIconTest, TheIconFollowsMidnightAndANewTimeZone) {
-    json seen = faces({kSunday3Late}, {
-                                          [] { ns::advanceClock(120); },
-                                          [] {
-                                              device::state().timeZone = "Pacific/Honolulu";
-                                              send(send<id>(lookUpClass("NSNotificationCenter"), "defaultCenter"_sel),
-                                                   "postNotificationName:object:"_sel,
-                                                   ns::str("NSSystemTimeZoneDidChangeNotification"), static_cast<id>(nullptr));
-                                          },
-                                      });
+    json seen = faces({kSunday3Late}, midnightThenHonolulu());
     EXPECT_EQ(seen[0], face({kSunday3}));
     EXPECT_NE(seen[1], seen[0]);
     EXPECT_EQ(seen[1], face({kMonday4})) << "two minutes on, past midnight";
     EXPECT_EQ(seen[2], face({kSunday3})) << "in Honolulu it is still Sunday afternoon";
+}
+
+// A folder holding the Calendar shows its day in small, and turns with it.
+TEST_F(CalendarIconTest, TheCalendarInAFolderFollowsMidnightAndANewTimeZone) {
+    const std::string sunday = face({kSunday3}), monday = face({kMonday4});
+    std::ofstream(device.hostPath(springboard::kIconStatePath))
+        << "<plist version=\"1.0\"><dict><key>iconLists</key><array><array><dict>"
+           "<key>displayName</key><string>Days</string><key>listType</key><string>folder</string>"
+           "<key>iconLists</key><array><array><string>com.apple.mobilecal</string></array></array>"
+           "</dict></array></array></dict></plist>";
+    json seen = faces({kSunday3Late}, midnightThenHonolulu(), folderMiniatureFace);
+    EXPECT_EQ(seen[0], sunday);
+    EXPECT_EQ(seen[1], monday) << "two minutes on, past midnight";
+    EXPECT_EQ(seen[2], sunday) << "in Honolulu it is still Sunday afternoon";
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ async function exchange(method, url, body) {
   return answer;
 }
 
+// The last change to the settings on its way: a page read waits for it,
+// so that it shows what the change made.
+let lastChange = Promise.resolve();
+
+function changeSettings(url, body) {
+  const sent = call("POST", url, body);
+  lastChange = sent.catch(() => {});
+  return sent;
+}
+
 function showStatus(message) {
   $("status").textContent = message || "";
 }
@@ -61,7 +71,9 @@ function showStatus(message) {
 // ---- the pane ------------------------------------------------------------
 
 // Loads answered out of order (a change's reload, a link followed meanwhile)
-// show only the one asked for last.
+// show only the one asked for last. A load waits for the change on its way,
+// and a change drops the loads already on theirs: what they hold is from
+// before it, and would put a control the user has just moved back.
 let pageGeneration = 0;
 let shownPage = null;
 
@@ -71,6 +83,7 @@ async function loadPage() {
   const query = path.map((p) => "path=" + encodeURIComponent(p)).join("&");
   let page;
   try {
+    await lastChange;
     page = await call("GET", "/api/page" + (query ? "?" + query : ""));
   } catch (e) {
     if (mine === pageGeneration) showStatus(e.message);
@@ -300,8 +313,9 @@ function filterApps() {
 }
 
 async function change(path, what) {
+  pageGeneration++;
   try {
-    await call("POST", "/api/set", { path, ...what });
+    await changeSettings("/api/set", { path, ...what });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -360,7 +374,7 @@ async function refreshPreview() {
 
 $("discard").onclick = async () => {
   try {
-    await call("POST", "/api/discard", {});
+    await changeSettings("/api/discard", {});
     showStatus("");
   } catch (e) {
     showStatus(e.message);
@@ -393,11 +407,11 @@ function ask(alert) {
 
 async function press(path, what) {
   try {
-    const first = await call("POST", "/api/press", { path, press: what });
+    const first = await changeSettings("/api/press", { path, press: what });
     if (first.alert) {
       const choice = await ask(first.alert);
       if (choice !== null) {
-        const done = await call("POST", "/api/press", { path, press: what, choose: choice });
+        const done = await changeSettings("/api/press", { path, press: what, choose: choice });
         // a respring brings the device up locked: back to the page's surface
         if ((done.powerRequests || []).length) await follow(shownPage?.surface);
       }
@@ -424,7 +438,7 @@ function fromBase64url(text) {
 // An imported preset's settings wait for Apply like any other change.
 async function importPreset(preset) {
   try {
-    await call("POST", "/api/preset", { preset });
+    await changeSettings("/api/preset", { preset });
     showStatus("");
   } catch (e) {
     showStatus(e.message);
