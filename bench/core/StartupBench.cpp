@@ -13,11 +13,15 @@
 //     whole tweak load within it: the injector's load of the library, its
 //     start-up steps included;
 //   - the same start as a whole process, as a user meets it: `ardsim render
-//     home` from its exec to the first frame written and the process gone.
+//     home` from its exec to the first frame written and the process gone;
+//   - the same boot with 30,000 and with 300,000 keys more in the settings
+//     (timed last: they leave those keys in the device's settings).
 //
 // Goals, as ratios of this run: the steps within 2x of their settings reads,
-// and the whole tweak load within 5% of the process start; the whole process
-// within 400 ms, as `ardsim render home` on a device of the template's.
+// the whole tweak load within 5% of the process start, and the start linear
+// in the number of keys; the whole process within 400 ms, as `ardsim render
+// home` on a device of the template's; and the start with 300,000 keys within
+// a second.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -133,12 +137,35 @@ Measured runSettingsReads() {
     return {seconds, 0};
 }
 
-Measured runBoot() {
+Measured bootNow() {
     double seconds = secondsFor([] { sim::bootProcess(*sim::presetProcess("SpringBoard")); });
     return {seconds, hooksInstalled()};
 }
 
+Measured runBoot() {
+    ns::registerFoundation();
+    writeSettings(true);
+    return bootNow();
+}
+
+// The same domain with that many keys more, in XML as a hand-edited file
+// might be: the issue of a settings file of 300,000 keys is the boot's time.
+template <size_t Keys>
+Measured runBootWithManyKeys() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const core::KeySpec& spec : core::catalogue())
+        if (spec.hasEffect && spec.type == core::KeyType::boolean) xml += "\t<key>" + std::string(spec.key) + "</key>\n\t<true/>\n";
+    xml += "\t<key>" ARD_MASTER_SWITCH "</key>\n\t<true/>\n";
+    for (size_t i = 0; i < Keys; ++i)
+        xml += "\t<key>kExtraKey" + std::to_string(i) + "</key>\n\t<integer>" + std::to_string(i) + "</integer>\n";
+    xml += "</dict>\n</plist>\n";
+    ns::writeFileAtomically(kSettingsFile, std::vector<uint8_t>(xml.begin(), xml.end()));
+    return bootNow();
+}
+
 Measured runTweakLoad() {
+    ns::registerFoundation();
+    writeSettings(true);
     for (const sim::InjectionRecord& r : sim::bootProcess(*sim::presetProcess("SpringBoard")))
         if (r.loaded && r.library.ends_with("/ardent4.dylib")) return {r.seconds, hooksInstalled()};
     std::abort();
@@ -158,6 +185,8 @@ void BM_StartupSteps(benchmark::State& state) { inFreshProcesses(state, runStart
 void BM_SettingsReads(benchmark::State& state) { inFreshProcesses(state, runSettingsReads); }
 void BM_ProcessStart(benchmark::State& state) { inFreshProcesses(state, runBoot); }
 void BM_TweakLoad(benchmark::State& state) { inFreshProcesses(state, runTweakLoad); }
+void BM_ProcessStartWith30000Keys(benchmark::State& state) { inFreshProcesses(state, runBootWithManyKeys<30000>); }
+void BM_ProcessStartWith300000Keys(benchmark::State& state) { inFreshProcesses(state, runBootWithManyKeys<300000>); }
 
 void BM_WholeProcessStart(benchmark::State& state) {
     std::string root = device().path().string(), frame = (device().path() / "home.png").string();
@@ -176,12 +205,17 @@ FRESH_PROCESS_BENCHMARK(BM_SettingsReads);
 FRESH_PROCESS_BENCHMARK(BM_ProcessStart);
 FRESH_PROCESS_BENCHMARK(BM_TweakLoad);
 FRESH_PROCESS_BENCHMARK(BM_WholeProcessStart);
+FRESH_PROCESS_BENCHMARK(BM_ProcessStartWith30000Keys);
+FRESH_PROCESS_BENCHMARK(BM_ProcessStartWith300000Keys);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv,
                         {{"BM_StartupSteps", "BM_SettingsReads", 2.0, "start-up steps, every hook / the settings reads they make"},
-                         {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"}},
-                        {{"BM_WholeProcessStart", 0.400, "the process start, as a whole process to its first frame"}});
+                         {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"},
+                         {"BM_ProcessStartWith300000Keys", "BM_ProcessStartWith30000Keys", 12,
+                          "the process start with 300,000 keys / with 30,000: linear in the keys"}},
+                        {{"BM_WholeProcessStart", 0.400, "the process start, as a whole process to its first frame"},
+                         {"BM_ProcessStartWith300000Keys", 1.0, "the process start with 300,000 keys in the settings"}});
 }

@@ -49,6 +49,7 @@ constexpr int kMaxLinkHops = 40;
 constexpr size_t kMaxNameLength = 255;
 
 constexpr const char* kStatePath = "/.ardsim/device.json";
+constexpr const char* kStateLockPath = "/.ardsim/device.lock";
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -108,6 +109,18 @@ void takeField(const nlohmann::json& stored, const char* name, std::optional<T>&
     if (fits(stored[name], value)) field = value;
 }
 
+// A time beyond what the device can show is damage, and stays unknown.
+template <class Time>
+void takeTime(const nlohmann::json& stored, const char* name, Time& field, std::vector<std::string>& damaged) {
+    Time read = field;
+    takeField(stored, name, read, damaged);
+    double seconds = 0;
+    if constexpr (std::is_same_v<Time, double>) seconds = read;
+    else if (read) seconds = *read;
+    if (isShowableTime(seconds)) field = read;
+    else damaged.push_back(name);
+}
+
 // Known indicators only; one of the wrong type is damage, kept at its default.
 void readStatusBar(State& s, const nlohmann::json& j) {
     if (!j.contains("statusBar")) return;
@@ -121,8 +134,8 @@ void readState(State& s, const nlohmann::json& j) {
     takeField(j, "profile", s.profile, s.damaged);
     takeField(j, "locale", s.locale, s.damaged);
     takeField(j, "timeZone", s.timeZone, s.damaged);
-    takeField(j, "fixedTime", s.fixedTime, s.damaged);
-    takeField(j, "bootTime", s.bootTime, s.damaged);
+    takeTime(j, "fixedTime", s.fixedTime, s.damaged);
+    takeTime(j, "bootTime", s.bootTime, s.damaged);
     takeField(j, "batteryLevel", s.batteryLevel, s.damaged);
     takeField(j, "batteryState", s.batteryState, s.damaged);
     takeField(j, "weather", s.weather, s.damaged);
@@ -136,10 +149,10 @@ void readState(State& s, const nlohmann::json& j) {
     if (!j.contains("powerRequests")) return;
     if (!j["powerRequests"].is_array()) return s.damaged.push_back("powerRequests");
     for (const nlohmann::json& r : j["powerRequests"]) {
-        PowerRequest request{"", 0};
+        PowerRequest request{"", std::nullopt};
         if (!r.is_object()) continue;
         takeField(r, "action", request.action, s.damaged);
-        takeField(r, "time", request.time, s.damaged);
+        takeTime(r, "time", request.time, s.damaged);
         s.powerRequests.push_back(request);
     }
 }
@@ -237,17 +250,25 @@ bool writeFileAtomically(std::string_view devicePath, std::string_view bytes) {
 
 namespace {
 
-// The bytes of an open file when it is a regular one; the file is closed.
-std::optional<std::vector<uint8_t>> readOpenFile(int fd) {
+// The bytes of an open file when it is a regular one within the bound; the
+// file is closed. A file that grows past the bound as it is read is refused
+// too: the reading stops one byte past it.
+FileBytes readOpenFile(int fd, size_t largest) {
+    FileBytes out;
     std::vector<uint8_t> bytes;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && uint64_t(info.st_size) > largest) {
+        ::close(fd);
+        out.tooLarge = true;
+        return out;
+    }
     // Room for the size the file gives and a byte more, to meet its end in
-    // the next read; a file said to be huge grows its room as it is read.
-    if (ok) bytes.resize(std::min<size_t>(size_t(info.st_size), size_t(1) << 20) + 1);
+    // the next read; a file said to be smaller than it is grows its room as it is read.
+    if (ok) bytes.resize(std::min<size_t>(size_t(info.st_size), largest) + 1);
     size_t have = 0;
-    while (ok) {
-        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    while (ok && have <= largest) {
+        if (have == bytes.size()) bytes.resize(std::min(bytes.size() * 2, largest + 1));
         ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
@@ -255,9 +276,12 @@ std::optional<std::vector<uint8_t>> readOpenFile(int fd) {
         have += size_t(n);
     }
     ::close(fd);
-    if (!ok) return std::nullopt;
-    bytes.resize(have);
-    return bytes;
+    if (ok && have > largest) out.tooLarge = true;
+    else if (ok) {
+        bytes.resize(have);
+        out.bytes = std::move(bytes);
+    }
+    return out;
 }
 
 // The device file opened by the kernel's own resolution inside the root: -1
@@ -279,24 +303,36 @@ int openInRoot(std::string_view devicePath) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile) {
-    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    return readOpenFile(fd);
+size_t largestFile(FileKind kind) {
+    constexpr size_t MiB = size_t(1) << 20;
+    switch (kind) {
+        case FileKind::propertyList: return 32 * MiB;  // a settings domain of 300,000 keys fits, twice over
+        case FileKind::image: return 32 * MiB;
+        case FileKind::font: return 64 * MiB;          // a font for every script
+        case FileKind::deviceState: return 4 * MiB;
+        case FileKind::data: return 64 * MiB;
+    }
+    return 0;
 }
 
-std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath) {
+FileBytes readRegularFile(const fs::path& hostFile, FileKind kind) {
+    int fd = ::open(hostFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    return readOpenFile(fd, largestFile(kind));
+}
+
+FileBytes readFile(std::string_view devicePath, FileKind kind) {
     static bool kernelResolves = true;
     if (root().empty() || devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos)
-        return std::nullopt;
+        return {};
     if (kernelResolves) {
         int fd = openInRoot(devicePath);
-        if (fd >= 0) return readOpenFile(fd);
-        if (errno != ENOSYS) return std::nullopt;
+        if (fd >= 0) return readOpenFile(fd, largestFile(kind));
+        if (errno != ENOSYS) return {};
         kernelResolves = false;
     }
     std::optional<fs::path> host = hostPath(devicePath);
-    return host ? readRegularFile(*host) : std::nullopt;
+    return host ? readRegularFile(*host, kind) : FileBytes{};
 }
 
 void setProcess(ProcessIdentity value) { identity() = std::move(value); }
@@ -311,27 +347,73 @@ std::optional<Screen> screenForProfile(std::string_view profile) {
 
 Screen screen() { return screenForProfile(state().profile).value_or(*screenForProfile("iphone")); }
 
-State& state() {
-    static State* current = [] {
-        auto* s = new State;
-        std::optional<std::vector<uint8_t>> bytes;
-        if (std::optional<fs::path> path = hostPath(kStatePath)) bytes = readRegularFile(*path);
-        if (bytes) {
-            nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-            if (j.is_object()) readState(*s, j);
-            else s->damaged.push_back("the whole file");
-        }
-        if (!screenForProfile(s->profile)) s->profile = "iphone";
-        if (!std::isfinite(s->batteryLevel) || s->batteryLevel < 0 || s->batteryLevel > 100) s->batteryLevel = State{}.batteryLevel;
-        if (s->udid.empty()) s->udid = makeUDID();
-        return s;
-    }();
-    return *current;
+State storedState() {
+    State s;
+    FileBytes read;
+    if (std::optional<fs::path> path = hostPath(kStatePath)) read = readRegularFile(*path, FileKind::deviceState);
+    if (read.tooLarge) s.damaged.push_back("unreadable: too large");
+    if (std::optional<std::vector<uint8_t>>& bytes = read.bytes) {
+        nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (j.is_object()) readState(s, j);
+        else s.damaged.push_back("the whole file");
+    }
+    if (!screenForProfile(s.profile)) s.profile = "iphone";
+    if (!std::isfinite(s.batteryLevel) || s.batteryLevel < 0 || s.batteryLevel > 100) s.batteryLevel = State{}.batteryLevel;
+    return s;
 }
 
-void saveState() {
-    if (root().empty()) return;
-    State& s = state();
+namespace {
+
+// This process's state, and the state as it read it or last saved it: what
+// it changed since is what differs.
+struct HeldState {
+    State mine;
+    State seen;
+};
+
+HeldState& held() {
+    static HeldState* h = [] {
+        State read = storedState();
+        auto* held = new HeldState{read, read};
+        if (held->mine.udid.empty()) held->mine.udid = makeUDID();  // a new device's, kept at its first save
+        return held;
+    }();
+    return *h;
+}
+
+template <class T>
+void keepChange(T& stored, const T& mine, const T& seen) {
+    if (!(mine == seen)) stored = mine;
+}
+
+// A list this process only added to keeps what others added meanwhile.
+template <class T>
+void keepAdditions(std::vector<T>& stored, const std::vector<T>& mine, const std::vector<T>& seen) {
+    bool onlyAdded = mine.size() >= seen.size() && std::equal(seen.begin(), seen.end(), mine.begin());
+    if (!onlyAdded) stored = mine;
+    else stored.insert(stored.end(), mine.begin() + long(seen.size()), mine.end());
+}
+
+void keepChanges(State& stored, const State& mine, const State& seen) {
+    keepChange(stored.profile, mine.profile, seen.profile);
+    keepChange(stored.locale, mine.locale, seen.locale);
+    keepChange(stored.timeZone, mine.timeZone, seen.timeZone);
+    keepChange(stored.fixedTime, mine.fixedTime, seen.fixedTime);
+    keepChange(stored.bootTime, mine.bootTime, seen.bootTime);
+    keepChange(stored.batteryLevel, mine.batteryLevel, seen.batteryLevel);
+    keepChange(stored.batteryState, mine.batteryState, seen.batteryState);
+    keepChange(stored.weather, mine.weather, seen.weather);
+    keepChange(stored.statusBar.serviceName, mine.statusBar.serviceName, seen.statusBar.serviceName);
+    for (auto& [name, on] : stored.statusBar.indicators)
+        keepChange(on, mine.statusBar.indicators.at(name), seen.statusBar.indicators.at(name));
+    keepChange(stored.udid, mine.udid, seen.udid);
+    keepAdditions(stored.powerRequests, mine.powerRequests, seen.powerRequests);
+    keepChange(stored.safeMode, mine.safeMode, seen.safeMode);
+    keepChange(stored.safeModeReason, mine.safeModeReason, seen.safeModeReason);
+    keepAdditions(stored.startingWith, mine.startingWith, seen.startingWith);
+}
+
+nlohmann::json stateJson(const State& s) {
     nlohmann::json j{{"profile", s.profile},         {"locale", s.locale},
                      {"timeZone", s.timeZone},       {"bootTime", s.bootTime},
                      {"batteryLevel", s.batteryLevel}, {"batteryState", s.batteryState},
@@ -341,10 +423,50 @@ void saveState() {
     j["statusBar"] = {{"serviceName", s.statusBar.serviceName}};
     for (const auto& [name, on] : s.statusBar.indicators) j["statusBar"][name] = on;
     j["powerRequests"] = nlohmann::json::array();
-    for (auto& r : s.powerRequests) j["powerRequests"].push_back({{"action", r.action}, {"time", r.time}});
+    for (auto& r : s.powerRequests)
+        j["powerRequests"].push_back({{"action", r.action}, {"time", r.time ? nlohmann::json(*r.time) : nlohmann::json()}});
     if (s.safeMode) j["safeModeReason"] = s.safeModeReason;
     if (!s.startingWith.empty()) j["startingWith"] = s.startingWith;
-    writeFileAtomically(kStatePath, j.dump(2) + "\n");
+    return j;
+}
+
+// Held while a process reads the stored state to change it, until it is written.
+class StateLock {
+public:
+    StateLock() {
+        std::optional<fs::path> path = hostPathOfEntry(kStateLockPath);
+        std::error_code ec;
+        if (path) fs::create_directories(path->parent_path(), ec);
+        fd_ = path ? ::open(path->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~StateLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    StateLock(const StateLock&) = delete;
+    StateLock& operator=(const StateLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+State& state() { return held().mine; }
+
+bool saveState() {
+    if (root().empty()) return false;
+    State& mine = held().mine;
+    State& seen = held().seen;
+    StateLock lock;
+    State stored = storedState();
+    keepChanges(stored, mine, seen);
+    // Text that is not UTF-8 (a carrier name from a tweak) is kept as replacement characters.
+    std::string text = stateJson(stored).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!writeFileAtomically(kStatePath, text)) return false;
+    seen = mine;
+    return true;
 }
 
 void saveStateIfNew() {
@@ -368,5 +490,18 @@ void bootIfNeverBooted() {
 
 double now() { return clock(); }
 void setNow(double secondsSince1970) { clock() = secondsSince1970; }
+
+bool isShowableTime(double secondsSince1970) {
+    constexpr double kFirstOfYear1 = -62135596800, kEndOfYear9999 = 253402300800;
+    return secondsSince1970 >= kFirstOfYear1 && secondsSince1970 < kEndOfYear9999;
+}
+
+std::optional<std::tm> utcTime(double secondsSince1970) {
+    if (!isShowableTime(secondsSince1970)) return std::nullopt;
+    std::time_t t = std::time_t(std::floor(secondsSince1970));
+    std::tm fields{};
+    if (!gmtime_r(&t, &fields)) return std::nullopt;
+    return fields;
+}
 
 }  // namespace device

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,15 +41,30 @@ std::optional<fs::path> hostPathOfEntry(std::string_view devicePath);
 // root can never take the write outside it. False when it was not written.
 bool writeFileAtomically(std::string_view devicePath, std::string_view bytes);
 
+// The kinds of file the device reads from outside, each with the most bytes
+// a file of it may hold (Device.cpp keeps them all in one table): a larger
+// file is not read, not even in part, and is "unreadable: too large".
+// Property lists are the settings, the preference-loader entries, the page
+// definitions, the tweak's tables, Info.plists and app records; data is what
+// the data and file-manager methods read and the pasteboard.
+enum class FileKind { propertyList, image, font, deviceState, data };
+size_t largestFile(FileKind kind);
+
+// A file's bytes when it is a regular file within its kind's bound.
+struct FileBytes {
+    std::optional<std::vector<uint8_t>> bytes;
+    bool tooLarge = false;  // a regular file larger than its kind takes
+};
+
 // A host file's bytes when it is a regular file; nothing for anything else. A
 // link is not followed and a FIFO is never waited on.
-std::optional<std::vector<uint8_t>> readRegularFile(const fs::path& hostFile);
+FileBytes readRegularFile(const fs::path& hostFile, FileKind kind);
 
 // A device file's bytes when it is a regular file, its path resolved as
 // hostPath resolves it; nothing for anything else. The kernel resolves it
 // inside the root in one call where it can (openat2), since a walk costs a
 // call per name and a boot reads hundreds of files.
-std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath);
+FileBytes readFile(std::string_view devicePath, FileKind kind);
 
 // ---- the process -----------------------------------------------------------
 
@@ -75,8 +91,9 @@ struct Screen {
 std::optional<Screen> screenForProfile(std::string_view profile);
 
 struct PowerRequest {
-    std::string action;  // "respring", "reboot", "safemode", "uicache"
-    double time;         // device clock when asked
+    std::string action;          // "respring", "reboot", "safemode", "uicache"
+    std::optional<double> time;  // device clock when asked; unknown when stored beyond what the device shows
+    bool operator==(const PowerRequest&) const = default;
 };
 
 // What the status bar shows of the device besides the time and the battery:
@@ -84,6 +101,7 @@ struct PowerRequest {
 // the device decides, each with its default (the padlock is the lock
 // screen's own).
 struct StatusBarFacts {
+    bool operator==(const StatusBarFacts&) const = default;
     std::string serviceName = "Carrier";
     std::map<std::string, bool> indicators = {
         {"wifi", true},      {"airplaneMode", false}, {"bluetooth", false},    {"alarm", false}, {"carPlay", false},
@@ -117,7 +135,13 @@ inline constexpr const char* kWeatherDidChangeNotification = "WeatherDataDidChan
 
 // The device's state, read from the root on first use.
 State& state();
-void saveState();
+// The state as stored now, read afresh (a device never saved has no UDID yet).
+State storedState();
+// Keeps what this process changed in the state since it read or last saved
+// it: under the device's lock, over the stored state read afresh, so that a
+// change another process made meanwhile to another fact is kept too. False
+// when it could not be written.
+bool saveState();
 void saveStateIfNew();  // keeps a fresh device's identity (its UDID) and its boot time, now, from then on
 // The device boots now (or booted at that time): its boot time, kept.
 void bootNow();
@@ -131,5 +155,11 @@ Screen screen();
 
 double now();  // seconds since 1970 on the device clock
 void setNow(double secondsSince1970);
+
+// The times the device can show, from the year 1 to the year 9999; a time
+// read from outside beyond them is unknown.
+bool isShowableTime(double secondsSince1970);
+// A time's calendar fields in UTC; nothing for a time the device cannot show.
+std::optional<std::tm> utcTime(double secondsSince1970);
 
 }  // namespace device

@@ -111,7 +111,7 @@ bool removeItem(id, SEL, id path, id* error) {
 }
 
 id contentsAtPath(id, SEL, id path) {
-    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(stringValue(path));
+    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(stringValue(path), device::FileKind::data);
     return bytes ? makeData(std::move(*bytes)) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "Journal.h"
 #include "OldStylePlist.h"
 #include "PlistShape.h"
+#include "XmlPlist.h"
 
 namespace ns {
 
@@ -233,9 +235,12 @@ std::string withWideIntegersAsReals(std::string_view text) {
     return out.append(text.substr(at));
 }
 
+std::string_view asText(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Bytes whose shape has passed its check: the library must never see what could crash it.
-id parseWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+id parseWithLibplist(std::string_view text, bool binary) {
     plist_t root = nullptr;
     if (binary) {
         plist_from_bin(text.data(), static_cast<uint32_t>(text.size()), &root);
@@ -247,9 +252,11 @@ id parseWithLibplist(const std::vector<uint8_t>& bytes, bool binary) {
     return root ? fromNode(root, 0) : nullptr;
 }
 
+// A list written the plain way is read here; the library reads the rest.
 id readXml(const std::vector<uint8_t>& bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return xmlNestingAcceptable(text) ? parseWithLibplist(bytes, false) : nullptr;
+    if (std::optional<Ref<>> plain = readPlainXmlPlist(text)) return plain->get();
+    return readXmlPlistWithLibrary(text);
 }
 
 // The plain kinds that make up settings and app records are read here; the
@@ -257,8 +264,10 @@ id readXml(const std::vector<uint8_t>& bytes) {
 id readBinary(const std::vector<uint8_t>& bytes) {
     if (!binaryShapeAcceptable(bytes)) return nullptr;
     if (std::optional<Ref<>> plain = readPlainBinaryPlist(bytes)) return plain->get();
-    return parseWithLibplist(bytes, true);
+    return parseWithLibplist(asText(bytes), true);
 }
+
+}  // namespace
 
 void noteUnreadable(std::string_view devicePath, std::string why) {
     rt::JournalEntry entry(rt::JournalEntry::Kind::fileUnreadable);
@@ -266,8 +275,6 @@ void noteUnreadable(std::string_view devicePath, std::string why) {
     entry.note = std::move(why);
     rt::journal(std::move(entry));
 }
-
-}  // namespace
 
 id readPropertyList(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
@@ -279,18 +286,58 @@ id readPropertyList(const std::vector<uint8_t>& bytes) {
 
 id readBinaryPlistWithLibrary(const std::vector<uint8_t>& bytes) {
     if (bytes.size() > UINT32_MAX || !binaryShapeAcceptable(bytes)) return nullptr;
-    return parseWithLibplist(bytes, true);
+    return parseWithLibplist(asText(bytes), true);
 }
 
+id readXmlPlistWithLibrary(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark the library would refuse
+    if (text.size() > UINT32_MAX || !xmlNestingAcceptable(text)) return nullptr;
+    return parseWithLibplist(text, false);
+}
+
+namespace {
+
+// A large list read again unchanged (the settings domain, which each module
+// opens as it loads, by either of its two paths) is the value read the first
+// time, or nothing again when it could not be read: its bytes are compared,
+// not parsed again. The values are of the immutable classes.
+constexpr size_t kKeptFromBytes = 64 << 10;
+constexpr size_t kMostKept = 4;
+
+struct KeptList {
+    std::vector<uint8_t> bytes;
+    Ref<> value;
+};
+
+std::deque<KeptList>& keptLists() {
+    static auto* kept = new std::deque<KeptList>;
+    return *kept;
+}
+
+id readKeptOrNew(std::vector<uint8_t>&& bytes) {
+    if (bytes.size() < kKeptFromBytes) return readPropertyList(bytes);
+    std::deque<KeptList>& kept = keptLists();
+    for (const KeptList& k : kept)
+        if (k.bytes == bytes) return k.value ? autorelease(retain(k.value.get())) : nullptr;
+    id value = readPropertyList(bytes);
+    if (kept.size() == kMostKept) kept.pop_front();
+    kept.push_back({std::move(bytes), Ref<>(value)});
+    return value;
+}
+
+}  // namespace
+
 id readPropertyListFile(std::string_view devicePath) {
-    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(devicePath);
+    device::FileBytes read = device::readFile(devicePath, device::FileKind::propertyList);
+    std::optional<std::vector<uint8_t>>& bytes = read.bytes;
+    if (read.tooLarge) noteUnreadable(devicePath, "too large");
     if (!bytes) {
         std::optional<fs::path> host = device::hostPath(devicePath);
         std::error_code ec;
-        if (host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
+        if (!read.tooLarge && host && fs::exists(fs::symlink_status(*host, ec))) noteUnreadable(devicePath, "not a regular file");
         return nullptr;
     }
-    id value = readPropertyList(*bytes);
+    id value = readKeptOrNew(std::move(*bytes));
     if (!value) noteUnreadable(devicePath, "not a property list, or nested deeper than " + std::to_string(kMaxPlistDepth));
     return value;
 }
@@ -312,6 +359,10 @@ bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>
     return device::writeFileAtomically(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath) { return device::readFile(devicePath); }
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath, device::FileKind kind) {
+    device::FileBytes read = device::readFile(devicePath, kind);
+    if (read.tooLarge) noteUnreadable(devicePath, "too large");
+    return std::move(read.bytes);
+}
 
 }  // namespace ns

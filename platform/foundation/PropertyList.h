@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Device.h"
 #include "Values.h"
 
 namespace ns {
@@ -29,7 +30,11 @@ std::vector<uint8_t> writePropertyList(id value, PlistFormat format);
 // it over the target, so a reader sees the old file or the new one, never a
 // torn one. Makes the parent folders; false on failure.
 bool writeFileAtomically(std::string_view devicePath, const std::vector<uint8_t>& bytes);
-// A regular file's bytes; nothing when it is missing or the path is refused.
-std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath);
+// A regular file's bytes; nothing when it is missing, the path is refused or
+// it is larger than its kind takes (noted as unreadable, "too large").
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath, device::FileKind kind);
+// Notes in the process's journal that a file there cannot be read, and why
+// (the load report lists them).
+void noteUnreadable(std::string_view devicePath, std::string why);
 
 }  // namespace ns

@@ -64,7 +64,7 @@ bool writePlistToFile(id self, SEL, id path, bool /*atomically*/) {
 }
 
 id dataWithContentsOfFile(id path) {
-    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(stringValue(path));
+    std::optional<std::vector<uint8_t>> bytes = readDeviceFile(stringValue(path), device::FileKind::data);
     return bytes ? makeData(std::move(*bytes)) : nullptr;
 }
 

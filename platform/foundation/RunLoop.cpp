@@ -4,6 +4,7 @@
 #include "RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +25,13 @@ constexpr double kMinimumRepeat = 0.0001;
 // for ever; past this many entries at one instant the loop gives up loudly.
 constexpr long kMostEntriesAtOneInstant = 1'000'000;
 
+// A repeating entry catches up this many of its fires in one move of the
+// clock; past them it jumps to its last due time in the move and fires there
+// once, as a device too busy to run it skips the fires it missed. A move's
+// cost so stays bounded however long it is, and what the clock alone decides
+// (an animation's state, the time shown) comes out as after every fire.
+constexpr long kMostFiresCaughtUp = 1000;
+
 struct Entry {
     unsigned long handle = 0;
     double due = 0;
@@ -31,6 +39,8 @@ struct Entry {
     double repeat = 0;
     RunLoopWork work;
     bool cancelled = false;
+    uint64_t move = 0;  // the move of the clock its fires were last counted in
+    long firesInMove = 0;
 };
 
 using Key = std::pair<double, uint64_t>;
@@ -40,6 +50,7 @@ struct Queue {
     std::unordered_map<unsigned long, std::shared_ptr<Entry>> byHandle;  // pending and running
     uint64_t nextOrder = 0;
     unsigned long nextHandle = 0;
+    uint64_t moves = 0;
 };
 
 Queue& queue() {
@@ -90,6 +101,17 @@ std::shared_ptr<Entry> takeDue(double until) {
     return entry;
 }
 
+// A repeating entry that has caught up all the fires it may in this move,
+// and falls due again before its end, is put back at its last due time in it.
+bool skippedAhead(const std::shared_ptr<Entry>& entry, uint64_t move, double end) {
+    if (entry->repeat <= 0) return false;
+    if (entry->move != move) entry->move = move, entry->firesInMove = 0;
+    if (++entry->firesInMove <= kMostFiresCaughtUp || entry->due + entry->repeat > end) return false;
+    entry->due += std::max(1.0, std::floor((end - entry->due) / entry->repeat)) * entry->repeat;
+    enqueue(entry);
+    return true;
+}
+
 // Runs an entry taken off the queue, then puts a repeating one back unless
 // its work cancelled it.
 void run(const std::shared_ptr<Entry>& entry) {
@@ -131,9 +153,11 @@ void cancelScheduled(unsigned long handle) {
 
 void advanceClock(double seconds) {
     const double end = device::now() + std::max(seconds, 0.0);
+    const uint64_t move = ++queue().moves;
     long atThisInstant = 0;
     // Work scheduled by an entry joins the queue and runs too if it falls due by the end.
     while (std::shared_ptr<Entry> entry = takeDue(end)) {
+        if (skippedAhead(entry, move, end)) continue;
         double before = device::now();
         device::setNow(std::max(before, entry->due));
         atThisInstant = device::now() == before ? atThisInstant + 1 : 0;

@@ -20,7 +20,14 @@ void cancelScheduled(unsigned long handle);
 
 // Moves the device clock on by seconds, running every entry that falls due
 // on the way, each with the clock set to its due time. Pools drain after each.
+// A repeating entry catches up a bounded number of fires in one move, then
+// jumps to its last due time in it, so a move costs the same however long.
 void advanceClock(double seconds);
+
+// The longest move a client may ask of the device clock at once (the
+// channel's and the console's `advance`): the clock stays where every time
+// it reaches can be shown.
+inline constexpr double kLongestAdvance = 86400;
 
 // Runs what is due now without moving the clock (one turn of the loop).
 void runLoopOnce();

@@ -67,7 +67,7 @@ void schedule(NSTimer* timer) {
     timer->handle = scheduleAfter(
         timer->fireDate - device::now(),
         [held] {
-            if (held->repeats) held->fireDate += held->interval;
+            if (held->repeats) held->fireDate = device::now() + held->interval;  // after any fires skipped too
             deliver(held.get());
         },
         timer->repeats ? timer->interval : 0);

@@ -435,9 +435,10 @@ std::string describeIndented(id object, int depth) {
         return out + pad + "}";
     }
     if (isDate(object)) {
-        time_t t = time_t(static_cast<NSDate*>(object)->secondsSince1970);
+        std::optional<std::tm> fields = device::utcTime(static_cast<NSDate*>(object)->secondsSince1970);
+        if (!fields) return "(a date the device cannot show)";
         char text[64];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", std::gmtime(&t));
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &*fields);
         return text;
     }
     if (isData(object)) {

@@ -88,7 +88,7 @@ id generalPasteboard() {
     return board;
 }
 id pasteboardString(UIPasteboard*, SEL) {
-    auto bytes = ns::readDeviceFile(pasteboardFile);
+    auto bytes = ns::readDeviceFile(pasteboardFile, device::FileKind::data);
     return bytes ? ns::makeString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) : nullptr;
 }
 void setPasteboardString(UIPasteboard*, SEL, id string) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "Device.h"
+#include "PropertyList.h"
 #include "UIKitPlatform.h"
 #include "Values.h"
 
@@ -61,8 +62,9 @@ std::shared_ptr<FontFace> loadFace(const std::string& hostPath) {
     std::string key = std::filesystem::weakly_canonical(hostPath, ec).string();
     if (ec) key = hostPath;
     if (auto it = registry().byPath.find(key); it != registry().byPath.end()) return it->second;
-    std::optional<std::vector<uint8_t>> bytes = device::readRegularFile(hostPath);
-    std::shared_ptr<FontFace> face = bytes ? faceFromBytes(std::move(*bytes)) : nullptr;
+    device::FileBytes read = device::readRegularFile(hostPath, device::FileKind::font);
+    if (read.tooLarge) ns::noteUnreadable(hostPath, "too large");
+    std::shared_ptr<FontFace> face = read.bytes ? faceFromBytes(std::move(*read.bytes)) : nullptr;
     if (!face) return nullptr;
     face->hostPath = key;
     registry().byPath[key] = face;

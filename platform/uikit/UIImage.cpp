@@ -151,7 +151,7 @@ UIImage* bitmapImage(std::shared_ptr<const Bitmap> bitmap, double scale) {
 }
 
 UIImage* loadDeviceFile(const std::string& devicePath) {
-    auto bytes = ns::readDeviceFile(devicePath);
+    auto bytes = ns::readDeviceFile(devicePath, device::FileKind::image);
     if (!bytes) return nullptr;
     auto bitmap = pendingPNG(std::move(*bytes));
     return bitmap ? bitmapImage(std::move(bitmap), scaleFromName(devicePath)) : nullptr;

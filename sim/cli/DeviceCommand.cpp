@@ -18,33 +18,50 @@ struct BadInput {
     std::string message;
 };
 
-std::string timeText(double seconds) {
-    time_t t = time_t(seconds);
+// The device state file could not be replaced: nothing changed.
+struct NotKept {};
+
+std::string timeText(std::optional<double> seconds) {
+    std::optional<std::tm> fields = seconds ? device::utcTime(*seconds) : std::nullopt;
+    if (!fields) return "unknown";
     char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &*fields);
     return text;
 }
 
-void show() {
-    const device::State& s = device::state();
-    device::Screen screen = device::screen();
-    std::printf("profile      %s (%s, %g x %g points at %gx)\n", s.profile.c_str(), screen.model.c_str(), screen.width,
-                screen.height, screen.scale);
-    std::printf("locale       %s\n", s.locale.c_str());
-    std::printf("time zone    %s\n", s.timeZone.c_str());
-    std::printf("battery      %g%%, %s\n", s.batteryLevel, s.batteryState.c_str());
-    std::printf("weather      %s\n", s.weather ? s.weather->c_str() : "none known");
-    std::printf("carrier      %s\n", s.statusBar.serviceName.c_str());
+// printf into a string.
+template <class... A>
+void addLine(std::string& out, const char* format, A... args) {
+    char line[1024];
+    std::snprintf(line, sizeof line, format, args...);
+    out += line;
+}
+
+}  // namespace
+
+std::string describeDevice(const device::State& s) {
+    device::Screen screen = device::screenForProfile(s.profile).value_or(*device::screenForProfile("iphone"));
+    std::string out;
+    addLine(out, "profile      %s (%s, %g x %g points at %gx)\n", s.profile.c_str(), screen.model.c_str(), screen.width,
+            screen.height, screen.scale);
+    addLine(out, "locale       %s\n", s.locale.c_str());
+    addLine(out, "time zone    %s\n", s.timeZone.c_str());
+    addLine(out, "battery      %g%%, %s\n", s.batteryLevel, s.batteryState.c_str());
+    addLine(out, "weather      %s\n", s.weather ? s.weather->c_str() : "none known");
+    addLine(out, "carrier      %s\n", s.statusBar.serviceName.c_str());
     std::string on;
     for (const auto& [name, shown] : s.statusBar.indicators)
         if (shown) on += (on.empty() ? "" : ", ") + name;
-    std::printf("status bar   %s\n", on.empty() ? "nothing on" : on.c_str());
-    std::printf("identifier   %s\n", s.udid.c_str());
-    std::printf("booted       %s\n", s.bootTime > 0 ? timeText(s.bootTime).c_str() : "not yet");
-    std::printf("safe mode    %s\n", s.safeMode ? ("on: " + s.safeModeReason).c_str() : "off");
-    std::printf("power requests%s\n", s.powerRequests.empty() ? ": none" : ":");
-    for (const device::PowerRequest& r : s.powerRequests) std::printf("  %s  %s\n", timeText(r.time).c_str(), r.action.c_str());
+    addLine(out, "status bar   %s\n", on.empty() ? "nothing on" : on.c_str());
+    addLine(out, "identifier   %s\n", s.udid.c_str());
+    addLine(out, "booted       %s\n", s.bootTime > 0 ? timeText(s.bootTime).c_str() : "not yet");
+    addLine(out, "safe mode    %s\n", s.safeMode ? ("on: " + s.safeModeReason).c_str() : "off");
+    addLine(out, "power requests%s\n", s.powerRequests.empty() ? ": none" : ":");
+    for (const device::PowerRequest& r : s.powerRequests) addLine(out, "  %s  %s\n", timeText(r.time).c_str(), r.action.c_str());
+    return out;
 }
+
+namespace {
 
 double parseLevel(const std::string& text) {
     char* end = nullptr;
@@ -116,7 +133,7 @@ void set(const std::vector<std::string>& args) {
     } else {
         throw BadInput{"unknown device setting '" + what + "' (battery, weather, timezone, carrier, indicator, locale or profile)"};
     }
-    device::saveState();
+    if (!device::saveState()) throw NotKept{};
 }
 
 }  // namespace
@@ -124,7 +141,7 @@ void set(const std::vector<std::string>& args) {
 int runDeviceCommand(const std::vector<std::string>& arguments) {
     try {
         if (arguments.empty()) {
-            show();
+            std::fputs(describeDevice(device::state()).c_str(), stdout);
             if (!device::state().damaged.empty()) device::saveState();  // a damaged state is repaired as shown
         } else {
             set(arguments);
@@ -133,6 +150,9 @@ int runDeviceCommand(const std::vector<std::string>& arguments) {
     } catch (const BadInput& bad) {
         std::fprintf(stderr, "ardsim: %s\n", bad.message.c_str());
         return 2;
+    } catch (const NotKept&) {
+        std::fprintf(stderr, "ardsim: cannot write the device state; nothing changed\n");
+        return 1;
     }
 }
 

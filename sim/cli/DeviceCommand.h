@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "Device.h"
+
 namespace sim {
 
 // arguments: what follows "device". Returns 0, or 2 for bad input (with
 // nothing changed).
 int runDeviceCommand(const std::vector<std::string>& arguments);
+
+// What `ardsim device` shows of a device state, a line a fact.
+std::string describeDevice(const device::State& state);
 
 // Whether the device knows a time zone of that name ("Europe/Berlin").
 bool isKnownTimeZone(const std::string& zone);

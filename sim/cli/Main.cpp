@@ -3,6 +3,7 @@
 //
 //   ardsim [--root DIR] [--time 2026-12-18T15:45:00] [--locale de_DE] [--profile ipad] COMMAND ...
 #include <unicode/ucal.h>
+#include <unicode/ustring.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "UIKitPlatform.h"
 #include "Device.h"
 #include "Install.h"
+#include "Lifetime.h"
+#include "OutputFolder.h"
 #include "PackageCommands.h"
 #include "Registration.h"
 #include "Replay.h"
@@ -51,7 +54,8 @@ double parseDeviceTime(const std::string& text, const std::string& zone) {
     ucal_set(calendar, UCAL_MILLISECOND, 0);
     double millis = ucal_getMillis(calendar, &status);
     ucal_close(calendar);
-    if (U_FAILURE(status)) throw UsageError{"--time '" + text + "' is not a time the device can show"};
+    if (U_FAILURE(status) || !device::isShowableTime(millis / 1000.0))
+        throw UsageError{"--time '" + text + "' is not a time the device can show"};
     return millis / 1000.0;
 }
 
@@ -115,10 +119,6 @@ void warnOfDamagedState() {
                  fields.c_str());
 }
 
-std::string temporaryPNG(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("ardsim-") + std::to_string(getpid()) + "-" + name)).string();
-}
-
 int runRender(Request request, const std::string& what, std::string out, bool stock, bool compare) {
     const Surface& surface = *surfaceNamed(what);
     bool plain = std::string(surface.process).empty();
@@ -134,7 +134,8 @@ int runRender(Request request, const std::string& what, std::string out, bool st
         request.out = out;
         return runInProcess(request);
     }
-    std::string left = temporaryPNG("stock.png"), right = temporaryPNG("tweaked.png");
+    ScratchFolder scratch;
+    std::string left = scratch.file("stock.png"), right = scratch.file("tweaked.png");
     request.inject = false;
     request.out = left;
     int status = runInProcess(request);
@@ -145,8 +146,6 @@ int runRender(Request request, const std::string& what, std::string out, bool st
         std::fprintf(stderr, "ardsim: cannot write %s\n", out.c_str());
         status = 1;
     }
-    std::filesystem::remove(left);
-    std::filesystem::remove(right);
     return status;
 }
 
@@ -201,6 +200,8 @@ int run(int argc, char** argv) {
                                                                   "(given none, the device root's own, where `notify` delivers)")
             ->expected(0, 1);
     runCommand->add_flag("--compare", runOptions.compare, "run a stock device beside the tweaked one");
+    runCommand->add_option("--output-dir", runOptions.outputDir,
+                           "the folder the files a client names are written in (the current folder unless given)");
     runCommand->add_option("--record", runOptions.recordPath, "keep every request, its answer and its frame in this file (JSON lines)");
 
     std::string sessionFile;
@@ -341,11 +342,28 @@ int run(int argc, char** argv) {
     return runInProcess(request);
 }
 
+// Every word of the command line is text: names, values and paths that the
+// device keeps, shows and hands on as JSON. The first that is not UTF-8, if any.
+std::optional<int> firstWordNotUtf8(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strFromUTF8(nullptr, 0, &length, argv[i], -1, &status);
+        if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 }  // namespace sim
 
 int main(int argc, char** argv) {
+    sim::endWithParent();
+    if (std::optional<int> word = sim::firstWordNotUtf8(argc, argv)) {
+        std::fprintf(stderr, "ardsim: word %d of the command line is not UTF-8 text\n", *word);
+        return 2;
+    }
     if (std::optional<int> status = sim::carryOutRequestInEnvironment()) return *status;
     try {
         return sim::run(argc, argv);

@@ -4,9 +4,11 @@
 // fewer libraries than the whole command line would.
 #include <cstdio>
 
+#include "Lifetime.h"
 #include "Request.h"
 
 int main() {
+    sim::endWithParent();
     if (std::optional<int> status = sim::carryOutRequestInEnvironment()) return *status;
     std::fprintf(stderr, "ardsim-process: started by ardsim to run a device's process, not by hand\n");
     return 2;

@@ -13,6 +13,7 @@
 #include "Console.h"
 #include "Device.h"
 #include "Driver.h"
+#include "Lifetime.h"
 #include "LoadReport.h"
 #include "PaneProcess.h"
 #include "Serve.h"
@@ -68,8 +69,9 @@ const std::string& simulatedProcessProgram() {
 
 }  // namespace
 
-void execAsSimulatedProcess(const Request& request, const std::string& encoded) {
+void execAsSimulatedProcess(const Request& request, const std::string& encoded, pid_t parent) {
     setenv(kRequestVariable, encoded.c_str(), 1);
+    nameParent(parent);
     // The device's argument list, or just the name when the process is given none.
     std::vector<std::string> words = request.process.arguments;
     if (words.empty()) words.push_back(request.process.name);
@@ -82,13 +84,14 @@ void execAsSimulatedProcess(const Request& request, const std::string& encoded) 
 int runInProcess(const Request& request) {
     std::string encoded = toJson(request).dump();
     std::fflush(nullptr);
+    pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
         std::perror("ardsim: fork");
         return 1;
     }
     if (child == 0) {
-        execAsSimulatedProcess(request, encoded);
+        execAsSimulatedProcess(request, encoded, parent);
         std::perror("ardsim: exec");
         _exit(127);
     }

@@ -2,6 +2,8 @@
 // hands it to the child it starts, which boots the process and carries it out.
 #pragma once
 
+#include <sys/types.h>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,8 +37,9 @@ Request requestFromJson(const nlohmann::json& j);
 
 // Becomes the simulated process the request names (the device's process
 // program, with the device's argument list and the request in its
-// environment); returns only when the exec fails.
-void execAsSimulatedProcess(const Request& request, const std::string& encoded);
+// environment), a child that ends with its parent; returns only when the
+// exec fails.
+void execAsSimulatedProcess(const Request& request, const std::string& encoded, pid_t parent);
 
 // Starts the simulated process as a child OS process with the identity the
 // device gives it and waits for it; returns its exit status.

@@ -66,8 +66,8 @@ Value methods(Class cls) {
 
 Value advance(const Value& seconds) {
     Number number;
-    if (!numberOf(seconds, number) || !std::isfinite(number.asReal()) || number.asReal() < 0)
-        refuse(Builtin::advance, "a number of seconds from now on", seconds);
+    if (!numberOf(seconds, number) || !(number.asReal() >= 0 && number.asReal() <= ns::kLongestAdvance))
+        refuse(Builtin::advance, "a number of seconds from 0 to " + std::to_string(long(ns::kLongestAdvance)), seconds);
     ns::advanceClock(number.asReal());
     return Value::nothing();
 }

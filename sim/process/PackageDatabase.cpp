@@ -145,7 +145,7 @@ std::string md5Hex(std::string_view bytes) {
 
 std::optional<std::string> deviceFileMd5(const std::string& devicePath) {
     std::optional<fs::path> host = device::hostPathOfEntry(devicePath);
-    std::optional<std::vector<uint8_t>> bytes = host ? device::readRegularFile(*host) : std::nullopt;
+    std::optional<std::vector<uint8_t>> bytes = host ? device::readRegularFile(*host, device::FileKind::data).bytes : std::nullopt;
     if (!bytes) return std::nullopt;
     return md5Hex(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }

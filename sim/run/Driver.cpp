@@ -9,8 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Channel.h"
 #include "Describe.h"
 #include "Device.h"
 #include "DeviceCommand.h"
@@ -32,8 +31,10 @@
 #include "InputReport.h"
 #include "JsonLine.h"
 #include "Notify.h"
+#include "OutputFolder.h"
 #include "PropertyList.h"
 #include "Registration.h"
+#include "RunLoop.h"
 #include "Render.h"
 #include "Recording.h"
 #include "Serve.h"
@@ -48,7 +49,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kLongestLine = 1 << 20;
 constexpr int kAnswerTimeoutMs = 30000;
 constexpr double kBottomEdge = 34;      // points of the home indicator's strip
 constexpr double kSideHoldSeconds = 2;  // held this long, the side button brings up the power-down screen
@@ -64,45 +64,6 @@ constexpr double kSnapshotScale = 2;
 struct Refused {
     std::string message;
 };
-
-// ---- lines on descriptors -------------------------------------------------------------
-
-void writeAll(int fd, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += size_t(n);
-    }
-}
-
-struct LineBuffer {
-    std::string text;
-    bool skipping = false;  // the rest of a line too long to take
-};
-
-// Takes the next whole line out of the buffer; a line longer than the
-// channel allows comes out once, as nothing but the mark of it.
-std::optional<std::string> takeLine(LineBuffer& buffer) {
-    for (;;) {
-        size_t end = buffer.text.find('\n');
-        if (end == std::string::npos) {
-            if (buffer.text.size() <= kLongestLine) return std::nullopt;
-            buffer.text.clear();
-            if (buffer.skipping) return std::nullopt;
-            buffer.skipping = true;
-            return std::string(1, '\0');
-        }
-        std::string line = buffer.text.substr(0, end);
-        buffer.text.erase(0, end + 1);
-        if (buffer.skipping) {
-            buffer.skipping = false;
-            continue;
-        }
-        if (line.size() > kLongestLine) return std::string(1, '\0');
-        return line;
-    }
-}
 
 // ---- serving processes -------------------------------------------------------------------
 
@@ -186,13 +147,14 @@ Child startChild(Request request) {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) < 0 || pipe2(fromChild, O_CLOEXEC) < 0) throw Refused{"cannot start a process"};
     std::fflush(nullptr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
         int in = fcntl(toChild[0], F_DUPFD, 10), out = fcntl(fromChild[1], F_DUPFD, 10);
         dup2(in, kServeRequestsFd);
         dup2(out, kServeAnswersFd);
         dup2(2, 1);
-        execAsSimulatedProcess(request, encoded);
+        execAsSimulatedProcess(request, encoded, parent);
         _exit(127);
     }
     close(toChild[0]);
@@ -306,7 +268,7 @@ double seconds(const json& r, const char* key, double fallback, double most = 36
 
 class Driver {
 public:
-    explicit Driver(const RunOptions& options) : options_(options) {
+    explicit Driver(const RunOptions& options) : options_(options), outputs_(options.outputDir) {
         useDevice(options.base.root, options.base.device);
         clock_ = device::now();
         devices_.push_back({.inject = true});
@@ -315,7 +277,7 @@ public:
 
     // A driver whose home is this process, already booted (a console's).
     struct InThisProcess {};
-    Driver(const RunOptions& options, InThisProcess) : options_(options), local_(true) {
+    Driver(const RunOptions& options, InThisProcess) : options_(options), outputs_(options.outputDir), local_(true) {
         clock_ = device::now();
         devices_.push_back({.inject = true});
         devices_[0].home.spec.name = device::process().name;
@@ -343,7 +305,8 @@ public:
 
     // One line in, one line out.
     std::string answer(const std::string& line) {
-        return answer(line.size() == 1 && line[0] == '\0' ? json() : parseJsonLine(line), line).dump() + "\n";
+        json reply = answer(line.size() == 1 && line[0] == '\0' ? json() : parseJsonLine(line), line);
+        return reply.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";  // a label from a file may not be UTF-8
     }
 
     double clock() const { return clock_; }
@@ -665,7 +628,7 @@ private:
         if (what == "alertAction") return alertAction(r);
         if (what == "device" || what == "status_bar") return deviceFacts(r);
         if (what == "advance") {
-            advance(seconds(r, "seconds", 0, 86400));
+            advance(seconds(r, "seconds", 0, ns::kLongestAdvance));
             return {};
         }
         if (what == "clock") {
@@ -851,9 +814,7 @@ private:
         return answer;
     }
 
-    std::string temporaryFrame(size_t i) {
-        return (fs::temp_directory_path() / ("ardsim-run-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".png")).string();
-    }
+    std::string temporaryFrame(size_t i) { return scratch_.file("frame-" + std::to_string(i) + ".png"); }
 
     // The devices a screenshot shows: both under --compare, unless it names one.
     std::vector<SimDevice*> shownIn(const json& r) {
@@ -866,30 +827,37 @@ private:
         return {shown[which == "stock" ? 1 : 0]};
     }
 
-    // Where a file a request names is written: every file a client names goes through here.
-    std::string outputFile(const json& r) { return fs::absolute(text(r, "file")).string(); }
+    // Where a file a request names is written: every file a client names goes
+    // through here, and is refused when it leaves the output folder.
+    std::string outputFile(const json& r) {
+        std::string named = text(r, "file");
+        if (std::optional<std::string> refused = outputs_.whyRefused(named)) throw Refused{*refused};
+        return outputs_.place(named)->string();
+    }
 
+    // Drawn into this driver's own folder first, then written where the output folder allows.
     json screenshot(const json& r) {
         std::optional<std::string> file;
         if (r.contains("file")) file = outputFile(r);
         std::vector<SimDevice*> shown = shownIn(r);
         std::vector<std::string> frames;
         for (size_t i = 0; i < shown.size(); ++i) {
-            frames.push_back(shown.size() == 1 && file ? *file : temporaryFrame(i));
+            frames.push_back(temporaryFrame(i));
             json answer = toChild(*shown[i], shown[i]->front(), {{"do", "frame"}, {"file", frames.back()}});
             if (!answer.value("ok", false)) throw Refused{answer.value("error", "cannot draw the frame")};
         }
         std::string picture = frames[0];
         if (shown.size() == 2) {
-            picture = file ? *file : temporaryFrame(2);
+            picture = temporaryFrame(2);
             bool composed = composeSideBySide(frames[1], frames[0], picture);
             for (const std::string& f : frames) fs::remove(f);
-            if (!composed) throw Refused{"cannot write " + picture};
+            if (!composed) throw Refused{"cannot compose the two frames"};
         }
-        if (file) return {{"file", *file}};
-        json answer{{"png", base64(readFile(picture))}};
+        std::string png = readFile(picture);
         fs::remove(picture);
-        return answer;
+        if (!file) return {{"png", base64(png)}};
+        if (std::optional<std::string> refused = outputs_.write(*file, png)) throw Refused{*refused};
+        return {{"file", *file}};
     }
 
     // ---- a recording of the screen -------------------------------------------------------------
@@ -934,9 +902,8 @@ private:
         answer["frames"] = recording_->frames();
         if (recording_->cut()) answer["cut"] = true;
         recording_.reset();
-        std::ofstream out(answer["file"].get<std::string>(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
-        if (!out.flush()) answer["error"] = "cannot write " + answer["file"].get<std::string>();
+        std::string_view bytes(reinterpret_cast<const char*>(movie.data()), movie.size());
+        if (std::optional<std::string> refused = outputs_.write(answer["file"], bytes)) answer["error"] = *refused;
         return answer;
     }
 
@@ -1042,6 +1009,8 @@ private:
     }
 
     RunOptions options_;
+    OutputFolder outputs_;
+    ScratchFolder scratch_;
     std::vector<SimDevice> devices_;
     std::vector<std::pair<size_t, std::string>> power_;  // by the device whose process asked
     json events_;
@@ -1054,26 +1023,6 @@ private:
     bool local_ = false;
     std::chrono::steady_clock::time_point lastWall_ = std::chrono::steady_clock::now();
 };
-
-// ---- clients -------------------------------------------------------------------------------
-
-struct Client {
-    int in, out;
-    LineBuffer buffer;
-};
-
-int listenOn(const std::string& path) {
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) throw Refused{"the socket path is too long"};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    std::error_code ec;
-    if (fs::is_socket(path, ec)) fs::remove(path, ec);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 || listen(fd, 8) < 0)
-        throw Refused{"cannot listen on " + path + ": " + std::strerror(errno)};
-    return fd;
-}
 
 }  // namespace
 
@@ -1112,14 +1061,16 @@ std::string rootSocketPath() { return device::hostPathOfEntry("/.ardsim/run.sock
 int runDevice(const RunOptions& options) {
     signal(SIGPIPE, SIG_IGN);
     ns::registerFoundation();
-    int listener = -1;
+    std::optional<Driver> made;
+    std::optional<PrivateSocket> socket;
     try {
-        if (!options.socketPath.empty()) listener = listenOn(options.socketPath);
-    } catch (const Refused& refused) {
-        std::fprintf(stderr, "ardsim: %s\n", refused.message.c_str());
+        made.emplace(options);
+        if (!options.socketPath.empty()) socket.emplace(options.socketPath);
+    } catch (const std::runtime_error& refused) {
+        std::fprintf(stderr, "ardsim: %s\n", refused.what());
         return 2;
     }
-    Driver driver(options);
+    Driver& driver = *made;
     std::optional<SessionRecorder> recorder;
     if (!options.recordPath.empty()) {
         std::string why;
@@ -1139,52 +1090,15 @@ int runDevice(const RunOptions& options) {
         std::fprintf(stderr, "ardsim: %s ended while starting\n", ended.process.c_str());
         return 1;
     }
-    std::vector<Client> clients{{0, 1, {}}};
-    bool inputOpen = true;
-    while (!driver.quitting()) {
-        std::vector<pollfd> waiting;
-        for (const Client& c : clients) waiting.push_back({c.in, POLLIN, 0});
-        if (listener >= 0) waiting.push_back({listener, POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (listener >= 0 && waiting.back().revents) {
-            int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) clients.push_back({fd, fd, {}});
-        }
-        for (size_t i = 0; i < clients.size() && !driver.quitting(); ++i) {
-            if (!waiting[i].revents) continue;
-            char chunk[65536];
-            ssize_t n = read(clients[i].in, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (i == 0) inputOpen = false;
-                else close(clients[i].in);
-                clients[i].in = -1;
-                continue;
-            }
-            clients[i].buffer.text.append(chunk, size_t(n));
-            while (auto line = takeLine(clients[i].buffer)) {
-                std::string answer = driver.answer(*line);
-                if (recorder) recorder->note(*line, driver.takenAt(), answer);
-                writeAll(clients[i].out, answer);
-                if (driver.quitting()) break;
-            }
-        }
-        std::erase_if(clients, [](const Client& c) { return c.in < 0; });
-        // Without a socket, the end of input is the end of the device.
-        if (!inputOpen && listener < 0) break;
-        if (clients.empty() && listener < 0) break;
-    }
+    auto answerAndNote = [&](const std::string& line) {
+        std::string answer = driver.answer(line);
+        if (recorder) recorder->note(line, driver.takenAt(), answer);
+        return answer;
+    };
+    serveClients(socket ? socket->listener() : -1, {answerAndNote, [&] { return driver.quitting(); }});
     driver.finishRecording();
     driver.shutDown();
     reapEnded(true);
-    if (listener >= 0) {
-        close(listener);
-        std::error_code ec;
-        fs::remove(options.socketPath, ec);
-    }
     return 0;
 }
 

@@ -18,6 +18,7 @@ namespace sim {
 struct RunOptions {
     Request base;             // the device root and the overrides given on the command line
     std::string socketPath;   // also serve the channel here, when given
+    std::string outputDir;    // where files the channel names are written; the current folder when empty
     bool compare = false;     // a stock device beside the tweaked one
     std::string recordPath;   // keep the session in this file, when given (Session.h)
     bool recordedClock = false;  // the clock moves only as told, never after the host's (a session played again)

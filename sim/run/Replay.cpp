@@ -29,6 +29,7 @@ public:
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);
     }
+    const std::string& path() const { return path_; }
     std::string line(const std::string& recorded) const {
         json request = parseJsonLine(recorded);
         if (!request.is_object() || !request.contains("file") || !request["file"].is_string() || path_.empty()) return recorded;
@@ -101,6 +102,7 @@ int replaySession(const std::string& path, RunOptions options) {
     options.socketPath.clear();
 
     ReplayFolder folder;
+    options.outputDir = folder.path();  // where the replayed files go, and nowhere else
     std::optional<DeviceSession> device;
     try {
         device.emplace(options);

@@ -337,7 +337,7 @@ bool readLine(int fd, std::string& buffer, std::string& line) {
 }
 
 void writeLine(int fd, const json& answer) {
-    std::string text = answer.dump() + "\n";
+    std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";  // a label from a file may not be UTF-8
     for (size_t at = 0; at < text.size();) {
         ssize_t n = write(fd, text.data() + at, text.size() - at);
         if (n < 0 && errno == EINTR) continue;

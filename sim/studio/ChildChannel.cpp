@@ -9,9 +9,13 @@
 
 #include <cerrno>
 
+#include "Channel.h"
+
 namespace studio {
 
 namespace {
+
+using sim::writeAll;
 
 using nlohmann::json;
 
@@ -19,16 +23,6 @@ constexpr int kAnswerTimeoutMs = 60000;
 constexpr size_t kLongestAnswer = 64 << 20;  // a base64 frame of two 3x screens fits many times over
 
 json failure(const std::string& message) { return {{"ok", false}, {"error", message}}; }
-
-bool writeAll(int fd, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
-}
 
 }  // namespace
 

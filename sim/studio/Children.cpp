@@ -11,8 +11,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "Boot.h"
+#include "Lifetime.h"
 #include "Request.h"
 
 extern char** environ;
@@ -20,6 +27,42 @@ extern char** environ;
 namespace studio {
 
 namespace {
+
+// Every child is started from one thread that lasts as long as the studio:
+// the kernel tells a child that its parent went when the thread that started
+// it ends, and the threads that answer requests come and go.
+class LastingThread {
+public:
+    static int run(std::function<int()> work) {
+        static auto* thread = new LastingThread;  // never taken down: it lasts as long as the process
+        std::packaged_task<int()> task(std::move(work));
+        std::future<int> done = task.get_future();
+        {
+            std::lock_guard<std::mutex> guard(thread->lock_);
+            thread->tasks_.push_back(std::move(task));
+        }
+        thread->changed_.notify_one();
+        return done.get();
+    }
+
+private:
+    LastingThread() {
+        std::thread([this] {
+            for (;;) {
+                std::unique_lock<std::mutex> guard(lock_);
+                changed_.wait(guard, [this] { return !tasks_.empty(); });
+                std::packaged_task<int()> task = std::move(tasks_.front());
+                tasks_.pop_front();
+                guard.unlock();
+                task();
+            }
+        }).detach();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::packaged_task<int()>> tasks_;
+};
 
 std::string selfPath() {
     char path[PATH_MAX];
@@ -56,8 +99,10 @@ void drain(int outFd, int errFd, Finished& finished) {
 pid_t startChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                  const int (&fds)[3]) {
     std::vector<std::string> environment(extraEnvironment);
+    environment.push_back(sim::parentEntry());
     for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 15) != "ARDSIM_REQUEST=") environment.emplace_back(*e);
+        if (!std::string_view(*e).starts_with("ARDSIM_REQUEST=") && !std::string_view(*e).starts_with("ARDSIM_PARENT="))
+            environment.emplace_back(*e);
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -79,7 +124,7 @@ pid_t startChild(const std::vector<std::string>& argv, const std::vector<std::st
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     static const std::string self = selfPath();
     pid_t child = -1;
-    int started = posix_spawn(&child, self.c_str(), &actions, &attributes, args.data(), env.data());
+    int started = LastingThread::run([&] { return posix_spawn(&child, self.c_str(), &actions, &attributes, args.data(), env.data()); });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return started == 0 ? child : -1;

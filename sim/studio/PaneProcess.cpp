@@ -13,6 +13,7 @@
 #include <csignal>
 #include <nlohmann/json.hpp>
 
+#include "Channel.h"
 #include "Device.h"
 #include "PlistJSON.h"
 #include "Foundation.h"
@@ -23,6 +24,8 @@
 namespace studio {
 
 namespace {
+
+using sim::writeAll;
 
 using namespace rt;
 using nlohmann::json;
@@ -179,16 +182,6 @@ bool readSome(int fd, std::string& into) {
         into.append(buffer, size_t(n));
         return true;
     }
-}
-
-bool writeAll(int fd, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
 }
 
 std::string failure(const char* message) { return json{{"ok", false}, {"error", message}}.dump() + "\n"; }

@@ -57,7 +57,7 @@ bool listHolds(const json& list, const std::string& item) {
 }  // namespace
 
 std::vector<PendingChange> loadPending() {
-    std::optional<std::vector<uint8_t>> bytes = device::readFile(kPendingPath);
+    std::optional<std::vector<uint8_t>> bytes = device::readFile(kPendingPath, device::FileKind::deviceState).bytes;
     if (!bytes || bytes->size() > kLongestFile) return {};
     json file = json::parse(bytes->begin(), bytes->end(), nullptr, false);
     std::vector<PendingChange> pending;

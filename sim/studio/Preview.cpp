@@ -80,10 +80,10 @@ std::map<std::string, std::vector<uint8_t>> settingsAfterApply(const std::vector
     return files;
 }
 
-Preview::Preview(std::string root)
-    : root_(std::move(root)), device_("the preview", [this] {
+Preview::Preview(std::string root, std::string frames)
+    : root_(std::move(root)), frames_(std::move(frames)), device_("the preview", [this] {
           std::vector<std::string> args = runOptions_;
-          args.push_back("run");
+          args.insert(args.end(), {"run", "--output-dir", frames_});
           return spawnArdsim(copy_.string(), args);
       }) {}
 
@@ -114,7 +114,7 @@ void Preview::writeSettings(const std::map<std::string, std::vector<uint8_t>>& s
     for (const auto& [domain, bytes] : shownSettings_)
         if (!settings.count(domain))
             if (std::optional<fs::path> place = placeOf(domain)) {
-                std::optional<std::vector<uint8_t>> stored = device::readFile(domainPath(domain));
+                std::optional<std::vector<uint8_t>> stored = device::readFile(domainPath(domain), device::FileKind::propertyList).bytes;
                 std::error_code ec;
                 if (stored) replaceFile(*place, *stored);
                 else fs::remove(*place, ec);

@@ -24,8 +24,8 @@ std::map<std::string, std::vector<uint8_t>> settingsAfterApply(const std::vector
 
 class Preview {
 public:
-    // root: the device root it previews; time: the clock the studio set, if any.
-    explicit Preview(std::string root);
+    // root: the device root it previews; frames: the folder its frames are drawn into.
+    Preview(std::string root, std::string frames);
     ~Preview();
     Preview(const Preview&) = delete;
     Preview& operator=(const Preview&) = delete;
@@ -47,6 +47,7 @@ private:
     void writeSettings(const std::map<std::string, std::vector<uint8_t>>& settings);
 
     std::string root_;
+    std::string frames_;
     std::filesystem::path folder_;  // the studio's own, holding the copy
     std::filesystem::path copy_;
     std::vector<std::string> runOptions_;

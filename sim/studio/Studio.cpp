@@ -77,6 +77,8 @@ public:
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
 
+    const std::string& path() const { return path_; }
+
     // A file for the next frame; nothing when the folder could not be made.
     std::optional<std::string> next() {
         if (path_.empty()) return std::nullopt;
@@ -419,10 +421,10 @@ private:
         return time ? std::vector<std::string>{"--time", *time} : std::vector<std::string>{};
     }
 
-    // `ardsim run --compare`, at the clock the page last set.
+    // `ardsim run --compare`, at the clock the page last set, drawing its frames into the studio's folder.
     Spawned startDevice() {
         std::vector<std::string> args = clockOptions();
-        args.insert(args.end(), {"run", "--compare"});
+        args.insert(args.end(), {"run", "--compare", "--output-dir", frames_.path()});
         return spawnArdsim(root_, args);
     }
 
@@ -511,7 +513,7 @@ private:
     FrontedServer server_;
     ChildChannel device_{"the device", [this] { return startDevice(); }};
     ChildChannel pane_{"the settings pane", [this] { return spawnPane(root_); }};
-    Preview preview_{root_};
+    Preview preview_{root_, frames_.path()};
     std::mutex changes_;  // one change at a time: each replaces a file the next one reads
     std::mutex timeLock_;
     std::optional<std::string> time_;

@@ -166,7 +166,8 @@ TEST_F(EvaluatorTest, FailuresAreReportedAsOneLine) {
         {"ivar(g, \"_nope\")", "error: Gadget has no instance variable named _nope"},
         {"ivar(g, 1)", "error: ivar needs a string, not 1"},
         {"kvc(g, \"nope\")", "error: NSUnknownKeyException: [<Gadget 0x"},
-        {"advance(-1)", "error: advance needs a number of seconds from now on, not -1"},
+        {"advance(-1)", "error: advance needs a number of seconds from 0 to 86400, not -1"},
+        {"advance(1e308)", "error: advance needs a number of seconds from 0 to 86400, not 1e+308"},
         {"layout(g)", "error: NSInvalidArgumentException: -[Gadget setNeedsLayout]: unrecognized selector"},
         {"tap(10, 20)", "error: tap needs a device, and this console has none"},
     };

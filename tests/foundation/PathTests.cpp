@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FoundationTest.h"
+#include "Journal.h"
 #include "PropertyList.h"
 
 using namespace rt;
@@ -74,12 +75,12 @@ TEST_F(PathTest, ReadsThroughEscapingPathsFindTheFileInsideTheRoot) {
     fs::create_directories(root / "etc");
     std::ofstream(root / "etc/passwd") << "inside";
     for (const char* path : {"/../../etc/passwd", "/var/evil/passwd", "/var/up/etc/passwd", "/var/evil/../etc/passwd"}) {
-        std::optional<std::vector<uint8_t>> bytes = device::readFile(path);
+        std::optional<std::vector<uint8_t>> bytes = device::readFile(path, device::FileKind::data).bytes;
         ASSERT_TRUE(bytes) << path;
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "inside") << path;
     }
     for (const char* path : {"/loopA/x", "/var/self", "var/mobile", "", "/var", "/var/jb/var/mobile", "/etc/missing"})
-        EXPECT_EQ(device::readFile(path), std::nullopt) << path;
+        EXPECT_EQ(device::readFile(path, device::FileKind::data).bytes, std::nullopt) << path;
 }
 
 // Nothing written through a device path lands outside the root.
@@ -102,6 +103,40 @@ TEST_F(PathTest, BothSettingsPathsAreTheSameFile) {
     id read = send<id>(lookUpClass("NSDictionary"), "dictionaryWithContentsOfFile:"_sel,
                        ns::str("/var/jb/var/mobile/Library/Preferences/com.quillworks.ardent4.prefs.plist"));
     EXPECT_EQ(ns::text(ns::objectForKey(read, "PowerDown-String")), "Off");
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of outside file is read whole up to its bound and not at all past
+// it, however the file came to be that large (sparse here, so nothing is
+// written): the reader notes it as unreadable, too large.
+TEST_F(PathTest, AFileLargerThanItsKindTakesIsNotRead) {
+    using device::FileKind;
+    for (FileKind kind : {FileKind::propertyList, FileKind::image, FileKind::font, FileKind::deviceState, FileKind::data}) {
+        SCOPED_TRACE(int(kind));
+        size_t largest = device::largestFile(kind);
+        fs::path host = root / "var/big";
+        std::ofstream(host).close();
+        fs::resize_file(host, largest);
+        device::FileBytes atTheBound = device::readFile("/var/big", kind);
+        ASSERT_TRUE(atTheBound.bytes);
+        EXPECT_EQ(atTheBound.bytes->size(), largest);
+        EXPECT_FALSE(atTheBound.tooLarge);
+        fs::resize_file(host, largest + 1);
+        for (const device::FileBytes& past : {device::readFile("/var/big", kind), device::readRegularFile(host, kind)}) {
+            EXPECT_FALSE(past.bytes);
+            EXPECT_TRUE(past.tooLarge);
+        }
+    }
+    fs::resize_file(root / "var/big", size_t(1) << 30);  // a gigabyte of settings
+    EXPECT_EQ(ns::readPropertyListFile("/var/big"), nullptr);
+    EXPECT_EQ(ns::readDeviceFile("/var/big", device::FileKind::data), std::nullopt);
+    std::vector<std::string> notes;
+    for (const JournalEntry& e : journalEntries())
+        if (e.kind == JournalEntry::Kind::fileUnreadable) notes.push_back(e.name + ": " + e.note);
+    EXPECT_EQ(notes, (std::vector<std::string>{"/var/big: too large", "/var/big: too large"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/HostileFiles.h"
 #include "BinaryPlist.h"
 #include "PropertyList.h"
+#include "XmlPlist.h"
 
 using namespace rt;
 using namespace foundation_tests;
@@ -268,6 +269,104 @@ TEST_F(PropertyListTest, BinaryFilesOfPlainKindsReadAsTheLibraryReadsThem) {
     }
 }
 
+// An XML list written the plain way is read in one pass, as the plist library
+// reads it; anything the plain reader does not take, the library still reads.
+TEST_F(PropertyListTest, XmlListsOfPlainKindsReadAsTheLibraryReadsThem) {
+    struct Case {
+        const char* what;
+        std::string value;  // in a dictionary under one key
+        bool plain;
+    };
+    const Case cases[] = {
+        {"text with every named entity", "<string>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;</string>", true},
+        {"empty text, dictionary, array", "<array><string/><string></string><dict/><array/><dict></dict></array>", true},
+        {"integers at both ends", "<array><integer>-9223372036854775808</integer><integer>9223372036854775807</integer>"
+                                  "<integer>0</integer><integer>-0</integer></array>", true},
+        {"integers with a leading zero, octal to the library", "<array><integer>010</integer><integer>09</integer><integer>-07</integer></array>", false},
+        {"reals", "<array><real>1.5</real><real>-2e-3</real><real>1E+300</real><real>3</real></array>", true},
+        {"Booleans", "<array><true/><false/></array>", true},
+        {"nested, spaced and tabbed", "<dict>\n\t<key>a</key>\n\t<array>\n\t\t<dict><key>b</key><integer>1</integer></dict>\n\t</array>\n</dict>", true},
+        {"a key twice: the last value stands", "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", true},
+        {"an integer past 64 bits", "<integer>18446744073709551616</integer>", false},
+        {"an integer with a space", "<integer> 5</integer>", false},
+        {"a real word", "<real>nan</real>", false},
+        {"a date", "<date>2026-12-18T15:45:00Z</date>", false},
+        {"data", "<data>AAE=</data>", false},
+        {"text beyond ASCII", "<string>caf\xc3\xa9</string>", false},
+        {"a numeric entity", "<string>&#65;</string>", false},
+        {"a comment", "<!-- a note --><string>x</string>", false},
+        {"a carriage return", "<string>a\r\nb</string>", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict><key>k</key>" +
+                           c.value + "</dict>\n</plist>\n";
+        std::optional<Ref<>> plain = ns::readPlainXmlPlist(text);
+        id library = ns::readXmlPlistWithLibrary(text);
+        EXPECT_EQ(plain.has_value(), c.plain) << c.what;
+        ASSERT_TRUE(library) << c.what;
+        id read = ns::readPropertyList(std::vector<uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(ns::writePropertyList(read, ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << c.what;
+    }
+    // The head's quotes pair as the library pairs them: one left open runs
+    // past the tag, and the library reads no list there.
+    struct Head {
+        const char* what;
+        std::string head;
+        bool plain;
+    };
+    const Head heads[] = {
+        {"a version attribute left open", "<plist vers.0\">", false},
+        {"a declaration's quote left open", "<?xml version=\"1.0?>\n<plist>", false},
+        {"a doctype's quote left open", "<!DOCTYPE plist \"abc>\n<plist>", false},
+        {"a '>' within quotes", "<plist a=\"x>y\">", false},
+        {"a declaration of any words", "<?xml what ever?>\n<plist>", true},
+        {"attributes in single quotes", "<plist a='x'>", true},
+        {"a plain head", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">", true},
+        {"a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<plist version=\"1.0\">", true},
+    };
+    for (const Head& h : heads) {
+        std::string text = h.head + "\n<dict><key>k</key><true/></dict>\n</plist>\n";
+        std::optional<Ref<>> plain = ns::readPlainXmlPlist(text);
+        ASSERT_EQ(plain.has_value(), h.plain) << h.what;
+        id library = ns::readXmlPlistWithLibrary(text);
+        if (!plain) continue;
+        ASSERT_TRUE(library) << h.what;
+        EXPECT_EQ(ns::writePropertyList(plain->get(), ns::PlistFormat::xml), ns::writePropertyList(library, ns::PlistFormat::xml)) << h.what;
+    }
+    // A settings domain of 300,000 keys is of the plain kinds, read in one pass.
+    std::string many = "<plist><dict>";
+    for (int i = 0; i < 300000; ++i) many += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    many += "</dict></plist>";
+    std::optional<Ref<>> read = ns::readPlainXmlPlist(many);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(static_cast<ns::NSDictionary*>(read->get())->entries.size(), 300000u);
+    EXPECT_EQ(static_cast<ns::NSNumber*>(static_cast<ns::NSDictionary*>(read->get())->find(ns::str("k299999")))->integer, 299999);
+}
+
+// A large list read again is the value read before while its bytes are the
+// same, and a new one the moment a byte differs, even at the same size.
+TEST_F(PropertyListTest, ALargeListReadAgainUnchangedIsNotParsedAgain) {
+    auto domain = [](char last) {
+        std::string text = "<plist><dict>";
+        for (int i = 0; i < 5000; ++i) text += "<key>k" + std::to_string(i) + "</key><integer>1</integer>";
+        return text + "<key>last</key><string>" + last + "</string></dict></plist>";
+    };
+    writeHostFile("/var/big.plist", domain('a'));
+    id first = ns::readPropertyListFile("/var/big.plist");
+    ASSERT_TRUE(ns::isDictionary(first));
+    EXPECT_EQ(ns::readPropertyListFile("/var/big.plist"), first);
+    writeHostFile("/var/same.plist", domain('a'));  // as the settings are, under their second path
+    EXPECT_EQ(ns::readPropertyListFile("/var/same.plist"), first);
+    writeHostFile("/var/big.plist", domain('b'));
+    id changed = ns::readPropertyListFile("/var/big.plist");
+    ASSERT_TRUE(ns::isDictionary(changed));
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(ns::text(ns::objectForKey(changed, "last")), "b");
+    EXPECT_EQ(ns::text(ns::objectForKey(first, "last")), "a");  // what a reader holds stays as it read it
+}
+
 TEST_F(PropertyListTest, IntegersBeyondTheSignedRangeReadAsReals) {
     auto read = [](const std::string& integer) {
         return ns::readPropertyList(bytesOf("<plist><integer>" + integer + "</integer></plist>"));
@@ -373,7 +472,7 @@ TEST_F(PropertyListTest, AtomicWriteMakesFoldersReplacesAndLeavesNoTemporaryFile
     const char* path = "/var/mobile/Library/Preferences/x.plist";
     ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("first")));
     ASSERT_TRUE(ns::writeFileAtomically(path, bytesOf("second")));
-    EXPECT_EQ(ns::readDeviceFile(path), bytesOf("second"));
+    EXPECT_EQ(ns::readDeviceFile(path, device::FileKind::data), bytesOf("second"));
     EXPECT_EQ(fileBytes(root / "var/mobile/Library/Preferences/x.plist"), bytesOf("second"));
     auto files = std::distance(fs::directory_iterator(root / "var/mobile/Library/Preferences"), fs::directory_iterator());
     EXPECT_EQ(files, 1);
@@ -417,12 +516,12 @@ TEST_F(PropertyListTest, AtomicWriteFailsWhereNoFileCanBe) {
 TEST_F(PropertyListTest, DeviceFilesAreReadOnlyWhenTheyAreRegularFiles) {
     writeHostFile("/var/file", "plain words, not a property list");
     fs::create_directories(root / "var/folder");
-    EXPECT_EQ(ns::readDeviceFile("/var/file"), bytesOf("plain words, not a property list"));
-    EXPECT_EQ(ns::readDeviceFile("/var/missing"), std::nullopt);
-    EXPECT_EQ(ns::readDeviceFile("/var/folder"), std::nullopt);
-    EXPECT_EQ(ns::readDeviceFile("var/file"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/file", device::FileKind::data), bytesOf("plain words, not a property list"));
+    EXPECT_EQ(ns::readDeviceFile("/var/missing", device::FileKind::data), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/folder", device::FileKind::data), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("var/file", device::FileKind::data), std::nullopt);
     ASSERT_EQ(mkfifo((root / "var/fifo").c_str(), 0644), 0);  // nobody ever writes to it
-    EXPECT_EQ(ns::readDeviceFile("/var/fifo"), std::nullopt);
+    EXPECT_EQ(ns::readDeviceFile("/var/fifo", device::FileKind::data), std::nullopt);
     EXPECT_EQ(ns::readPropertyListFile("/var/fifo"), nullptr);
     writeHostFile("/var/settings.plist", "{ a = b; }");
     EXPECT_TRUE(ns::equal(ns::readPropertyListFile("/var/settings.plist"), D({{"a", S("b")}})));

@@ -62,11 +62,52 @@ TEST_F(RunLoopTest, EntriesRunInDueOrderThenSchedulingOrderAtTheirDueTime) {
 
 TEST_F(RunLoopTest, RepeatingEntriesComeBackAfterTheirInterval) {
     std::vector<double> times;
-    ns::scheduleAfter(0.5, [&] { times.push_back(device::now()); }, 1.0);
+    unsigned long handle = ns::scheduleAfter(0.5, [&] { times.push_back(device::now()); }, 1.0);
     ns::advanceClock(3);
     EXPECT_EQ(times, (std::vector<double>{kStart + 0.5, kStart + 1.5, kStart + 2.5}));
     ns::advanceClock(1);
     EXPECT_EQ(times.size(), 4u);
+    ns::cancelScheduled(handle);  // its work writes to this test's own list
+}
+
+// A move far longer than a repeating entry's interval costs a bounded number
+// of fires: it catches up a thousand, then fires once at its last due time in
+// the move, where whatever follows the clock reads as after every fire.
+TEST_F(RunLoopTest, ALongMoveJumpsARepeatingEntryToItsLastDueTime) {
+    struct Case {
+        const char* name;
+        double interval, move;
+    };
+    const Case cases[] = {
+        {"a second's tick moved on 100 days", 1, 8.64e6},
+        {"the shortest repeat moved on a day", 0.0001, 86400},
+        {"a minute's tick moved on a year", 60, 86400 * 366},
+    };
+    for (const Case& c : cases) {
+        double start = device::now();
+        std::vector<double> times;
+        unsigned long handle = ns::scheduleAfter(c.interval, [&] { times.push_back(device::now()); }, c.interval);
+        ns::advanceClock(c.move);
+        ns::cancelScheduled(handle);
+        ASSERT_EQ(times.size(), 1001u) << c.name;
+        EXPECT_NEAR(times[999], start + 1000 * c.interval, 1e-3) << c.name;  // caught up one by one
+        EXPECT_GT(times.back() + c.interval, start + c.move) << c.name;     // then the last before the end
+        EXPECT_LE(times.back(), start + c.move) << c.name;
+        EXPECT_EQ(device::now(), start + c.move) << c.name;
+    }
+}
+
+// A repeating timer moved past many fires tells the fire after the move as its next.
+TEST_F(RunLoopTest, ATimerMovedFarOnNamesTheFireAfterTheMove) {
+    int fired = 0;
+    Ref<> timer = send<id>(lookUpClass("NSTimer"), "scheduledTimerWithTimeInterval:repeats:block:"_sel, 2.0, true,
+                           static_cast<BlockObject*>(makeBlock<void(id)>([&](id) { ++fired; })));
+    ns::advanceClock(86400 + 1);
+    EXPECT_EQ(fired, 1001);
+    EXPECT_EQ(send<double>(send<id>(timer, "fireDate"_sel), "timeIntervalSince1970"_sel), kStart + 86402);
+    ns::advanceClock(1);
+    EXPECT_EQ(fired, 1002);
+    send(timer, "invalidate"_sel);
 }
 
 // Work an entry schedules joins the same advance when it falls due inside it.

@@ -30,7 +30,7 @@ class UserDefaultsTest : public FoundationTest {};
 
 TEST_F(UserDefaultsTest, SuiteFileIsBinaryInThePreferencesFolder) {
     send(suite(), "setBool:forKey:"_sel, true, ns::str("kARDEnabled"));
-    std::optional<std::vector<uint8_t>> bytes = ns::readDeviceFile(kSuiteFile);
+    std::optional<std::vector<uint8_t>> bytes = ns::readDeviceFile(kSuiteFile, device::FileKind::data);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 8), "bplist00");
     id stored = ns::objectForKey(onFile(), "kARDEnabled");
@@ -201,7 +201,7 @@ TEST_F(UserDefaultsTest, ReaderNeverSeesATornFileWhileAnotherProcessWrites) {
     int status = 0;
     for (int poll = 0; poll < 1'000'000 && ::waitpid(writer, &status, WNOHANG) == 0; ++poll) {
         AutoreleasePool turn;
-        std::optional<std::vector<uint8_t>> bytes = ns::readDeviceFile(kSuiteFile);
+        std::optional<std::vector<uint8_t>> bytes = ns::readDeviceFile(kSuiteFile, device::FileKind::data);
         if (bytes && !ns::isDictionary(ns::readPropertyList(*bytes))) ++torn;
     }
     if (::waitpid(writer, &status, WNOHANG) == 0) ::waitpid(writer, &status, 0);

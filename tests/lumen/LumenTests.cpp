@@ -244,11 +244,11 @@ TEST_F(Lumen, WallpaperColoursAreKeptByTheFilesBytes) {
         EXPECT_TRUE(same(primaryOf(fixtureImage(wallpapers[0].file.c_str())), worked)) << what;
     }
 
-    auto before = device::readFile(keptPath);
+    auto before = device::readFile(keptPath, device::FileKind::data).bytes;
     id drawn = ui::makeImage(2, 2, std::vector<uint8_t>(16, 200));
     EXPECT_FALSE(ui::imageFileKey(drawn));
     EXPECT_TRUE(send<id>(cls("LUMColor"), "primaryColor:"_sel, drawn));
-    EXPECT_EQ(device::readFile(keptPath), before) << "an image made from pixels is not kept";
+    EXPECT_EQ(device::readFile(keptPath, device::FileKind::data).bytes, before) << "an image made from pixels is not kept";
 }
 
 // Registration is idempotent and brings the settings reader with it.

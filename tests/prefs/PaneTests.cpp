@@ -70,7 +70,7 @@ json respringsSoFar() {
 }
 
 json domainFile() {
-    auto bytes = ns::readDeviceFile(kDomainFile);
+    auto bytes = ns::readDeviceFile(kDomainFile, device::FileKind::data);
     if (!bytes) return nullptr;
     return {{"binary", bytes->size() >= 8 && std::string(bytes->begin(), bytes->begin() + 8) == "bplist00"},
             {"values", valueJSON(ns::readPropertyList(*bytes))}};

@@ -82,6 +82,45 @@ TEST(HostileFiles, ASettingsFileThatCannotBeReadBootsOnTheDefaults) {
     }
 }
 
+// A file larger than its kind takes is not read, not even to find out what
+// it is: the process starts on the defaults and says which file and why.
+TEST(HostileFiles, FilesLargerThanTheirKindTakeAreUnreadableTooLarge) {
+    struct Case {
+        const char* name;
+        std::string devicePath;
+        uintmax_t size;
+        const char* process;
+    };
+    const Case cases[] = {
+        {"settings of a sparse gigabyte", kSettingsFile, uintmax_t(1) << 30, "SpringBoard"},
+        {"another package's entry", kOtherEntry, uintmax_t(40) << 20, "Preferences"},
+        {"an app's Info.plist", "/Applications/MobileSMS.app/Info.plist", uintmax_t(40) << 20, "SpringBoard"},
+    };
+    for (const Case& c : cases) {
+        TestDevice device;
+        fs::path host = device.hostPath(c.devicePath);
+        fs::create_directories(host.parent_path());
+        std::ofstream(host, std::ios::trunc).close();
+        fs::resize_file(host, c.size);
+        CommandResult boot = runArdsim(device.root(), {"boot", c.process, "--json"});
+        ASSERT_EQ(boot.status, 0) << c.name << ": " << boot.err;
+        json report = json::parse(boot.out);
+        bool loaded = false;
+        for (const json& l : report["libraries"]) loaded |= l["library"].get<std::string>().ends_with("ardent4.dylib") && l["loaded"] == true;
+        EXPECT_TRUE(loaded) << c.name;
+        EXPECT_NE(report["unreadable"].dump().find(c.devicePath + "\",\"why\":\"too large"), std::string::npos)
+            << c.name << ": " << report["unreadable"];
+        CommandResult text = runArdsim(device.root(), {"boot", c.process});
+        EXPECT_NE(text.out.find("unreadable " + c.devicePath + ": too large"), std::string::npos) << c.name;
+    }
+    TestDevice device;
+    ASSERT_EQ(runArdsim(device.root(), {"device"}).status, 0);
+    fs::resize_file(device.root() / ".ardsim/device.json", uintmax_t(5) << 20);
+    CommandResult boot = runArdsim(device.root(), {"boot", "SpringBoard"});
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    EXPECT_NE(boot.err.find("the device state is damaged (unreadable: too large)"), std::string::npos) << boot.err;
+}
+
 // Another package's entry in the preference-loader folder: the Settings app
 // starts, and the tweak still loads in it.
 TEST(HostileFiles, TheSettingsAppStartsBesideAnEntryThatCannotBeRead) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 
 using namespace testing_device;
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -402,7 +404,10 @@ TEST(RunningDevice, PowerOffEndsTheDeviceUntilItIsBootedAgain) {
 TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
     TestDevice device;
     device.writeSettings({{"kARDEnabled", boolean(true)}, {"kARDFTCopyBundleID", boolean(true)}});
-    std::string shot = (device.root() / "shot.png").string();
+    // The frame goes to the folder the console was started from.
+    fs::path started = fs::current_path();
+    fs::current_path(device.root());
+    std::string shot = (fs::canonical(device.root()) / "shot.png").string();
     const std::vector<std::string> lines = {
         "swipe({190, 840}, {190, 600}, 0.2)",
         "press(\"Mail\", 0.8)",
@@ -410,7 +415,7 @@ TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
         "[[UIPasteboard generalPasteboard] string]",
         "battery(50, \"Charging\")",
         "[[UIDevice currentDevice] batteryLevel]",
-        "screenshot(\"" + shot + "\")",
+        "screenshot(\"shot.png\")",
         "swipe({300, 400}, {100, 400})",  // the second page makes its icon views once shown
         "folder = [choose(SBFolderIconImageView) objectAtIndex:0]",
         "swipe({100, 400}, {300, 400})",
@@ -423,6 +428,7 @@ TEST(RunningDevice, TheConsoleUsesTheDeviceThroughTheChannel) {
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
     CommandResult result = runArdsim(device.root().string(), {"console", "SpringBoard", "--json"}, input);
+    fs::current_path(started);
     EXPECT_EQ(result.status, 0);
     std::vector<json> printed;
     std::istringstream out(result.out);

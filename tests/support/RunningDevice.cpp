@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testing_device {
@@ -23,6 +24,9 @@ RunningDevice::RunningDevice(const std::string& root, const std::vector<std::str
         dup2(out[1], 1);
         for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
         std::vector<std::string> words{ARD_ARDSIM, "--root", root, "--time", "2026-12-18T15:45:00", "run"};
+        // The frames a test names go in its device root, unless it names a folder of its own.
+        if (std::find(runArguments.begin(), runArguments.end(), "--output-dir") == runArguments.end())
+            words.insert(words.end(), {"--output-dir", root});
         words.insert(words.end(), runArguments.begin(), runArguments.end());
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
@@ -39,6 +43,8 @@ RunningDevice::RunningDevice(const std::string& root, const std::vector<std::str
 // A device serving a socket outlives its input: it is asked to quit (a
 // device that ended already leaves the line unread).
 RunningDevice::~RunningDevice() {
+    // A device serving a socket too outlives its standard input: it is asked to end.
+    signal(SIGPIPE, SIG_IGN);
     const char quit[] = "{\"request\": \"quit\"}\n";
     [[maybe_unused]] ssize_t written = write(to_, quit, sizeof quit - 1);
     close(to_);
