@@ -12,16 +12,33 @@
 
 namespace fuzzing {
 
-inline const std::filesystem::path& fuzzRoot() {
-    static const std::filesystem::path root = [] {
+// The device root, removed with everything in it when the run ends (libFuzzer
+// ends a run by exit, which destroys function-local statics).
+class FuzzRoot {
+public:
+    FuzzRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ardent-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        sim::prepareDeviceRoot(pattern);
+        path_ = pattern;
+        sim::prepareDeviceRoot(path_);
         if (!sim::installBuildPackagesIfNew().empty()) std::abort();
-        device::setRoot(pattern);
-        return std::filesystem::path(pattern);
-    }();
-    return root;
+        device::setRoot(path_);
+    }
+    ~FuzzRoot() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    FuzzRoot(const FuzzRoot&) = delete;
+    FuzzRoot& operator=(const FuzzRoot&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& fuzzRoot() {
+    static const FuzzRoot root;
+    return root.path();
 }
 
 inline void writeInput(const std::string& devicePath, const uint8_t* data, size_t size) {

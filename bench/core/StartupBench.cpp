@@ -11,13 +11,17 @@
 //     and the master switch;
 //   - the boot of the home-screen process with the tweak injected, and the
 //     whole tweak load within it: the injector's load of the library, its
-//     start-up steps included.
-//
-//   - the same boot with 30,000 and with 300,000 keys more in the settings.
+//     start-up steps included;
+//   - the same start as a whole process, as a user meets it: `ardsim render
+//     home` from its exec to the first frame written and the process gone;
+//   - the same boot with 30,000 and with 300,000 keys more in the settings
+//     (timed last: they leave those keys in the device's settings).
 //
 // Goals, as ratios of this run: the steps within 2x of their settings reads,
 // the whole tweak load within 5% of the process start, and the start linear
-// in the number of keys; and the start with 300,000 keys within a second.
+// in the number of keys; the whole process within 400 ms, as `ardsim render
+// home` on a device of the template's; and the start with 300,000 keys within
+// a second.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -184,6 +188,15 @@ void BM_TweakLoad(benchmark::State& state) { inFreshProcesses(state, runTweakLoa
 void BM_ProcessStartWith30000Keys(benchmark::State& state) { inFreshProcesses(state, runBootWithManyKeys<30000>); }
 void BM_ProcessStartWith300000Keys(benchmark::State& state) { inFreshProcesses(state, runBootWithManyKeys<300000>); }
 
+void BM_WholeProcessStart(benchmark::State& state) {
+    std::string root = device().path().string(), frame = (device().path() / "home.png").string();
+    for (auto _ : state) {
+        std::optional<double> took = secondsToRun({ardsimBesideThis(), "--root", root, "render", "home", "--out", frame});
+        if (!took) return state.SkipWithError("ardsim render home failed");
+        state.SetIterationTime(*took);
+    }
+}
+
 #define FRESH_PROCESS_BENCHMARK(name) \
     BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
 
@@ -191,6 +204,7 @@ FRESH_PROCESS_BENCHMARK(BM_StartupSteps);
 FRESH_PROCESS_BENCHMARK(BM_SettingsReads);
 FRESH_PROCESS_BENCHMARK(BM_ProcessStart);
 FRESH_PROCESS_BENCHMARK(BM_TweakLoad);
+FRESH_PROCESS_BENCHMARK(BM_WholeProcessStart);
 FRESH_PROCESS_BENCHMARK(BM_ProcessStartWith30000Keys);
 FRESH_PROCESS_BENCHMARK(BM_ProcessStartWith300000Keys);
 
@@ -202,5 +216,6 @@ int main(int argc, char** argv) {
                          {"BM_TweakLoad", "BM_ProcessStart", 0.05, "whole tweak load / the process start"},
                          {"BM_ProcessStartWith300000Keys", "BM_ProcessStartWith30000Keys", 12,
                           "the process start with 300,000 keys / with 30,000: linear in the keys"}},
-                        {{"BM_ProcessStartWith300000Keys", 1.0, "the process start with 300,000 keys in the settings"}});
+                        {{"BM_WholeProcessStart", 0.400, "the process start, as a whole process to its first frame"},
+                         {"BM_ProcessStartWith300000Keys", 1.0, "the process start with 300,000 keys in the settings"}});
 }

@@ -9,7 +9,9 @@
 // its defaults (OKLCH), node-vibrant (its Vibrant swatch for an icon, its
 // two most populous swatches for a wallpaper) and fast-average-color-node.
 // Our times come from bench_lumen_colors (dominantColor: by message on an
-// image; primaryColor: plus secondaryColor: for a wallpaper).
+// image; primaryColor: plus secondaryColor: for a wallpaper). Every time is
+// on one clock, the wall clock: ours the benchmark's real time, theirs the
+// time around their promises, so the ratios set like against like.
 //
 // Each fixture is compared twice. At default sampling every extractor looks
 // at as many pixels as it does by default (colorthief every tenth; ours about
@@ -190,7 +192,7 @@ function oursInMicroseconds() {
   const times = {};
   for (const b of JSON.parse(readFileSync(benchJson, 'utf8')).benchmarks) {
     if (b.run_type && b.run_type !== 'iteration') continue;
-    times[b.name] = b.cpu_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit];
+    times[b.name] = b.real_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit];
   }
   return times;
 }
@@ -291,8 +293,8 @@ for (const [label, icons] of [['icons', true], ['wallpapers', false]]) {
   const ratios = equalSampling.filter(([, isIcon]) => isIcon === icons).map(([, , , r]) => r);
   const defaults = goals.filter(([file]) => fixtures.find((f) => f.file === file).group === label).map(([, , r]) => r);
   if (!ratios.length) continue;
-  console.log(`  ${label}: default sampling ${fmt(Math.min(...defaults), 0)}x to ${fmt(Math.max(...defaults), 0)}x (median ${fmt(median(defaults), 0)}x); ` +
-    `equal sampling ${fmt(Math.min(...ratios), 0)}x to ${fmt(Math.max(...ratios), 0)}x (median ${fmt(median(ratios), 0)}x)`);
+  const quote = (values) => `median ${fmt(median(values), 0)}x (range ${fmt(Math.min(...values), 0)}x to ${fmt(Math.max(...values), 0)}x)`;
+  console.log(`  ${label}: default sampling ${quote(defaults)}; equal sampling ${quote(ratios)}`);
 }
 if (failures.length) {
   console.log('\nMISSED:\n  ' + failures.join('\n  '));

@@ -4,6 +4,8 @@
 // every open starts an app's process and ends the oldest. The device's
 // resident memory (the driver and every process it runs) after 1,000 opens
 // stays within 5 % of what it was after 10; the same apps run at both marks.
+// And a device of 384 apps on its home-screen pages, unlocked and its screen
+// drawn, keeps within 1.25x the memory of one of 48.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
@@ -15,6 +17,7 @@
 #include "Ratios.h"
 #include "RunningDevice.h"
 #include "TestDevice.h"
+#include "TweakedDevice.h"
 
 namespace {
 
@@ -68,10 +71,32 @@ void BM_ResidentMemoryOver1000AppOpens(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemoryOver1000AppOpens)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The resident memory of a running device with that many apps, unlocked and its screen drawn; 0 when it refused.
+double residentWithApps(size_t apps) {
+    auto root = tweakedDeviceWithApps(apps);
+    RunningDevice device(root->root().string());
+    device.unlock();
+    bool drawn = device.request({{"request", "screenshot"}, {"file", (root->root() / "frame.png").string()}}).value("ok", false);
+    return drawn ? double(residentOfTree(device.pid())) : 0;
+}
+
+void BM_ResidentMemoryWith384AppsBeside48(benchmark::State& state) {
+    for (auto _ : state) {
+        double with48 = residentWithApps(48), with384 = residentWithApps(384);
+        if (!with48 || !with384) return state.SkipWithError("a device did not draw its screen");
+        state.counters["KiBWith48"] = with48;
+        state.counters["KiBWith384"] = with384;
+    }
+    state.SetLabel(kTweakedDevice);
+}
+BENCHMARK(BM_ResidentMemoryWith384AppsBeside48)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {}, {},
                         {{"BM_ResidentMemoryOver1000AppOpens", "KiBAfter1000", "KiBAfter10", 1.05,
-                          "the device's resident memory, 1,000 app opens beside 10"}});
+                          "the device's resident memory, 1,000 app opens beside 10"},
+                         {"BM_ResidentMemoryWith384AppsBeside48", "KiBWith384", "KiBWith48", 1.25,
+                          "the device's resident memory, 384 apps beside 48"}});
 }

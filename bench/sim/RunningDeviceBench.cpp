@@ -1,8 +1,9 @@
 // What a user of the running device waits for, through its channel as any
-// client drives it (`ardsim run`, one JSON line each way):
+// client drives it (`ardsim run`, one JSON line each way), on a device with
+// the build's package installed and the tweak on:
 //   - a tap on the home screen to its new frame encoded: a tap on the
 //     Utilities folder (it opens) or beside it (it closes), then the screen
-//     written as a PNG. Goal: a median of 50 ms.
+//     written as a PNG. Goal: a median of 5 ms.
 //   - a respring to the first frame of the new home screen, with 96 apps on
 //     the home-screen pages: the old process ended, a new one booted with the
 //     tweak, its frame written. Goal: 400 ms.
@@ -17,13 +18,10 @@
 #include <memory>
 #include <string>
 
-#include "BenchDeviceRoot.h"
 #include "Command.h"
-#include "GeneratedApps.h"
-#include "Install.h"
 #include "Ratios.h"
-#include "Registration.h"
 #include "RunningDevice.h"
+#include "TweakedDevice.h"
 
 namespace {
 
@@ -31,18 +29,6 @@ using nlohmann::json;
 using testing_device::RunningDevice;
 
 bool took(RunningDevice& device, const json& request) { return device.request(request).value("ok", false); }
-
-// A device root with that many apps on its pages (none: the template's own).
-std::unique_ptr<BenchDeviceRoot> deviceWith(const char* prefix, size_t apps) {
-    auto root = std::make_unique<BenchDeviceRoot>(prefix);
-    sim::prepareDeviceRoot(root->path());
-    if (apps) {
-        ns::registerFoundation();
-        rt::AutoreleasePool pool;
-        bench_apps::writeHomeScreen(bench_apps::installApps(root->path(), apps), apps);
-    }
-    return root;
-}
 
 template <class Step>
 void timeEach(benchmark::State& state, Step step) {
@@ -53,13 +39,14 @@ void timeEach(benchmark::State& state, Step step) {
         if (!done) return state.SkipWithError("the device refused a step");
         state.SetIterationTime(spent.count());
     }
+    state.SetLabel(kTweakedDevice);
 }
 
 // Each repetition is one tap, on a device kept for them all, so that the median is of single taps.
 void BM_TapToFrameEncoded(benchmark::State& state) {
-    static auto root = deviceWith("ardent-tap", 0);
-    static RunningDevice device(root->path().string());
-    static std::string frame = (root->path() / "frame.png").string();
+    static auto root = tweakedDeviceWithApps(0);
+    static RunningDevice device(root->root().string());
+    static std::string frame = (root->root() / "frame.png").string();
     static bool open = false, onSecondPage = false;
     if (!onSecondPage) {
         device.unlock();
@@ -75,9 +62,9 @@ void BM_TapToFrameEncoded(benchmark::State& state) {
 BENCHMARK(BM_TapToFrameEncoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
 
 void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
-    static auto root = deviceWith("ardent-respring", 96);
-    static RunningDevice device(root->path().string());
-    static std::string frame = (root->path() / "frame.png").string();
+    static auto root = tweakedDeviceWithApps(96);
+    static RunningDevice device(root->root().string());
+    static std::string frame = (root->root() / "frame.png").string();
     timeEach(state, [&] {
         json respring = device.request({{"request", "power"}, {"action", "respring"}});
         return respring.value("ok", false) && respring.contains("events") &&
@@ -85,8 +72,8 @@ void BM_RespringToFirstFrameWith96Apps(benchmark::State& state) {
     });
 }
 void BM_DescribeHomeScreen(benchmark::State& state) {
-    static auto root = deviceWith("ardent-describe", 0);
-    static RunningDevice device(root->path().string());
+    static auto root = tweakedDeviceWithApps(0);
+    static RunningDevice device(root->root().string());
     static bool unlocked = false;
     if (!unlocked) {
         device.unlock();
@@ -120,18 +107,18 @@ std::vector<json> hundredRequests() {
 }
 
 void BM_Replay100Requests(benchmark::State& state) {
-    static auto recorded = deviceWith("ardent-record", 0);
-    static std::string session = (recorded->path() / "session.jsonl").string();
+    static auto recorded = tweakedDeviceWithApps(0);
+    static std::string session = (recorded->root() / "session.jsonl").string();
     static bool kept = false;
     if (!kept) {
-        RunningDevice device(recorded->path().string(), {"--record", session});
+        RunningDevice device(recorded->root().string(), {"--record", session});
         for (const json& request : hundredRequests())
             if (!took(device, request)) return state.SkipWithError("the recording device refused a request");
         kept = true;
     }
     timeEach(state, [&] {
-        auto fresh = deviceWith("ardent-replay", 0);
-        return testing_device::runArdsim(fresh->path().string(), {"replay", session}).status == 0;
+        auto fresh = tweakedDeviceWithApps(0);
+        return testing_device::runArdsim(fresh->root().string(), {"replay", session}).status == 0;
     });
 }
 BENCHMARK(BM_Replay100Requests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -142,7 +129,7 @@ BENCHMARK(BM_RespringToFirstFrameWith96Apps)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     return runWithGoals(argc, argv, {},
-                        {{"BM_TapToFrameEncoded", 0.050, "a tap on the home screen to its frame encoded"},
+                        {{"BM_TapToFrameEncoded", 0.005, "a tap on the home screen to its frame encoded"},
                          {"BM_RespringToFirstFrameWith96Apps", 0.400, "a respring to the first frame, 96 apps"},
                          {"BM_DescribeHomeScreen", 0.002, "a description of the home screen"},
                          {"BM_Replay100Requests", 3.0, "a session of 100 requests replayed"}});

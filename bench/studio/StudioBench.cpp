@@ -27,6 +27,7 @@
 #include "BenchDeviceRoot.h"
 #include "Install.h"
 #include "Ratios.h"
+#include "TweakedDevice.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void timed(benchmark::State& state, Step step) {
         if (!answered) return state.SkipWithError("the studio did not answer");
         state.SetIterationTime(took.count());
     }
+    state.SetLabel(kTweakedDevice);
 }
 
 void BM_StudioPageLoad(benchmark::State& state) {

@@ -12,10 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+// A ratio shown beside the goals, with no bound of its own (as a figure
+// measured against another implementation).
+inline constexpr double kNoGoal = std::numeric_limits<double>::infinity();
 
 struct RatioGoal {
     std::string measured;
@@ -93,6 +98,10 @@ inline int runWithGoals(int argc, char** argv, const std::vector<RatioGoal>& goa
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
         if (!goal.less.empty() && l == reporter.times.end()) continue;
         double ratio = goal.scale * (m->second - (goal.less.empty() ? 0.0 : l->second)) / b->second;
+        if (goal.atMost == kNoGoal) {
+            std::printf("%-58s %8.2fx  (no goal)\n", goal.what.c_str(), ratio);
+            continue;
+        }
         bool kept = ratio <= goal.atMost;
         if (!kept) status = 1;
         std::printf("%-58s %8.2fx  (goal <= %.2fx)  %s\n", goal.what.c_str(), ratio, goal.atMost, kept ? "kept" : "MISSED");

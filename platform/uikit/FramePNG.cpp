@@ -3,8 +3,8 @@
 // with per-row filters chosen by trial; a frame is drawn in a few
 // milliseconds and that writer took many times longer. Here a frame's rows
 // are unfiltered, an opaque frame drops its alpha, and bands of rows are
-// compressed at once, each by ISA-L's fastest deflate level, which keeps flat
-// screen content small at a fraction of the time.
+// converted, compressed and summed at once, each by ISA-L's fastest deflate
+// level, which keeps flat screen content small at a fraction of the time.
 #include <cairo.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -39,18 +39,21 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
 
 // A band of a frame's rows, converted and compressed on a thread of its own
 // into byte-aligned deflate blocks, so that one zlib stream holds them all in
-// order. Its buffers are kept from one frame to the next and grown as frames
-// ask: a frame's rows are megabytes, and fresh pages for them every frame
-// cost as much as the compression itself.
+// order, with the Adler-32 of its rows. Its buffers are kept from one frame
+// to the next and grown as frames ask: a frame's rows are megabytes, and
+// fresh pages for them every frame cost as much as the compression itself.
 struct Band {
     std::vector<uint8_t> rows;
     size_t rowsSize = 0;
     std::vector<uint8_t> compressed;
     size_t compressedSize = 0;
+    uint32_t adler = 1;
     std::vector<uint8_t> level = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-constexpr size_t kMostBands = 4;
+// Enough bands to keep a machine's cores busy, few enough that each still
+// compresses well.
+constexpr size_t kMostBands = 8;
 
 std::vector<Band>& keptBands() {
     static std::vector<Band> bands(kMostBands);
@@ -123,35 +126,85 @@ bool compress(Band& band, bool last) {
     return true;
 }
 
-// The image data: a zlib stream of every band in order. RGB when every pixel
-// is opaque, else RGBA; which, in withAlpha.
-std::vector<uint8_t> imageData(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha,
-                               bool& withAlpha) {
-    std::vector<Band>& bands = keptBands();
-    size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostBands);
-    int perBand = int((size_t(height) + count - 1) / count);
-    count = (size_t(height) + size_t(perBand) - 1) / size_t(perBand);  // a short frame fills fewer bands
-    auto rowsOf = [&](size_t i) { return std::min(height, int(i + 1) * perBand) - int(i) * perBand; };
-    auto startOf = [&](size_t i) { return data + size_t(i) * size_t(perBand) * size_t(stride); };
-    std::vector<char> opaque(count), compressed(count);
-    inParallel(count, [&](size_t i) {
-        opaque[i] = unfilteredRows<false>(startOf(i), width, rowsOf(i), stride, pixelsHaveAlpha, bands[i]);
-    });
-    withAlpha = std::find(opaque.begin(), opaque.end(), 0) != opaque.end();
-    inParallel(count, [&](size_t i) {
-        if (withAlpha) unfilteredRows<true>(startOf(i), width, rowsOf(i), stride, true, bands[i]);
-        compressed[i] = compress(bands[i], i + 1 == count);
-    });
-    if (std::find(compressed.begin(), compressed.end(), 0) != compressed.end()) return {};
-    std::vector<uint8_t> stream = {0x78, 0x01};  // deflate, 32K window, the fastest level
-    uint32_t adler = 1;
-    for (size_t i = 0; i < count; ++i) {
-        stream.insert(stream.end(), bands[i].compressed.data(), bands[i].compressed.data() + bands[i].compressedSize);
-        adler = isal_adler32(adler, bands[i].rows.data(), bands[i].rowsSize);
-    }
-    putBigEndian(stream, adler);
-    return stream;
+// The Adler-32 of two runs of bytes one after the other, from each one's own
+// and the second's length: each band sums its own rows on its own thread.
+uint32_t joinedAdler(uint32_t first, uint32_t second, size_t secondLength) {
+    constexpr uint64_t kModulus = 65521;
+    uint64_t a1 = first & 0xFFFF, b1 = first >> 16, a2 = second & 0xFFFF, b2 = second >> 16;
+    uint64_t a = (a1 + a2 + kModulus - 1) % kModulus;
+    uint64_t b = (b1 + b2 + (secondLength % kModulus) * ((a1 + kModulus - 1) % kModulus)) % kModulus;
+    return uint32_t(b << 16 | a);
 }
+
+enum class Encoded : char { done, notOpaque, refused };
+
+// The image data of a frame, a zlib stream: its header, every band's blocks
+// in order, then the Adler-32 of every row. RGB when every pixel is opaque,
+// else RGBA.
+class ImageData {
+public:
+    bool encode(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
+        size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostBands);
+        int perBand = int((size_t(height) + count - 1) / count);
+        count_ = (size_t(height) + size_t(perBand) - 1) / size_t(perBand);  // a short frame fills fewer bands
+        std::vector<Encoded> outcomes(count_);
+        auto encodeAll = [&] {
+            inParallel(count_, [&](size_t i) {
+                Band& band = keptBands()[i];
+                int rows = std::min(height, int(i + 1) * perBand) - int(i) * perBand;
+                const uint8_t* start = data + i * size_t(perBand) * size_t(stride);
+                bool converted = withAlpha_ ? unfilteredRows<true>(start, width, rows, stride, true, band)
+                                            : unfilteredRows<false>(start, width, rows, stride, pixelsHaveAlpha, band);
+                if (!converted) return void(outcomes[i] = Encoded::notOpaque);
+                if (!compress(band, i + 1 == count_)) return void(outcomes[i] = Encoded::refused);
+                band.adler = isal_adler32(1, band.rows.data(), band.rowsSize);
+                outcomes[i] = Encoded::done;
+            });
+        };
+        // Opaque frames, the usual kind, take one pass; a frame found to have alpha is done again as RGBA.
+        withAlpha_ = false;
+        encodeAll();
+        if (std::count(outcomes.begin(), outcomes.end(), Encoded::notOpaque)) {
+            withAlpha_ = true;
+            encodeAll();
+        }
+        if (std::count(outcomes.begin(), outcomes.end(), Encoded::refused)) return false;
+        uint32_t adler = keptBands()[0].adler;
+        for (size_t i = 1; i < count_; ++i) adler = joinedAdler(adler, keptBands()[i].adler, keptBands()[i].rowsSize);
+        trailer_.clear();
+        putBigEndian(trailer_, adler);
+        return true;
+    }
+
+    bool withAlpha() const { return withAlpha_; }
+
+    // Calls put(bytes, size) for each piece of the stream, in order.
+    template <class Put>
+    void eachPiece(Put put) const {
+        static const uint8_t header[] = {0x78, 0x01};  // deflate, 32K window, the fastest level
+        put(header, sizeof header);
+        for (size_t i = 0; i < count_; ++i) put(keptBands()[i].compressed.data(), keptBands()[i].compressedSize);
+        put(trailer_.data(), trailer_.size());
+    }
+
+    size_t size() const {
+        size_t total = 0;
+        eachPiece([&](const uint8_t*, size_t size) { total += size; });
+        return total;
+    }
+
+    std::vector<uint8_t> joined() const {
+        std::vector<uint8_t> stream;
+        stream.reserve(size());
+        eachPiece([&](const uint8_t* bytes, size_t size) { stream.insert(stream.end(), bytes, bytes + size); });
+        return stream;
+    }
+
+private:
+    size_t count_ = 0;
+    bool withAlpha_ = false;
+    std::vector<uint8_t> trailer_;
+};
 
 const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -163,17 +216,26 @@ void putHeader(std::vector<uint8_t>& file, int width, int height, bool withAlpha
     putChunk(file, "IHDR", header.data(), header.size());
 }
 
-// The whole file.
-std::vector<uint8_t> encodePNG(const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
-    bool withAlpha = false;
-    std::vector<uint8_t> image = imageData(data, width, height, stride, pixelsHaveAlpha, withAlpha);
-    if (image.empty()) return {};
-    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
-    file.reserve(file.size() + image.size() + 64);
-    putHeader(file, width, height, withAlpha);
-    putChunk(file, "IDAT", image.data(), image.size());
-    putChunk(file, "IEND", nullptr, 0);
-    return file;
+// The whole file, written as it is made: the image data goes out band by
+// band, never joined into one buffer.
+bool writePNG(FILE* out, const uint8_t* data, int width, int height, int stride, bool pixelsHaveAlpha) {
+    ImageData image;
+    if (!image.encode(data, width, height, stride, pixelsHaveAlpha)) return false;
+    std::vector<uint8_t> head(std::begin(kSignature), std::end(kSignature));
+    putHeader(head, width, height, image.withAlpha());
+    putBigEndian(head, uint32_t(image.size()));
+    static const uint8_t kImageType[] = {'I', 'D', 'A', 'T'};
+    head.insert(head.end(), std::begin(kImageType), std::end(kImageType));
+    bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+    uint32_t crc = crc32_gzip_refl(0, kImageType, sizeof kImageType);
+    image.eachPiece([&](const uint8_t* bytes, size_t size) {
+        crc = crc32_gzip_refl(crc, bytes, size);
+        written = written && std::fwrite(bytes, 1, size, out) == size;
+    });
+    std::vector<uint8_t> tail;
+    putBigEndian(tail, crc);
+    putChunk(tail, "IEND", nullptr, 0);
+    return written && std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
 }
 
 }  // namespace
@@ -186,9 +248,9 @@ bool AnimatedPNG::addFrame(cairo_surface_t* frame, double seconds) {
     cairo_surface_flush(frame);
     const uint8_t* data = cairo_image_surface_get_data(frame);
     if (!data || cairo_image_surface_get_width(frame) != width_ || cairo_image_surface_get_height(frame) != height_) return false;
-    bool withAlpha = false;
-    std::vector<uint8_t> image = imageData(data, width_, height_, cairo_image_surface_get_stride(frame), false, withAlpha);
-    if (image.empty()) return false;
+    ImageData encoded;
+    if (!encoded.encode(data, width_, height_, cairo_image_surface_get_stride(frame), false)) return false;
+    std::vector<uint8_t> image = encoded.joined();
     // A delay as a fraction: thousandths of a second while they fit in its 16 bits, whole seconds beyond.
     double ms = std::max(0.0, seconds) * 1000;
     uint16_t num = uint16_t(ms <= 65535 ? std::lround(ms) : std::min(65535.0, std::round(seconds)));
@@ -237,11 +299,9 @@ bool writeFramePNG(cairo_surface_t* surface, const std::string& hostPath) {
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     if (!data || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> file = encodePNG(data, width, height, stride, format == CAIRO_FORMAT_ARGB32);
-    if (file.empty()) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(hostPath.c_str(), "wb"), &std::fclose);
     if (!out) return false;
-    bool written = std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+    bool written = writePNG(out.get(), data, width, height, stride, format == CAIRO_FORMAT_ARGB32);
     return std::fclose(out.release()) == 0 && written;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "Render.h"
 #include "Device.h"
@@ -209,31 +210,73 @@ void setTextOptions(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
-// Draws the view's tree, laid out, onto a canvas of its size at that scale, cleared first.
+// Draws the view's tree, laid out, onto what the context holds, at that scale.
+void drawInto(cairo_t* cr, UIView* view, double scale) {
+    cairo_scale(cr, scale, scale);
+    setTextOptions(cr);
+    Renderer(cr).draw(view->layer(), true, 1);
+}
+
+// Draws the view's tree onto a canvas of its size at that scale, cleared first.
 void drawOnto(cairo_surface_t* canvas, UIView* view, double scale) {
     cairo_t* cr = cairo_create(canvas);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    setTextOptions(cr);
-    Renderer(cr).draw(view->layer(), true, 1);
+    drawInto(cr, view, scale);
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
+}
+
+bool cutsAnywhere(const CALayer& layer) {
+    if (cutsOut(layer)) return true;
+    for (auto& sub : layer.sublayers)
+        if (cutsAnywhere(*sub)) return true;
+    return false;
+}
+
+// Whether the window can be drawn straight onto a black picture instead of
+// onto a canvas of its own laid over it, to the same bit: every operator it
+// draws with gives a colour that does not hang on the alpha beneath, so over
+// black and over nothing its colours come out alike, and the picture stays
+// opaque unless it cuts out. Its canvas would also have to stand on whole
+// pixels.
+bool drawsStraightOntoBlack(UIWindow* window, double scale) {
+    CGPoint origin = window->frame().origin;
+    auto whole = [](double v) { return v == std::floor(v); };
+    return whole(origin.x * scale) && whole(origin.y * scale) && !cutsAnywhere(window->layer());
 }
 
 int pixels(double points, double scale) { return std::max(1, int(std::lround(points * scale))); }
 
 // A canvas of that size kept for the next frame: a screen's is megabytes,
-// and fresh pages for it every frame cost more than the drawing.
-cairo_surface_t* keptCanvas(cairo_surface_t*& kept, int w, int h) {
-    if (kept && (cairo_image_surface_get_width(kept) != w || cairo_image_surface_get_height(kept) != h)) {
-        cairo_surface_destroy(kept);
-        kept = nullptr;
+// and fresh pages for it every frame cost more than the drawing. A frame's
+// windows come in a few sizes (the screen's, a status bar's), so a few are
+// kept, the one used longest ago making way for a new size.
+class KeptCanvases {
+public:
+    cairo_surface_t* ofSize(int w, int h) {
+        auto same = std::find_if(kept_.begin(), kept_.end(), [&](cairo_surface_t* c) {
+            return cairo_image_surface_get_width(c) == w && cairo_image_surface_get_height(c) == h;
+        });
+        cairo_surface_t* canvas = same == kept_.end() ? nullptr : *same;
+        if (canvas) {
+            kept_.erase(same);
+        } else {
+            canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            if (kept_.size() == kMost) {
+                cairo_surface_destroy(kept_.front());
+                kept_.erase(kept_.begin());
+            }
+        }
+        kept_.push_back(canvas);  // the most recently used last
+        return canvas;
     }
-    if (!kept) kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    return kept;
-}
+
+private:
+    static constexpr size_t kMost = 4;
+    std::vector<cairo_surface_t*> kept_;
+};
 
 }  // namespace
 
@@ -256,12 +299,12 @@ bool renderToPNG(id object, const std::string& hostPath, double scale) {
     return written;
 }
 
-// The windows shown, back to front: by level, then the oldest first. Each is
-// drawn on a canvas of its own (what it cuts out stays within it) and laid
-// over those beneath.
-// The shown windows (those the filter takes, given one), back to front, drawn onto the picture.
-void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter& only) {
-    static cairo_surface_t* keptWindow = nullptr;
+// The shown windows (those the filter takes, given one), back to front: by
+// level, then the oldest first. Each is drawn on a canvas of its own (what it
+// cuts out stays within it) and laid over those beneath; onto a black
+// picture, the lowest may be drawn straight.
+void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter& only, bool pictureIsBlack) {
+    static auto* canvases = new KeptCanvases;
     std::vector<UIWindow*> shown;
     for (id window : windows())
         if (!send<bool>(window, "isHidden"_sel) && (!only || only(window)))
@@ -271,8 +314,18 @@ void drawWindowsOnto(cairo_surface_t* picture, double scale, const WindowFilter&
     for (UIWindow* window : shown) {
         send(window, "layoutIfNeeded"_sel);
         CGRect frame = window->frame();
-        cairo_surface_t* drawn = keptCanvas(keptWindow, pixels(window->bounds().size.width, scale),
-                                            pixels(window->bounds().size.height, scale));
+        int w = pixels(window->bounds().size.width, scale), h = pixels(window->bounds().size.height, scale);
+        if (pictureIsBlack && window == shown.front() && drawsStraightOntoBlack(window, scale)) {
+            // The lowest window saves its canvas's clearing and compositing, two passes over the screen.
+            cairo_save(cr);
+            cairo_rectangle(cr, frame.origin.x * scale, frame.origin.y * scale, w, h);
+            cairo_clip(cr);
+            cairo_translate(cr, frame.origin.x * scale, frame.origin.y * scale);
+            drawInto(cr, window, scale);
+            cairo_restore(cr);
+            continue;
+        }
+        cairo_surface_t* drawn = canvases->ofSize(w, h);
         drawOnto(drawn, window, scale);
         cairo_set_source_surface(cr, drawn, frame.origin.x * scale, frame.origin.y * scale);
         cairo_paint(cr);
@@ -285,10 +338,10 @@ namespace {
 
 // The screen's picture at that scale (the screen's own when 0), kept for the next frame.
 cairo_surface_t* screenCanvas(double scale) {
-    static cairo_surface_t* keptPicture = nullptr;
+    static auto* pictures = new KeptCanvases;
     device::Screen screen = device::screen();
     if (scale > 0) screen.scale = scale;
-    return keptCanvas(keptPicture, pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
+    return pictures->ofSize(pixels(screen.width, screen.scale), pixels(screen.height, screen.scale));
 }
 
 // The screen as it shows now, over black.
@@ -298,7 +351,7 @@ cairo_surface_t* drawScreen(double scale) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    drawWindowsOnto(picture, scale > 0 ? scale : device::screen().scale, {});
+    drawWindowsOnto(picture, scale > 0 ? scale : device::screen().scale, {}, true);
     return picture;
 }
 
@@ -359,7 +412,7 @@ bool renderWindowsOverHandedFrame(const std::string& underPath, const std::strin
     AutoreleasePool pool;
     cairo_surface_t* picture = screenCanvas(0);
     if (!readHandedFrame(underPath, picture)) return false;
-    drawWindowsOnto(picture, device::screen().scale, only);
+    drawWindowsOnto(picture, device::screen().scale, only, false);
     return writeFramePNG(picture, pngPath);
 }
 

@@ -374,8 +374,20 @@ void UIView::invalidateIntrinsicContentSize() {
     if (superview) superview->setNeedsLayout();
 }
 
-UIWindow::UIWindow() { isWindow = true; }
-UIWindow::~UIWindow() = default;
+// Every window of the process, oldest first: a frame finds its windows here
+// rather than among all live objects.
+namespace {
+std::vector<UIWindow*>& windowRegistry() {
+    static auto* all = new std::vector<UIWindow*>;
+    return *all;
+}
+}  // namespace
+
+UIWindow::UIWindow() {
+    isWindow = true;
+    windowRegistry().push_back(this);
+}
+UIWindow::~UIWindow() { std::erase(windowRegistry(), this); }
 
 UIView* asView(id object) {
     static Class cls = nullptr;
@@ -407,7 +419,12 @@ CGRect convertRect(CGRect r, UIView* from, UIView* to) { return {convertPoint(r.
 
 UIColor* effectiveTint(UIView* view) { return const_cast<UIColor*>(asColor(send<id>(view, "tintColor"_sel))); }
 
-std::vector<id> windows() { return liveInstances(lookUpClass("UIWindow")); }
+std::vector<id> windows() {
+    std::vector<id> out;
+    for (UIWindow* w : windowRegistry())
+        if (!(w->flags & kDeallocating)) out.push_back(w);
+    return out;
+}
 id keyWindow() { return keyWindowRef().get(); }
 
 void layoutWindows() {

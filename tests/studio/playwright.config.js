@@ -2,6 +2,7 @@
 // Playwright; every test starts its own device root and server on a free
 // loopback port, so several runs can share the machine.
 const { defineConfig } = require("@playwright/test");
+const os = require("node:os");
 
 module.exports = defineConfig({
   testDir: ".",
@@ -11,7 +12,10 @@ module.exports = defineConfig({
   // still names it as flaky.
   retries: 1,
   expect: { timeout: 15_000 },
-  workers: 4,
+  // Each test stands alone, so tests of one file spread over the workers too:
+  // the suite ends with its longest test, not its longest file.
+  fullyParallel: true,
+  workers: Math.max(4, Math.ceil(os.availableParallelism() / 2)),
   reporter: [["list"]],
   outputDir: process.env.STUDIO_TEST_OUTPUT || "test-results",
   use: {

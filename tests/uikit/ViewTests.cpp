@@ -1,5 +1,6 @@
 // Views: the tree and its layers, window notifications, layout passes,
 // inherited tint, coordinates, hit-testing, screens and descriptions.
+#include <algorithm>
 #include <regex>
 
 #include "UIKitTest.h"
@@ -212,6 +213,35 @@ TEST_F(ViewTest, AViewOutlivingItsSuperviewHasNone) {
     }
     EXPECT_EQ(send<id>(child, "superview"_sel), nullptr);
     EXPECT_EQ(send<id>(send<id>(child, "layer"_sel), "superlayer"_sel), nullptr);
+}
+
+bool sawItselfAmongWindows = false;
+Orig<void()> windowDeallocOrig;
+void recordWindowsInDealloc(id self, SEL cmd) {
+    std::vector<id> shown = ui::windows();
+    sawItselfAmongWindows = std::find(shown.begin(), shown.end(), self) != shown.end();
+    windowDeallocOrig(self, cmd);
+}
+
+// The process's windows are its live windows, subclasses among them, oldest
+// first; one let go leaves them, already while its dealloc runs.
+TEST_F(ViewTest, WindowsAreTheLiveWindowsOldestFirst) {
+    size_t before = ui::windows().size();
+    auto made = [&] {
+        std::vector<id> all = ui::windows();
+        return std::vector<id>(all.begin() + long(before), all.end());
+    };
+    id first = view("UIWindow", CGRectMake(0, 0, 10, 10));
+    view("UIView", CGRectMake(0, 0, 10, 10));
+    id second = send<id>(send<id>(lookUpClass("UITextEffectsWindow"), "alloc"_sel), "initWithFrame:"_sel, CGRectMake(0, 0, 10, 10));
+    id third = view("UIWindow", CGRectMake(0, 0, 10, 10));
+    EXPECT_EQ(made(), (std::vector<id>{first, second, third}));
+
+    ASSERT_TRUE(hook(lookUpClass("UITextEffectsWindow"), "dealloc"_sel, recordWindowsInDealloc, windowDeallocOrig));
+    sawItselfAmongWindows = true;
+    release(second);
+    EXPECT_FALSE(sawItselfAmongWindows);
+    EXPECT_EQ(made(), (std::vector<id>{first, third}));
 }
 
 }  // namespace
