@@ -188,17 +188,20 @@ test.describe("confirmations", () => {
   test("while a press is carried out the page's periodic look at the device asks for no frame in its way", async ({ page, studio }) => {
     await loaded(page, studio);
     await screenSettled(page);
-    let frames = 0;
+    let frames = 0, framesDuringPress = null;
     page.on("request", (request) => { if (new URL(request.url()).pathname === "/api/screen") frames++; });
-    // a press that takes longer than two periodic looks
+    // a press that takes longer than two periodic looks; only the frames asked
+    // for while it is on its way count, not a look that began before the click
     await page.route("**/api/press", async (route) => {
+      const before = frames;
       await new Promise((resolve) => setTimeout(resolve, 5000));
+      framesDuringPress = frames - before;
       await route.continue();
     });
     await page.getByRole("button", { name: "Restore Defaults" }).click();
     const dialog = page.getByRole("dialog", { name: "Restore Defaults?" });
     await expect(dialog).toBeVisible({ timeout: 15_000 });
-    expect(frames).toBe(0);
+    expect(framesDuringPress).toBe(0);
     await dialog.getByRole("button", { name: "No" }).click();
     await expect.poll(() => frames, { timeout: 10_000 }).toBeGreaterThan(0);
   });
