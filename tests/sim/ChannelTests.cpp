@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -109,10 +110,20 @@ Met asAnotherUser(const fs::path& socketPath) {
     return code == 0 ? Met::answered : code == 1 ? Met::refusedAtConnect : Met::droppedUnanswered;
 }
 
+// A process's stat line, or nothing once it has gone (a read of a process that
+// ends meanwhile fails with ESRCH, which a stream would throw on).
+std::string procStat(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    char buffer[1024];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
 // Gone: reaped, a zombie, or never there.
 bool processGone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::string text = procStat("/proc/" + std::to_string(pid) + "/stat");
     size_t close = text.rfind(')');
     return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
@@ -453,8 +464,7 @@ std::vector<pid_t> childrenOf(pid_t pid) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::string text = procStat(entry.path() / "stat");
         size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(text.substr(close + 2));
